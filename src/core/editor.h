@@ -1,0 +1,18 @@
+// Start-up, the main loop and shutdown.
+#pragma once
+#include <string>
+#include <vector>
+
+// Runs the editor on a DOS-style command line (parameters after the program name; the platform's
+// long options already removed). Returns the exit code. Runs the exit handler at every end.
+int runEditor(const std::vector<std::string>& params);
+
+// Asks a command to re-enter the main loop at a stage.
+void enterStage(int stage);
+
+void ExitEditor();
+void timerHandler();
+void installTimerHandler();
+// Writes every modified text of the chain of nested texts to a recovery file (used when the
+// terminal goes away): "<name>.save", or "zolten.save" for an unnamed text.
+void emergencySave();

@@ -1,0 +1,303 @@
+#include "core/linestore.h"
+
+#include <cstring>
+
+#include "core/failure.h"
+#include "core/state.h"
+#include "ems.h"
+#include "heap.h"
+#include "dos.h"
+#include "lowmem.h"
+#include "screen/output.h"
+
+EditorState ed;
+
+namespace {
+
+// Line table entry 0: the status line and the menus build their row here.
+uint8_t scratchLine[256];
+
+uint32_t* lineTable() {
+  if (ed.lineTableInEms) return reinterpret_cast<uint32_t*>(pc::ems::pageFrame());
+  return reinterpret_cast<uint32_t*>(pc::heap::pointer(ed.lineTableRef));
+}
+
+pc::heap::FarRef allocateOrFail(uint32_t size) {
+  pc::heap::FarRef ref = pc::heap::allocate(size);
+  if (ref == 0) throw RunTimeFailure{FAILURE_HEAP_OVERFLOW};
+  return ref;
+}
+
+void checkLineNumber(int n) {
+  if (n < 0 || n > ed.lineCount) throw RunTimeFailure{FAILURE_RANGE};
+}
+
+void showOutOfMemory() { showMessage(cp("НЕ ХВАТАЕТ ПАМЯТИ!\a"), 0); }
+
+}  // namespace
+
+uint8_t* linePtr(int n) {
+  if (n == 0) return scratchLine;
+  checkLineNumber(n);
+  return pc::heap::pointer(lineTable()[n]);
+}
+
+uint8_t lineChar(int n, int p) {
+  const uint8_t* s = linePtr(n);
+  return p >= 1 && p <= s[0] ? s[p] : ' ';
+}
+
+LineStr getLine(int n) {
+  LineStr s;
+  const uint8_t* p = linePtr(n);
+  std::memcpy(s.data, p, p[0] + 1u);
+  return s;
+}
+
+uint8_t trimmedLength(const uint8_t* s) {
+  int len = s[0];
+  for (;;) {
+    while (len > 0 && s[len] == ' ') len--;
+    // A line colour mark (optional background, foreground, TAB) at the end counts as blanks.
+    if (len > 1 && s[len] == 9 && s[len - 1] < 32) {
+      len -= 2;
+      if (len > 2 && s[len] < 32) len--;
+      continue;
+    }
+    return static_cast<uint8_t>(len);
+  }
+}
+
+uint8_t trimmedLength(const LineStr& s) { return trimmedLength(s.data); }
+
+uint8_t firstNonBlank(const LineStr& s) {
+  for (int p = 1; p <= s.length(); p++)
+    if (s[p] != ' ') return static_cast<uint8_t>(p);
+  return 0;
+}
+
+void setBlankLine() {
+  std::memset(ed.blankLine.data + 1, ' ', 255);
+  ed.blankLine.setLength(ed.lineWidth);
+}
+
+void storeLine(const LineStr& text, int n) {
+  checkLineNumber(n);
+  if (n == 0) {
+    std::memcpy(scratchLine, text.data, text.length() + 1u);
+    return;
+  }
+  LineStr work = text;
+  int current = lineLength(n);
+  // Pad with blanks up to the line's current length (a line never shrinks).
+  if (work.length() < current) {
+    std::memset(work.data + 1 + work.length(), ' ', current - work.length());
+    work.setLength(current);
+  }
+  int t = trimmedLength(work);
+  if (t > current && static_cast<uint32_t>(t) < pc::heap::largestFreeBlock()) {
+    pc::heap::release(lineTable()[n], current + 1u);
+    pc::heap::FarRef ref = allocateOrFail(t + 1u);
+    lineTable()[n] = ref;
+    pc::heap::pointer(ref)[0] = static_cast<uint8_t>(t);
+    current = t;
+  }
+  // What does not fit in the block is cut off silently.
+  work.setLength(current);
+  std::memcpy(linePtr(n), work.data, current + 1u);
+}
+
+void insertLine(int width, int16_t& n) {
+  ed.failFlag = 0;
+  if (ed.lineCount >= ed.maxLines) {
+    showMessage(cp("СЛИШКОМ МНОГО СТРОК! НЕ ЗАПИСЫВАЙТЕ ЭТОТ ФАЙЛ!\a"), 0);
+    ed.failFlag = 1;
+    n--;
+    return;
+  }
+  if (static_cast<uint32_t>(width) >= pc::heap::largestFreeBlock()) {
+    showOutOfMemory();
+    ed.failFlag = 1;
+    n--;
+    return;
+  }
+  if (n < 1 || n > ed.lineCount + 1) throw RunTimeFailure{FAILURE_RANGE};
+  pc::heap::FarRef ref = allocateOrFail(width + 1u);
+  ed.lineCount++;
+  uint32_t* table = lineTable();
+  std::memmove(table + n + 1, table + n, (ed.lineCount - n) * sizeof(uint32_t));
+  table[n] = ref;
+  uint8_t* p = pc::heap::pointer(ref);
+  std::memset(p + 1, ' ', width);
+  p[0] = static_cast<uint8_t>(width);
+
+  for (auto& m : ed.lineMarks)
+    if (m >= n) m++;
+  for (int k = 0; k < 2; k++) {
+    if (ed.posMarkLine[k] >= n) ed.posMarkLine[k]++;
+    if (ed.posMarkTop[k] >= n) ed.posMarkTop[k]++;
+  }
+  if (ed.curLine > n) ed.curLine++;
+  for (int16_t* v : {&ed.lineBlockFirst, &ed.lineBlockLast, &ed.rectFirstLine, &ed.rectLastLine})
+    if (*v >= n) (*v)++;
+  ed.modified = 1;
+}
+
+void deleteLine(int16_t& n) {
+  checkLineNumber(n);
+  if (n < 1) throw RunTimeFailure{FAILURE_RANGE};
+  if (ed.lineSaved == 0) saveLineToHistory(n);
+  if (ed.lineCount == 1) {
+    ed.curCol = 1;
+    blankToEndOfLine();
+    return;
+  }
+  uint32_t* table = lineTable();
+  pc::heap::release(table[n], lineLength(n) + 1u);
+  std::memmove(table + n, table + n + 1, (ed.lineCount - n) * sizeof(uint32_t));
+
+  auto renumber = [&](uint16_t& mark) {
+    if (mark > n)
+      mark--;
+    else if (mark == n)
+      mark = 0;
+  };
+  for (auto& m : ed.lineMarks) renumber(m);
+  for (auto& m : ed.posMarkLine) renumber(m);
+  for (auto& t : ed.posMarkTop)
+    if (t > n) t--;
+  if (ed.lineBlockFirst > n) ed.lineBlockFirst--;
+  if (ed.rectFirstLine > n) ed.rectFirstLine--;
+  if (ed.lineBlockLast >= n) ed.lineBlockLast--;
+  if (ed.rectLastLine >= n) ed.rectLastLine--;
+
+  const int deleted = n;
+  ed.lineCount--;
+  if (n > ed.lineCount) n = ed.lineCount;
+  ed.lineSaved = 0;
+  if (ed.curLine > n) ed.curLine--;
+  if (deleted <= ed.headerLineCount) {
+    ed.headerLineCount--;
+    ed.firstTextLine--;
+    ed.firstTextRow--;
+    ed.topLine--;
+  }
+  if (ed.lineBlockFirst > ed.lineBlockLast) ed.lineBlockFirst = ed.lineBlockLast = 0;
+  if (ed.rectFirstLine > ed.rectLastLine) ed.rectFirstLine = ed.rectLastLine = 0;
+}
+
+void deleteChars(int n, int pos, int count) {
+  LineStr s = getLine(n);
+  int len = s.length();
+  if (pos >= 1 && pos <= len && count > 0) {
+    int removed = std::min(count, len - pos + 1);
+    std::memmove(s.data + pos, s.data + pos + removed, len - pos - removed + 1);
+    s.setLength(len - removed);
+  }
+  storeLine(s, n);
+}
+
+void blankToEndOfLine() {
+  if (ed.lineSaved == 0) saveLineToHistory(ed.curLine);
+  uint8_t* p = linePtr(ed.curLine);
+  for (int c = ed.curCol; c <= p[0]; c++) p[c] = ' ';
+}
+
+void saveLineToHistory(int n) {
+  ed.modified = 1;
+  ed.lineSaved = 1;
+  if (ed.historyCount < HISTORY_DEPTH) {
+    ed.historyCount++;
+  } else {
+    for (int k = 1; k < HISTORY_DEPTH; k++) ed.lineHistory[k] = ed.lineHistory[k + 1];
+  }
+  ed.lineHistory[ed.historyCount] = getLine(n);
+}
+
+bool appendLoadedLine(const uint8_t* chars, int length, int minWidth) {
+  if (ed.lineCount >= ed.maxLines) throw RunTimeFailure{FAILURE_RANGE};
+  length = std::clamp(length, 0, 255);
+  int width = std::max(length, std::clamp(minWidth, 0, 255));
+  pc::heap::FarRef ref = pc::heap::allocate(width + 1u);
+  if (ref == 0) return false;
+  uint8_t* p = pc::heap::pointer(ref);
+  p[0] = static_cast<uint8_t>(width);
+  std::memcpy(p + 1, chars, length);
+  std::memset(p + 1 + length, ' ', width - length);
+  ed.lineCount++;
+  lineTable()[ed.lineCount] = ref;
+  return true;
+}
+
+namespace {
+
+// The expanded-memory stub: every call made while the editor runs fails.
+void emsStub() {}
+
+bool placeTableInEms() {
+  if (ed.emsHandle != EMS_NOT_TRIED || pc::peekDword(0x67 * 4) == 0) return false;
+  pc::dos::Handle h;
+  if (pc::dos::open("EMMXXXX0", pc::dos::Access::Read, h) != pc::dos::OK) return false;
+  pc::dos::close(h);
+  uint16_t segment, freePages, total, handle;
+  if (pc::ems::getPageFrame(segment) != 0) return false;
+  if (pc::ems::getPageCounts(freePages, total) != 0 || freePages < 3) return false;
+  if (pc::ems::allocate(3, handle) != 0) return false;
+  ed.emsHandle = handle;
+  for (uint8_t page = 0; page < 3; page++)
+    if (pc::ems::map(page, page, handle) != 0) return false;
+  savedEmsVector() = pc::getVector(0x67);
+  pc::setVector(0x67, emsStub);
+  ed.emsVectorSaved = 1;
+  ed.lineTableInEms = 1;
+  return true;
+}
+
+}  // namespace
+
+pc::InterruptHandler& savedEmsVector() {
+  static pc::InterruptHandler saved = nullptr;
+  return saved;
+}
+
+void allocateLineTable() {
+  ed.failFlag = 0;
+  if (placeTableInEms()) return;
+  if (ed.emsHandle == EMS_NOT_TRIED) ed.emsHandle = EMS_NOT_USED;
+  ed.lineTableInEms = 0;
+  uint32_t bytes = (ed.maxLines + 1u) * 4u;
+  if (bytes > pc::heap::largestFreeBlock()) {
+    ed.failFlag = 15;
+    showOutOfMemory();
+    return;
+  }
+  ed.lineTableRef = allocateOrFail(bytes);
+}
+
+void resetFileState() {
+  ed.hScroll = 0;
+  ed.lineCount = 0;
+  ed.reloadWidth = 0;
+  ed.undoSlot = 1;
+  ed.lineWidth = DEFAULT_LINE_WIDTH;
+  ed.headerLineCount = 0;
+  ed.firstTextLine = 1;
+  ed.firstTextRow = 3;
+  ed.historyCount = 0;
+  ed.lineSaved = 0;
+  setBlankLine();
+  for (auto& m : ed.lineMarks) m = 0;
+  ed.posMarkLine[0] = ed.posMarkLine[1] = 0;
+  ed.posMarkTop[0] = 0;
+  ed.insertMode = 1;
+  ed.fileKind = 0;
+  ed.lineBlockFirst = ed.lineBlockLast = 0;
+  ed.rectFirstLine = ed.rectLastLine = 0;
+  ed.rectFirstCol = ed.rectLastCol = 0;
+  ed.gotoAnswer.clear();
+  for (auto& h : ed.promptHistory) h.clear();
+  ed.promptHistoryIndex = 0;
+  ed.editDefaultName.assign("keydef.zlt");
+  for (auto& m : ed.menuPositions) m = 0;
+  ed.lfLineEnds = 0;
+}

@@ -1,0 +1,33 @@
+// The line store: the table of lines and the operations that change them. Lines are heap blocks
+// of exactly length + 1 bytes holding a LineStr; they never shrink.
+#pragma once
+#include <cstdint>
+
+#include "core/linestr.h"
+#include "lowmem.h"
+
+// The stored line n (0 = scratchLine); its byte 0 is its length (capacity).
+uint8_t* linePtr(int n);
+inline uint8_t lineLength(int n) { return linePtr(n)[0]; }
+// Character p (1-based) of line n, a blank beyond its length.
+uint8_t lineChar(int n, int p);
+LineStr getLine(int n);
+
+uint8_t trimmedLength(const LineStr& s);
+uint8_t trimmedLength(const uint8_t* lineStr);
+uint8_t firstNonBlank(const LineStr& s);
+void storeLine(const LineStr& text, int n);
+void insertLine(int width, int16_t& n);
+void deleteLine(int16_t& n);
+void deleteChars(int n, int pos, int count);
+void blankToEndOfLine();
+void saveLineToHistory(int n);
+// Appends a loaded line of at least minWidth characters (padded with blanks); false when the
+// heap has no room (the caller handles the reload at a smaller width).
+bool appendLoadedLine(const uint8_t* chars, int length, int minWidth);
+void allocateLineTable();
+void resetFileState();
+// Sets blankLine to lineWidth blanks.
+void setBlankLine();
+// The vector 67h found when the expanded-memory stub was installed (restored at exit).
+pc::InterruptHandler& savedEmsVector();

@@ -1,0 +1,198 @@
+#include "core/mainloop.h"
+
+#include <cstdio>
+
+#include "commands/dispatch.h"
+#include "core/editor.h"
+#include "core/failure.h"
+#include "core/linestore.h"
+#include "core/state.h"
+#include "files/write.h"
+#include "machine.h"
+#include "screen/input.h"
+#include "screen/output.h"
+#include "screen/prompt.h"
+#include "screen/status.h"
+#include "video.h"
+
+void enterStage(int stage) { ed.nextStage = static_cast<Stage>(stage); }
+
+namespace {
+
+void layoutStage() {
+  clearMessageLine();
+  ed.replacePending = 0;
+  if (ed.insertMode)
+    pc::video::setCursorShape(4, 7);
+  else
+    pc::video::setCursorShape(6, 7);
+}
+
+void headerStage() {
+  mouseHide();
+  for (int n = 1; n <= ed.headerLineCount; n++) drawLine(ed.hScroll, static_cast<int16_t>(n), static_cast<uint8_t>(n + 2));
+  mouseShow();
+  ed.drawnTopLine = static_cast<int16_t>(ed.topLine + 1);
+}
+
+void textStage() {
+  mouseHide();
+  redrawTextArea();
+  if (ed.lineBlockFirst > 0) {
+    char size[16];
+    std::snprintf(size, sizeof size, "%5d ", ed.lineBlockLast - ed.lineBlockFirst + 1);
+    writeAt(75, 2, LineStr(size));
+  }
+  mouseShow();
+}
+
+void lineStage() {
+  mouseHide();
+  drawLine(ed.hScroll, ed.curLine, static_cast<uint8_t>(ed.cursorRow));
+  mouseShow();
+}
+
+// Places the cursor; returns the stage to go back to when the window must move, or IDLE_STAGE.
+Stage placeStage() {
+  const int width = screenCols();
+  ed.cursorCol = static_cast<int16_t>(ed.curCol - ed.hScroll);
+  ed.cursorRow = static_cast<int16_t>(ed.curLine - ed.topLine + ed.firstTextRow);
+  if (ed.cursorRow < 3) {
+    if (ed.curLine <= ed.headerLineCount) {
+      ed.cursorRow = static_cast<int16_t>(ed.curLine + 2);
+      ed.topLine = ed.firstTextLine;
+    } else {
+      ed.topLine = ed.curLine;
+    }
+    return TEXT_STAGE;
+  }
+  if (ed.cursorRow > screenRows()) {
+    ed.topLine = static_cast<int16_t>(ed.topLine + ed.cursorRow - screenRows());
+    return TEXT_STAGE;
+  }
+  if (ed.cursorCol > width) {
+    ed.hScroll = static_cast<uint8_t>(ed.halfScreenScroll ? ed.hScroll + width / 2 : ed.curCol - width);
+    return HEADER_STAGE;
+  }
+  if (ed.cursorCol < 1) {
+    ed.hScroll = static_cast<uint8_t>(ed.halfScreenScroll ? std::max(0, ed.hScroll - width / 2) : ed.curCol - 1);
+    return HEADER_STAGE;
+  }
+  writeStatusLine();
+  mouseShow();
+  return IDLE_STAGE;
+}
+
+void moveToMouseTarget(int targetLine) {
+  ed.mouseTargetLine = static_cast<int16_t>(targetLine);
+  moveCursorToMouse();
+}
+
+// Acts on a mouse event; returns the stage to continue at, or WAIT_STAGE to go on waiting.
+Stage handleMouse(uint8_t event) {
+  switch (event) {
+    case 1:
+      moveToMouseTarget(ed.lastMouseRow + ed.topLine - (ed.headerLineCount + 2));
+      return PLACE_STAGE;
+    case 2:
+      ed.prevTop = ed.topLine;
+      ed.prevLine = ed.curLine;
+      ed.prevCol = static_cast<uint8_t>(ed.curCol);
+      ed.topLine = ed.firstTextLine;
+      moveToMouseTarget(ed.lastMouseRow - 1);
+      return TEXT_STAGE;
+    case 3: return HEADER_STAGE;
+    case 4:
+    case 5:
+    case 0xFC:
+    case 0xFD:
+    case 0xFF:
+      ed.nextStage = WAIT_STAGE;
+      if (runMouseCommand(event)) return ed.nextStage;
+      return WAIT_STAGE;
+    default: return WAIT_STAGE;
+  }
+}
+
+// Waits for a key or a mouse event; returns the stage the command or event asked for.
+Stage waitStage() {
+  for (;;) {
+    if (ed.mousePresent) {
+      uint8_t event = pollMouse();
+      Stage next = handleMouse(event);
+      if (next != WAIT_STAGE) return next;
+      if (event != 0) continue;
+    }
+    if (keyPending()) break;
+    pc::waitForInput();
+  }
+  readKey();
+  ed.nextStage = WAIT_STAGE;
+  dispatchKey();
+  return ed.nextStage;
+}
+
+}  // namespace
+
+void mainLoop() {
+  Stage stage = LAYOUT_STAGE;
+  for (;;) {
+    switch (stage) {
+      case LAYOUT_STAGE:
+        layoutStage();
+        [[fallthrough]];
+      case HEADER_STAGE:
+        headerStage();
+        [[fallthrough]];
+      case TEXT_STAGE:
+        textStage();
+        stage = PLACE_STAGE;
+        continue;
+      case LINE_STAGE:
+        lineStage();
+        stage = PLACE_STAGE;
+        continue;
+      case PLACE_STAGE:
+        stage = placeStage();
+        if (stage != IDLE_STAGE) continue;
+        [[fallthrough]];
+      case IDLE_STAGE:
+        placeCursor(ed.cursorCol, ed.cursorRow);
+        ed.drawnTopLine = ed.topLine;
+        [[fallthrough]];
+      case WAIT_STAGE:
+        stage = waitStage();
+        continue;
+    }
+  }
+}
+
+void ExitEditor() {
+  const uint8_t statusBefore = ed.exitStatus;
+  clearScreen();
+  if (ed.modified == 1) {
+    LineStr question(cp("Записать в файл (да - 1, нет - 0, продолжить редактирование - Esc) ?\a"));
+    for (;;) {
+      int8_t answer = ask(question, 0);
+      if (answer == 0) {
+        enterStage(LAYOUT_STAGE);
+        return;
+      }
+      // Enter is not an answer here: the question is asked again.
+      if (answer > 0 && ed.keyChar == 0x0D) continue;
+      ed.exitStatus = answer > 0 ? 1 : 3;
+      break;
+    }
+  }
+  if (ed.exitStatus == 1) {
+    saveFile();
+    // The save did not complete (a write error, or Esc on the name prompt): back to the text,
+    // so that nothing is lost and exit code 1 always means saved.
+    if (ed.failFlag > 0) {
+      ed.exitStatus = statusBefore;
+      enterStage(LAYOUT_STAGE);
+      return;
+    }
+  }
+  throw ProgramEnd{ed.exitStatus};
+}

@@ -1,0 +1,58 @@
+// DOS services: files and devices, drive letters, the environment, program execution.
+// Names are DOS names in code page 866: "\" and "/" both separate directories, an existing entry
+// is found whatever its letter case, "X:" is the folder named by $ZOLTEN_DRIVE_X, PRN and LPT1 are
+// the printer ($ZOLTEN_PRINTER, default lp), EMMXXXX0 exists while the EMS driver is installed.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pc::dos {
+
+// DOS error codes.
+constexpr int OK = 0, FILE_NOT_FOUND = 2, PATH_NOT_FOUND = 3, TOO_MANY_FILES = 4, ACCESS_DENIED = 5,
+              INVALID_HANDLE = 6, INVALID_DRIVE = 15, WRITE_FAULT = 29, READ_FAULT = 30,
+              GENERAL_FAILURE = 31, DISK_FULL = 101 /* as the run-time library reports it */,
+              PRINTER_NOT_READY = 160;
+
+using Handle = int;
+
+enum class Access { Read, Write, Append };
+
+// Open an existing file or device. Write opens without truncating; Append positions at the end.
+int open(std::string_view name, Access access, Handle& handle);
+// Create (or truncate) a file, or open a device for writing.
+int create(std::string_view name, Handle& handle);
+// Replace a regular file safely: data goes to a new file beside it and takes the old one's place
+// (keeping its permission bits) only at commitReplace. Devices and other non-regular files are
+// written in place. abortReplace leaves the old file untouched.
+int createReplacing(std::string_view name, Handle& handle);
+int commitReplace(Handle handle);
+void abortReplace(Handle handle);
+
+int read(Handle handle, void* buffer, size_t size, size_t& got);
+int write(Handle handle, const void* buffer, size_t size);
+int close(Handle handle);
+int fileSize(Handle handle, uint64_t& size);
+
+bool exists(std::string_view name);          // find first: an existing file or device
+bool isDirectory(std::string_view name);
+bool isDevice(std::string_view name);        // PRN, LPT1 (any case), NUL, EMMXXXX0
+bool isPrinter(std::string_view name);
+int remove(std::string_view name);
+int rename(std::string_view from, std::string_view to);
+// The host path a DOS name resolves to (UTF-8), or nullopt when its drive does not exist.
+std::optional<std::string> hostPath(std::string_view name);
+
+uint16_t version();  // major in the low byte
+std::optional<std::string> getEnv(std::string_view name);
+
+// Runs a program with the terminal handed over (argument vector, never a shell line).
+// Returns its exit code, or -1 when it could not be started.
+int execute(const std::vector<std::string>& argv);
+std::string commandInterpreter();  // $COMSPEC, else $SHELL, else /bin/sh
+
+}  // namespace pc::dos

@@ -1,0 +1,34 @@
+// What the emulated PC needs from the outside world. A front-end (a terminal, or the headless
+// script runner) implements it; the platform calls it when the editor waits, reads the mouse,
+// rings the bell or hands the terminal to another program.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pc {
+
+class FrontEnd {
+ public:
+  virtual ~FrontEnd() = default;
+  // Milliseconds since the machine started (real or virtual time).
+  virtual uint64_t nowMs() = 0;
+  // The editor asks for input and the keyboard buffer is empty: move the next key (if one is
+  // already there) into the buffer, without waiting.
+  virtual void pollInput() = 0;
+  // The editor has nothing to do until input arrives or the clock reaches deadlineMs (none: no
+  // limit). Shows the screen, then waits (or advances virtual time) and delivers input.
+  virtual void waitInput(std::optional<uint64_t> deadlineMs) = 0;
+  // The editor is about to read the mouse state (driver function 3).
+  virtual void beforeMouseRead() {}
+  virtual void bell() = 0;
+  virtual void toneOn(unsigned hz) = 0;
+  virtual void toneOff() {}
+  // Restores the terminal, runs the program in the foreground, takes the terminal back.
+  virtual int runProgram(const std::vector<std::string>& argv) = 0;
+  // Sends bytes to the printer device; false when the printer is not ready.
+  virtual bool printBytes(const std::string& bytes);
+};
+
+}  // namespace pc

@@ -1,0 +1,40 @@
+// The BIOS keyboard: the 16-slot buffer in the BIOS data area, the keyboard services and the
+// shift flags. Keys come from the front-end one at a time (see deliverKey).
+#pragma once
+#include <cstdint>
+
+namespace pc::kbd {
+
+// Shift-flag bits of 0040:0017.
+constexpr uint8_t RIGHT_SHIFT = 0x01, LEFT_SHIFT = 0x02, CTRL = 0x04, ALT = 0x08, SCROLL_ON = 0x10,
+                  NUM_ON = 0x20, CAPS_ON = 0x40, INSERT_ON = 0x80;
+// Bits of 0040:0018.
+constexpr uint8_t LEFT_CTRL_HELD = 0x01, LEFT_ALT_HELD = 0x02, SCROLL_HELD = 0x10, NUM_HELD = 0x20,
+                  CAPS_HELD = 0x40;
+
+struct Key {
+  uint8_t ch = 0;
+  uint8_t scan = 0;
+  uint8_t shift = 0;   // flags of 0417h the key was pressed with
+  uint8_t shift2 = 0;  // flags of 0418h the key was pressed with
+};
+
+// True when head and tail differ. Does not ask the front-end for input.
+bool bufferHasKey();
+// Asks the front-end (without waiting) for the next key when the buffer is empty; then tells
+// whether a key is in the buffer. This is what "a key is pending" means to the editor.
+bool keyPending();
+uint16_t peekHeadWord();        // the raw word at the head (undefined when empty)
+bool storeKey(uint8_t ch, uint8_t scan);  // INT 16h 05h: false when the buffer is full
+uint16_t readKey00();           // INT 16h 00h: waits; the 84-key view (see the key reference)
+uint16_t readKey10();           // INT 16h 10h: waits; the stored pair (fill-in F0 becomes 00)
+uint8_t shiftFlags();           // INT 16h 02h
+uint8_t shiftFlags2();
+void setShiftFlags(uint8_t flags, uint8_t flags2);
+void flush();                   // head = tail
+
+// Front-end side: put one key into the (empty) buffer together with the shift state it came with.
+// Returns false when the buffer was not empty or full; the front-end keeps it queued then.
+bool deliverKey(const Key& key);
+
+}  // namespace pc::kbd
