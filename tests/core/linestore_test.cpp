@@ -1,0 +1,224 @@
+#include "core/linestore.h"
+
+#include <gtest/gtest.h>
+
+#include "core/state.h"
+#include "heap.h"
+#include "support/fake_frontend.h"
+
+namespace {
+
+class LineStoreTest : public ::testing::Test {
+ protected:
+  BootedMachine machine;
+
+  void SetUp() override {
+    ed = EditorState{};
+    allocateLineTable();
+    ASSERT_EQ(ed.failFlag, 0);
+    resetFileState();
+  }
+  // A text of the given lines, each stored with at least minWidth characters.
+  void load(std::initializer_list<std::string_view> lines, int minWidth = 0) {
+    for (auto l : lines)
+      ASSERT_TRUE(appendLoadedLine(reinterpret_cast<const uint8_t*>(l.data()), int(l.size()), minWidth));
+    ed.curLine = 1;
+  }
+  std::string text(int n) { return getLine(n).str(); }
+};
+
+TEST(TrimmedLength, BlanksAndLineColourMarks) {
+  struct Case {
+    std::string line;
+    int expected;
+  } cases[] = {
+      {"", 0},
+      {"     ", 0},
+      {"abc   ", 3},
+      {"abc\x0E\t", 3},           // foreground and TAB
+      {"abcd\x01\x0E\t  ", 4},    // background, foreground and TAB, blanks after
+      {"ab\x01\x0E\t", 3},        // the background at position 3 is not above 2: it stays
+      {"\x0E\t", 0},
+      {"abc \x0E\t ", 3},         // the scan starts again from the end
+      {"abc\tx", 5},              // a TAB inside the text is text
+      {"abc\t", 4},               // a TAB after a letter is no mark
+  };
+  for (const auto& c : cases) EXPECT_EQ(trimmedLength(LineStr(c.line)), c.expected) << c.line;
+}
+
+TEST(FirstNonBlank, Positions) {
+  EXPECT_EQ(firstNonBlank(LineStr("")), 0);
+  EXPECT_EQ(firstNonBlank(LineStr("   ")), 0);
+  EXPECT_EQ(firstNonBlank(LineStr("  x ")), 3);
+}
+
+TEST_F(LineStoreTest, StoringShorterTextKeepsLengthAndBlanksTheEnd) {
+  load({"hello world"});
+  storeLine(LineStr("hi"), 1);
+  EXPECT_EQ(lineLength(1), 11);
+  EXPECT_EQ(text(1), "hi         ");
+}
+
+TEST_F(LineStoreTest, StoringLongerTextGrowsToItsTrimmedLength) {
+  load({"ab"});
+  storeLine(LineStr("abcdef    "), 1);
+  EXPECT_EQ(lineLength(1), 6);
+  EXPECT_EQ(text(1), "abcdef");
+}
+
+TEST_F(LineStoreTest, InsertRenumbersMarksAndBlocks) {
+  load({"1", "2", "3", "4", "5"});
+  ed.lineMarks[0] = 2;
+  ed.lineMarks[1] = 3;
+  ed.lineMarks[2] = 0;
+  ed.posMarkLine[0] = 4;
+  ed.posMarkTop[0] = 3;
+  ed.lineBlockFirst = 3;
+  ed.lineBlockLast = 4;
+  ed.curLine = 3;
+  int16_t n = 3;
+  insertLine(4, n);
+  EXPECT_EQ(ed.failFlag, 0);
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(ed.lineCount, 6);
+  EXPECT_EQ(text(3), "    ");
+  EXPECT_EQ(text(4), "3");
+  EXPECT_EQ(ed.lineMarks[0], 2);
+  EXPECT_EQ(ed.lineMarks[1], 4);
+  EXPECT_EQ(ed.lineMarks[2], 0) << "unset marks stay unset";
+  EXPECT_EQ(ed.posMarkLine[0], 5);
+  EXPECT_EQ(ed.posMarkTop[0], 4);
+  EXPECT_EQ(ed.lineBlockFirst, 4);
+  EXPECT_EQ(ed.lineBlockLast, 5);
+  EXPECT_EQ(ed.curLine, 3) << "inserting at the current line keeps curLine";
+  n = 1;
+  insertLine(0, n);
+  EXPECT_EQ(ed.curLine, 4) << "inserting above the current line moves it down";
+  EXPECT_EQ(ed.modified, 1);
+}
+
+TEST_F(LineStoreTest, DeleteRenumbersAndClearsMarks) {
+  load({"1", "2", "3", "4", "5"});
+  ed.lineMarks[0] = 2;
+  ed.lineMarks[1] = 4;
+  ed.posMarkLine[1] = 3;
+  ed.posMarkTop[1] = 3;
+  ed.lineBlockFirst = ed.lineBlockLast = 3;
+  ed.rectFirstLine = 2;
+  ed.rectLastLine = 5;
+  ed.curLine = 5;
+  int16_t n = 3;
+  deleteLine(n);
+  EXPECT_EQ(ed.lineCount, 4);
+  EXPECT_EQ(text(3), "4");
+  EXPECT_EQ(ed.lineMarks[0], 2);
+  EXPECT_EQ(ed.lineMarks[1], 3);
+  EXPECT_EQ(ed.posMarkLine[1], 0) << "the mark on the deleted line is cleared";
+  EXPECT_EQ(ed.posMarkTop[1], 3) << "posMarkTop is never cleared";
+  EXPECT_EQ(ed.lineBlockFirst, 0) << "a one-line block on the deleted line vanishes";
+  EXPECT_EQ(ed.lineBlockLast, 0);
+  EXPECT_EQ(ed.rectFirstLine, 2);
+  EXPECT_EQ(ed.rectLastLine, 4);
+  EXPECT_EQ(ed.curLine, 4);
+  EXPECT_EQ(ed.historyCount, 1) << "the deleted line went into the history";
+  EXPECT_EQ(ed.lineHistory[1].str(), "3");
+}
+
+TEST_F(LineStoreTest, DeletingTheLastLineMovesNBack) {
+  load({"1", "2"});
+  int16_t n = 2;
+  deleteLine(n);
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(ed.lineCount, 1);
+}
+
+TEST_F(LineStoreTest, DeletingTheOnlyLineBlanksIt) {
+  load({"only"});
+  ed.curCol = 3;
+  int16_t n = 1;
+  deleteLine(n);
+  EXPECT_EQ(ed.lineCount, 1);
+  EXPECT_EQ(text(1), "    ");
+  EXPECT_EQ(ed.curCol, 1);
+}
+
+TEST_F(LineStoreTest, DeletingAHeaderLineShrinksTheHeader) {
+  load({"h1", "h2", "ruler", "t1", "t2"});
+  ed.headerLineCount = 3;
+  ed.firstTextLine = 4;
+  ed.firstTextRow = 6;
+  ed.topLine = 4;
+  int16_t n = 2;
+  deleteLine(n);
+  EXPECT_EQ(ed.headerLineCount, 2);
+  EXPECT_EQ(ed.firstTextLine, 3);
+  EXPECT_EQ(ed.firstTextRow, 5);
+  EXPECT_EQ(ed.topLine, 3);
+}
+
+TEST_F(LineStoreTest, HistoryDropsTheOldestOfSeventeen) {
+  for (int i = 1; i <= 17; i++) {
+    std::string s = "line" + std::to_string(i);
+    load({s});
+  }
+  for (int i = 1; i <= 17; i++) saveLineToHistory(i);
+  EXPECT_EQ(ed.historyCount, 16);
+  EXPECT_EQ(ed.lineHistory[1].str(), "line2");
+  EXPECT_EQ(ed.lineHistory[16].str(), "line17");
+}
+
+TEST_F(LineStoreTest, DeleteCharsKeepsTheLength) {
+  load({"abcdef"});
+  deleteChars(1, 2, 2);
+  EXPECT_EQ(text(1), "adef  ");
+  deleteChars(1, 10, 3);
+  EXPECT_EQ(text(1), "adef  ");
+}
+
+TEST_F(LineStoreTest, NestedLevelRefusesLine2001) {
+  ed.maxLines = NESTED_MAX_LINES;
+  for (int i = 0; i < NESTED_MAX_LINES; i++) ASSERT_TRUE(appendLoadedLine(nullptr, 0, 0));
+  int16_t n = 5;
+  insertLine(10, n);
+  EXPECT_EQ(ed.failFlag, 1);
+  EXPECT_EQ(n, 4);
+  EXPECT_EQ(ed.lineCount, NESTED_MAX_LINES);
+}
+
+TEST(LineTablePlacement, ExpandedMemoryFirstThenHeap) {
+  {
+    BootedMachine machine(9000, true);
+    ed = EditorState{};
+    allocateLineTable();
+    EXPECT_EQ(ed.lineTableInEms, 1);
+    EXPECT_LT(ed.emsHandle, EMS_NOT_USED);
+  }
+  {
+    BootedMachine machine(9000, false);
+    ed = EditorState{};
+    allocateLineTable();
+    EXPECT_EQ(ed.lineTableInEms, 0);
+    EXPECT_EQ(ed.emsHandle, EMS_NOT_USED);
+    EXPECT_NE(ed.lineTableRef, 0u);
+  }
+  {
+    BootedMachine machine(40, false);  // 40 K cannot hold the 48 K table
+    ed = EditorState{};
+    allocateLineTable();
+    EXPECT_EQ(ed.failFlag, 15);
+  }
+}
+
+TEST(LineGrowth, ShortHeapCutsTheTextSilently) {
+  BootedMachine machine(60, false);
+  ed = EditorState{};
+  allocateLineTable();
+  resetFileState();
+  ASSERT_TRUE(appendLoadedLine(reinterpret_cast<const uint8_t*>("ab"), 2, 0));
+  // Use up the heap so that the line cannot grow.
+  while (pc::heap::largestFreeBlock() > 16) pc::heap::allocate(pc::heap::largestFreeBlock() > 1000 ? 1000 : 8);
+  storeLine(LineStr("abcdefghijklmnopqrstuvwxyz"), 1);
+  EXPECT_EQ(getLine(1).str(), "ab");
+}
+
+}  // namespace
