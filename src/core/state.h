@@ -149,6 +149,8 @@ struct EditorState {
   uint8_t prevCol = 0;
   ShortStr<5> gotoAnswer;
   uint8_t wrapShift = 0;
+  int16_t lastTakenLine = 0;     // the last line TakeFile inserted; 0 when the last key was another
+  uint8_t completionState = 0;   // abbreviation completion: the candidate's next position, 0 none
 
   // ---- search ----
   LineStr searchText;

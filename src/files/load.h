@@ -1,7 +1,26 @@
 // Loading a text file into the line store.
 #pragma once
+#include <cstdint>
+
+#include "core/linestr.h"
+
+constexpr int HEADER_SCAN_LINES = 23;  // the ruler must be one of the first 22 lines
+constexpr int RULER_MARK_LAST_POS = 39;
+constexpr int CP1251_SCAN_LINES = 25;
+constexpr int CP1251_THRESHOLD = 192;
+constexpr int REDUCED_LINE_WIDTH = 7;
 
 // Loads ed.fileName into the (reset) line store and derives the text's settings from its name and
 // first lines. Re-asks for an invalid name itself. failFlag above 0 when the text could not be
 // loaded at all (start-up then ends the program).
 void loadTextFile();
+
+// Settings taken from the file's name: kind, line width, insert mode, delimiters, first tab stop.
+void applyNameSettings();
+// True when the line holds RULER_MARK at a position from 1 to 39.
+bool isRulerLine(const LineStr& line);
+// Tab stops 2.. and the format width from a ruler line.
+void setTabStopsFromRuler(const LineStr& ruler);
+// Converts the loaded text from code page 1251 when its upper-half characters say it is in it;
+// true when it converted.
+bool detectCodePage1251();

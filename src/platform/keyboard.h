@@ -36,5 +36,10 @@ void flush();                   // head = tail
 // Front-end side: put one key into the (empty) buffer together with the shift state it came with.
 // Returns false when the buffer was not empty or full; the front-end keeps it queued then.
 bool deliverKey(const Key& key);
+// Front-end side, for keys typed ahead: store the key at the tail even when others are waiting
+// (false when the buffer is full); the shift flags become that key's, as the keyboard's state is
+// that of the last key pressed.
+bool typeAhead(const Key& key);
+int freeSlots();  // keys that can still be stored (the 16 slots hold 15 keys)
 
 }  // namespace pc::kbd

@@ -1,6 +1,8 @@
 // The emulated PC as a whole: set up once, with a front-end, and shut down at the end.
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "frontend.h"
 
@@ -22,5 +24,20 @@ const MachineConfig& config();
 
 // The editor has nothing to do until input arrives or the tick count reaches untilTick.
 void waitForInput(std::optional<uint32_t> untilTick = std::nullopt);
+
+// Thrown by a front-end to end the run (the headless script used up while the editor waits:
+// 124). Editor code lets it pass; main turns it into the exit code.
+struct MachineHalt {
+  int exitCode;
+};
+
+// The save to run when the terminal goes away (main registers the editor's). runEmergencySave
+// calls it once at most per registration; a second call while it runs does nothing.
+void setEmergencySaveHook(void (*hook)());
+void runEmergencySave();
+
+// Where the shared search record is kept between runs: $ZOLTEN_STATE_DIR, else
+// $XDG_STATE_HOME/zolten, else ~/.local/state/zolten; empty when none can be found.
+std::string stateDirectory();
 
 }  // namespace pc

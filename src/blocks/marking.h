@@ -1,0 +1,6 @@
+// Block marking: the line block and the rectangular block.
+#pragma once
+
+// Tells the user that the operation needs a block and none (of its kind) is marked;
+// failFlag 1.
+void reportNoBlock();

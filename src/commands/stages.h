@@ -1,0 +1,11 @@
+// How commands hand control back to the main loop.
+#pragma once
+#include "core/editor.h"
+#include "core/state.h"
+
+// Makes the text stage redraw the whole text area: the partial redraw draws from the current line
+// at the cursor's old row, which is wrong once lines above or at the cursor moved.
+inline void requestFullRedraw() { ed.drawnTopLine = -1; }
+
+// The end of a command that moved the cursor: only the cursor is placed while the window stayed.
+inline void endMove() { enterStage(ed.topLine == ed.drawnTopLine ? PLACE_STAGE : TEXT_STAGE); }

@@ -1,0 +1,146 @@
+#include "files/channel.h"
+
+TextChannel mainChannel;
+TextChannel secondaryChannel;
+
+namespace {
+
+constexpr size_t READ_BUFFER_SIZE = 64 * 1024;
+constexpr uint8_t END_OF_TEXT = 0x1A;
+
+void resetChannel(TextChannel& channel, TextChannel::Use use, pc::dos::Handle handle, bool replacing) {
+  channel.use = use;
+  channel.handle = handle;
+  channel.replacing = replacing;
+  channel.error = pc::dos::OK;
+  channel.pos = channel.end = 0;
+  channel.endOfFile = false;
+}
+
+// Makes at least one unread byte available; false at the end of the file or on a read error.
+bool fillBuffer(TextChannel& channel) {
+  if (channel.pos < channel.end) return true;
+  if (channel.endOfFile || channel.use != TextChannel::Use::READING) return false;
+  if (channel.buffer.size() < READ_BUFFER_SIZE) channel.buffer.resize(READ_BUFFER_SIZE);
+  size_t got = 0;
+  int rc = pc::dos::read(channel.handle, channel.buffer.data(), channel.buffer.size(), got);
+  channel.pos = 0;
+  channel.end = got;
+  if (rc != pc::dos::OK) {
+    channel.error = rc;
+    channel.endOfFile = true;
+    channel.end = 0;
+    return false;
+  }
+  if (got == 0) {
+    channel.endOfFile = true;
+    return false;
+  }
+  return true;
+}
+
+// The next byte without taking it, or -1 when nothing more can be read.
+int peekByte(TextChannel& channel) {
+  if (!fillBuffer(channel)) return -1;
+  return channel.buffer[channel.pos];
+}
+
+}  // namespace
+
+int openForReading(TextChannel& channel, std::string_view name) {
+  pc::dos::Handle h;
+  int rc = pc::dos::open(name, pc::dos::Access::Read, h);
+  if (rc != pc::dos::OK) return rc;
+  resetChannel(channel, TextChannel::Use::READING, h, false);
+  return pc::dos::OK;
+}
+
+int openForWriting(TextChannel& channel, std::string_view name) {
+  pc::dos::Handle h;
+  int rc = pc::dos::createReplacing(name, h);
+  if (rc != pc::dos::OK) return rc;
+  resetChannel(channel, TextChannel::Use::WRITING, h, true);
+  return pc::dos::OK;
+}
+
+int openForAppending(TextChannel& channel, std::string_view name) {
+  pc::dos::Handle h;
+  int rc = pc::dos::open(name, pc::dos::Access::Append, h);
+  if (rc != pc::dos::OK) return rc;
+  resetChannel(channel, TextChannel::Use::WRITING, h, false);
+  return pc::dos::OK;
+}
+
+bool writeBytes(TextChannel& channel, std::string_view bytes) {
+  if (channel.use != TextChannel::Use::WRITING) {
+    if (channel.error == pc::dos::OK) channel.error = pc::dos::INVALID_HANDLE;
+    return false;
+  }
+  if (channel.error != pc::dos::OK) return false;
+  int rc = pc::dos::write(channel.handle, bytes.data(), bytes.size());
+  if (rc != pc::dos::OK) {
+    channel.error = rc;
+    return false;
+  }
+  return true;
+}
+
+int closeChannel(TextChannel& channel) {
+  if (channel.use == TextChannel::Use::CLOSED) return channel.error;
+  int rc = pc::dos::OK;
+  if (channel.use == TextChannel::Use::WRITING && channel.replacing) {
+    if (channel.error != pc::dos::OK)
+      pc::dos::abortReplace(channel.handle);
+    else
+      rc = pc::dos::commitReplace(channel.handle);
+  } else {
+    rc = pc::dos::close(channel.handle);
+  }
+  if (channel.error == pc::dos::OK && channel.use == TextChannel::Use::WRITING) channel.error = rc;
+  channel.use = TextChannel::Use::CLOSED;
+  channel.handle = -1;
+  return channel.error;
+}
+
+bool atEndOfText(TextChannel& channel) {
+  int c = peekByte(channel);
+  return c < 0 || c == END_OF_TEXT;
+}
+
+bool readTextLine(TextChannel& channel, TextLine& line) {
+  line.text.setLength(0);
+  line.cut = false;
+  line.end = LineEnd::NONE;
+  if (atEndOfText(channel)) return false;
+  for (;;) {
+    if (!fillBuffer(channel)) return true;
+    // Scan the buffered bytes for the end of the line in one go.
+    const uint8_t* begin = channel.buffer.data() + channel.pos;
+    const uint8_t* stop = channel.buffer.data() + channel.end;
+    const uint8_t* p = begin;
+    while (p < stop && *p != '\r' && *p != '\n' && *p != END_OF_TEXT) p++;
+    size_t run = static_cast<size_t>(p - begin);
+    size_t room = 255u - line.text.length();
+    if (run > room) line.cut = true;
+    line.text.append(std::string_view(reinterpret_cast<const char*>(begin), std::min(run, room)));
+    channel.pos += run;
+    if (p == stop) continue;
+    uint8_t c = *p;
+    if (c == END_OF_TEXT) {
+      // The 1Ah stays unread: it ends the text for every later read too.
+      channel.endOfFile = true;
+      channel.end = channel.pos;
+      return true;
+    }
+    channel.pos++;
+    if (c == '\n') {
+      line.end = LineEnd::LF;
+    } else if (peekByte(channel) == '\n') {
+      channel.pos++;
+      line.end = LineEnd::CR_LF;
+    } else {
+      line.end = LineEnd::CR;
+    }
+    return true;
+  }
+}

@@ -1,0 +1,53 @@
+// Text channels: an open file or device with its buffer, read line by line or written to.
+// A channel that replaces a regular file writes into a new file beside it; the old file is
+// replaced only when the channel is closed after every write succeeded.
+#pragma once
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "core/linestr.h"
+#include "dos.h"
+
+enum class LineEnd : uint8_t { NONE, CR_LF, LF, CR };
+
+// One line as read from a text file: at most 255 characters; the rest of a longer line is
+// skipped and `cut` says so.
+struct TextLine {
+  LineStr text;
+  bool cut = false;
+  LineEnd end = LineEnd::NONE;
+};
+
+struct TextChannel {
+  enum class Use : uint8_t { CLOSED, READING, WRITING };
+  Use use = Use::CLOSED;
+  pc::dos::Handle handle = -1;
+  bool replacing = false;  // opened with createReplacing: committed or abandoned at close
+  int error = pc::dos::OK;  // first read or write error since the channel was opened
+  std::vector<uint8_t> buffer;
+  size_t pos = 0, end = 0;
+  bool endOfFile = false;  // the file has no more bytes, or a 1Ah ended it
+};
+
+// The text's own channel (bound to fileName, used by the loader and the save command) and the
+// one for copies, blocks, printing and other files.
+extern TextChannel mainChannel;
+extern TextChannel secondaryChannel;
+
+int openForReading(TextChannel& channel, std::string_view name);
+// Creates or truncates the file (safely for a regular file), or opens a device for writing.
+int openForWriting(TextChannel& channel, std::string_view name);
+int openForAppending(TextChannel& channel, std::string_view name);
+// Writes bytes; false (and channel.error set) on a write error.
+bool writeBytes(TextChannel& channel, std::string_view bytes);
+// Closes the channel. A replacing channel takes the old file's place only when no write failed;
+// returns the first error (a failed write, or the failed replacement), or OK.
+int closeChannel(TextChannel& channel);
+
+// True when nothing more can be read: the end of the file, a 1Ah character, or a read error
+// (channel.error tells which).
+bool atEndOfText(TextChannel& channel);
+// Reads the next line; its end is CR LF, a bare LF, a bare CR, 1Ah or the end of the file.
+// False when nothing was left to read.
+bool readTextLine(TextChannel& channel, TextLine& line);

@@ -1,0 +1,312 @@
+#include "files/load.h"
+
+#include <cstring>
+
+#include "blocks/mappings.h"
+#include "core/linestore.h"
+#include "core/state.h"
+#include "dos.h"
+#include "files/channel.h"
+#include "files/write.h"
+#include "heap.h"
+#include "screen/output.h"
+
+namespace {
+
+// The part of the name after its directories: a Linux path's folders would otherwise give the
+// text an extension or a case it does not have.
+std::string_view baseName(std::string_view name) {
+  size_t cut = name.find_last_of("/\\:");
+  return cut == std::string_view::npos ? name : name.substr(cut + 1);
+}
+
+std::string upperCased(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(upperCase866(static_cast<uint8_t>(c)));
+  return out;
+}
+
+bool hasLowerCase(std::string_view s) { return upperCased(s) != s; }
+
+// A decimal number of one to three digits, or -1.
+int decimalValue(std::string_view s) {
+  if (s.empty()) return -1;
+  int v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return -1;
+    v = v * 10 + (c - '0');
+  }
+  return v;
+}
+
+// What the header search may change, so that a text found to be in code page 1251 (whose
+// capital Е is the ruler mark) can take back what a "ruler" of letters did to it.
+struct HeaderSettings {
+  uint8_t lineWidth, insertMode, formatWidth;
+  uint8_t tabStops[TAB_STOP_COUNT + 1];
+
+  static HeaderSettings take() {
+    HeaderSettings s;
+    s.lineWidth = ed.lineWidth;
+    s.insertMode = ed.insertMode;
+    s.formatWidth = ed.formatWidth;
+    std::memcpy(s.tabStops, ed.tabStops, sizeof s.tabStops);
+    return s;
+  }
+  void restore() const {
+    ed.lineWidth = lineWidth;
+    setBlankLine();
+    ed.insertMode = insertMode;
+    ed.formatWidth = formatWidth;
+    std::memcpy(ed.tabStops, tabStops, sizeof tabStops);
+  }
+};
+
+enum class Outcome { LOADED, EMPTY, RETRY_NAME, FAILED };
+
+// What one pass over the file met.
+struct PassResult {
+  enum Kind { DONE, MEMORY_SHORT, READ_ERROR, FAILED } kind = DONE;
+  bool tooManyLines = false;
+  bool linesCut = false;
+  int crLfEnds = 0, lfEnds = 0;
+  int shortWidth = 0;  // the width that did not fit, for MEMORY_SHORT
+};
+
+class Loader {
+ public:
+  Outcome run();
+
+ private:
+  PassResult readPass(TextChannel& ch);
+  bool appendLine(const TextLine& line, int minWidth, PassResult& r);
+  Outcome askAnotherName();
+  void releaseLines();
+
+  pc::heap::FarRef linesMark_ = 0;
+};
+
+void showOutOfMemory() { showMessage(cp("НЕ ХВАТАЕТ ПАМЯТИ!\a"), 1); }
+void showTooManyLines() { showMessage(cp("СЛИШКОМ МНОГО СТРОК! НЕ ЗАПИСЫВАЙТЕ ЭТОТ ФАЙЛ!\a"), 1); }
+void showLinesCut() { showMessage(cp("СТРОКИ ДЛИННЕЕ 255 СИМВОЛОВ УРЕЗАНЫ! НЕ ЗАПИСЫВАЙТЕ ЭТОТ ФАЙЛ!\a"), 1); }
+
+// Every line loaded so far goes; the line table itself was placed below the mark.
+void Loader::releaseLines() {
+  pc::heap::releaseTo(linesMark_);
+  ed.lineCount = 0;
+}
+
+bool Loader::appendLine(const TextLine& line, int minWidth, PassResult& r) {
+  if (!appendLoadedLine(line.text.data + 1, line.text.length(), minWidth)) {
+    r.kind = PassResult::MEMORY_SHORT;
+    r.shortWidth = std::max<int>(minWidth, line.text.length());
+    return false;
+  }
+  if (line.cut) r.linesCut = true;
+  if (line.end == LineEnd::CR_LF) r.crLfEnds++;
+  if (line.end == LineEnd::LF) r.lfEnds++;
+  return true;
+}
+
+PassResult Loader::readPass(TextChannel& ch) {
+  PassResult r;
+  const bool secondPass = ed.reloadWidth != 0;
+  TextLine line;
+
+  // The header: up to the first ruler line among the first lines.
+  const int headerWidth = secondPass ? REDUCED_LINE_WIDTH : DEFAULT_LINE_WIDTH;
+  bool ruler = false;
+  while (ed.lineCount < HEADER_SCAN_LINES && !ruler && readTextLine(ch, line)) {
+    if (!appendLine(line, headerWidth, r)) return r;
+    ruler = isRulerLine(line.text);
+  }
+  if (ch.error != pc::dos::OK) return {PassResult::READ_ERROR};
+  if (ruler && ed.lineCount < HEADER_SCAN_LINES && !atEndOfText(ch)) {
+    if (line.text.length() <= ed.lineWidth) {
+      ed.lineWidth = line.text.length();
+      setBlankLine();
+    }
+    ed.headerLineCount = static_cast<uint8_t>(ed.lineCount);
+    if (ed.headerLineCount > 1 && ed.fileKind == 0) ed.insertMode = 0;
+    setTabStopsFromRuler(line.text);
+  }
+  if (ed.formatWidth == 0) ed.formatWidth = ed.lineWidth;
+
+  // The body.
+  while (!atEndOfText(ch)) {
+    if (ed.lineCount >= ed.maxLines) {
+      r.tooManyLines = true;
+      return r;
+    }
+    readTextLine(ch, line);
+    if (ch.error != pc::dos::OK) return {PassResult::READ_ERROR};
+    if (!appendLine(line, ed.lineWidth, r)) return r;
+  }
+  if (ch.error != pc::dos::OK) return {PassResult::READ_ERROR};
+  return r;
+}
+
+Outcome Loader::askAnotherName() {
+  showMessage(cp("Неверное имя файла!\a"), 1);
+  openTextFile(ed.fileName, mainChannel, 4);
+  if (ed.failFlag > 0) {
+    ed.failFlag = 0;
+    ed.fileName.clear();
+    return Outcome::EMPTY;
+  }
+  return Outcome::RETRY_NAME;
+}
+
+Outcome Loader::run() {
+  applyNameSettings();
+  const std::string name = ed.fileName.str();
+  if (pc::dos::isDirectory(name)) return askAnotherName();
+  if (openForReading(mainChannel, name) != pc::dos::OK) {
+    // Only a name that does not exist is created: an existing file that cannot be read is
+    // never truncated.
+    pc::dos::Handle h;
+    if (!pc::dos::exists(name) && pc::dos::create(name, h) == pc::dos::OK) {
+      pc::dos::close(h);
+      showMessage(cp("Новый файл."), 0);
+      return Outcome::EMPTY;
+    }
+    return askAnotherName();
+  }
+  if (atEndOfText(mainChannel)) {
+    bool readError = mainChannel.error != pc::dos::OK;
+    closeChannel(mainChannel);
+    return readError ? askAnotherName() : Outcome::EMPTY;
+  }
+
+  const HeaderSettings beforeHeader = HeaderSettings::take();
+  linesMark_ = pc::heap::mark();
+  PassResult r;
+  for (;;) {
+    r = readPass(mainChannel);
+    if (r.kind == PassResult::DONE && !(r.tooManyLines && ed.reloadWidth != 0)) break;
+    closeChannel(mainChannel);
+    releaseLines();
+    if (r.kind == PassResult::READ_ERROR) return askAnotherName();
+    if (ed.reloadWidth != 0) {
+      // Even with narrow lines the text does not fit: it cannot be edited.
+      if (r.tooManyLines)
+        showTooManyLines();
+      else
+        showOutOfMemory();
+      ed.failFlag = 15;
+      return Outcome::FAILED;
+    }
+    // Short of memory: read the file again with lines padded only to a few characters.
+    ed.reloadWidth = static_cast<uint8_t>(std::max(r.shortWidth, 1));
+    ed.lineWidth = REDUCED_LINE_WIDTH;
+    setBlankLine();
+    if (openForReading(mainChannel, name) != pc::dos::OK) return askAnotherName();
+  }
+  closeChannel(mainChannel);
+  ed.lfLineEnds = r.lfEnds > r.crLfEnds ? 1 : 0;
+  if (detectCodePage1251()) beforeHeader.restore();
+  if (r.tooManyLines) showTooManyLines();
+  if (r.linesCut) showLinesCut();
+  return Outcome::LOADED;
+}
+
+}  // namespace
+
+void applyNameSettings() {
+  const std::string_view base = baseName(ed.fileName.view());
+  size_t dot = base.find('.');
+  if (dot != std::string_view::npos) {
+    std::string_view ext = base.substr(dot + 1, 3);
+    int n = decimalValue(ext);
+    if (n > 0 && n < 255) {
+      ed.lineWidth = static_cast<uint8_t>(n);
+    } else {
+      if (!hasLowerCase(ext)) ed.insertMode = 0;
+      std::string upper = upperCased(ext);
+      if (upper == "PAS" || upper == "INT") {
+        ed.fileKind = 2;
+        ed.lineWidth = 126;
+        ed.wordDelimiters.assign("{}(,.:=?!/");
+        ed.markerString.assign("{}");
+        ed.tabStops[1] = 3;
+      } else if (upper == "ASM") {
+        ed.fileKind = 3;
+        ed.lineWidth = 130;
+        ed.markerString.assign(";;");
+        ed.tabStops[1] = 9;
+      }
+    }
+  }
+  setBlankLine();
+  if (!hasLowerCase(base) || upperCased(base).find("REP") != std::string::npos) ed.insertMode = 0;
+}
+
+bool isRulerLine(const LineStr& line) {
+  int last = std::min<int>(line.length(), RULER_MARK_LAST_POS);
+  for (int p = 1; p <= last; p++)
+    if (line[p] == RULER_MARK) return true;
+  return false;
+}
+
+void setTabStopsFromRuler(const LineStr& ruler) {
+  int i = 2;
+  for (int p = 1; p <= ruler.length(); p++) {
+    if (ruler[p] != RULER_MARK) continue;
+    if (i > TAB_STOP_COUNT) {
+      showMessage(cp("СЛИШКОМ МНОГО ТАБУЛЯЦИЙ!"), 0);
+      break;
+    }
+    ed.tabStops[i++] = static_cast<uint8_t>(p + ed.tabOffset);
+  }
+  int n = ruler.length();
+  while (n > 0 && ruler[n] == ' ') n--;
+  if (n > 0) ed.formatWidth = static_cast<uint8_t>(n < ed.lineWidth ? n : ed.lineWidth);
+  for (; i <= TAB_STOP_COUNT; i++) ed.tabStops[i] = ed.formatWidth;
+}
+
+bool detectCodePage1251() {
+  uint32_t count = 0, sum = 0;
+  const int scanned = std::min<int>(ed.lineCount, CP1251_SCAN_LINES);
+  for (int n = 1; n <= scanned; n++) {
+    const uint8_t* s = linePtr(n);
+    for (int p = 1; p <= s[0]; p++) {
+      if (s[p] >= 128) {
+        count++;
+        sum += s[p];
+      }
+    }
+  }
+  if (count == 0 || sum / count < static_cast<uint32_t>(CP1251_THRESHOLD)) return false;
+  ed.convertTo1251 = 1;
+  for (int n = 1; n <= ed.lineCount; n++) {
+    uint8_t* s = linePtr(n);
+    for (int p = 1; p <= s[0]; p++) s[p] = from1251(s[p]);
+  }
+  ed.lineWidth = DEFAULT_LINE_WIDTH;
+  setBlankLine();
+  ed.messageFillCell ^= 0x8000;
+  clearMessageLine();
+  ed.headerLineCount = 0;
+  return true;
+}
+
+void loadTextFile() {
+  ed.failFlag = 0;
+  ed.convertTo1251 = 0;
+  for (;;) {
+    Loader loader;
+    Outcome outcome = loader.run();
+    if (outcome == Outcome::RETRY_NAME) {
+      // Start again with the new name, as from a fresh text.
+      ed.modified = 0;
+      resetFileState();
+      ed.failFlag = 0;
+      continue;
+    }
+    if (outcome == Outcome::EMPTY) {
+      ed.curLine = 1;
+      insertLine(ed.lineWidth, ed.curLine);
+    }
+    return;
+  }
+}

@@ -1,0 +1,198 @@
+#include "files/write.h"
+
+#include <cstring>
+#include <string>
+
+#include "blocks/mappings.h"
+#include "core/linestore.h"
+#include "screen/output.h"
+#include "screen/prompt.h"
+
+namespace {
+
+void showWriteError() { showMessage(cp("Ошибка записи или файл - только для чтения!\a"), 1); }
+void showPrinterNotReady() { showMessage(cp("Принтер не готов!\a"), 1); }
+void showFileNotFound() { showMessage(cp("Файл не найден.\a"), 1); }
+
+// Latin upper case is enough here: the names compared with are Latin.
+std::string upperLatin(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return out;
+}
+
+bool isPrinterMode(uint8_t mode) { return (mode & 1) != 0; }
+
+// Lets the user edit the name on the prompt line; false when the prompt was cancelled.
+bool promptForName(ShortStr<63>& name) {
+  showMessage(cp("Введите имя файла или Esc:\a"), 0);
+  LineStr answer(name.view());
+  ed.failFlag = 0;
+  promptLine(answer, 3);
+  if (ed.failFlag > 0) return false;
+  name.assign(answer.view());
+  return true;
+}
+
+// Sends the printer setup string ahead of the text; false when the printer did not take it.
+bool sendPrinterSetup(TextChannel& channel) {
+  if (ed.printerSetupString.empty()) return true;
+  return writeBytes(channel, ed.printerSetupString.view());
+}
+
+void replaceColourCodes(LineStr& s, uint8_t mode) {
+  int i = 1;
+  while (i <= s.length()) {
+    const uint8_t c = s[i];
+    if (c >= 32) {
+      i++;
+      continue;
+    }
+    if (mode <= OUT_PRINTER_BLANKS) {
+      s[i++] = ' ';
+    } else if (mode <= OUT_FILE_CODES_ALT) {
+      std::string code = "#" + std::to_string(c);
+      std::string rebuilt(s.view().substr(0, i - 1));
+      rebuilt += code;
+      rebuilt += s.view().substr(i);
+      s.assign(rebuilt);  // cut at 255
+      i += static_cast<int>(code.size());
+    } else if (i > 1 && i < s.length() && s[i - 1] > 32 && s[i + 1] > 32) {
+      s[i++] = ' ';
+    } else {
+      std::memmove(s.data + i, s.data + i + 1, s.length() - i);
+      s.setLength(s.length() - 1);
+    }
+  }
+}
+
+}  // namespace
+
+LineStr outputLine(const LineStr& line, uint8_t mode) {
+  LineStr s = line;
+  int len = s.length();
+  while (len > 0 && s[len] == ' ') len--;
+  s.setLength(len);
+  if (mode >= OUT_FILE_BLANKS) replaceColourCodes(s, mode);
+  if (ed.convertTo1251)
+    for (int p = 1; p <= s.length(); p++) s[p] = to1251(s[p]);
+  return s;
+}
+
+void openTextFile(ShortStr<63>& name, TextChannel& channel, uint8_t mode, bool appendRule) {
+  const bool asks = mode == OPEN_ASK_READ || mode == OPEN_ASK_WRITE || mode == OPEN_ASK_ONLY;
+  for (;;) {
+    ed.failFlag = 0;
+    if (asks && !promptForName(name)) break;
+    if (name.empty()) {
+      showFileNotFound();
+      if (mode == OPEN_ASK_READ) continue;
+      ed.failFlag = 1;
+      break;
+    }
+    if (mode == OPEN_ASK_ONLY) break;
+    const std::string target = name.str();
+    if (mode == OPEN_ASK_WRITE || mode == OPEN_WRITE) {
+      const bool append = appendRule && (pc::dos::exists(target) || pc::dos::isDirectory(target));
+      int rc = append ? openForAppending(channel, target) : openForWriting(channel, target);
+      if (rc != pc::dos::OK) {
+        showWriteError();
+        if (mode == OPEN_ASK_WRITE) continue;
+        ed.failFlag = 1;
+        break;
+      }
+      if (upperLatin(target) == "LPT1" && !sendPrinterSetup(channel)) {
+        closeChannel(channel);
+        showPrinterNotReady();
+        ed.failFlag = 1;
+      }
+      break;
+    }
+    if (openForReading(channel, target) != pc::dos::OK) {
+      showFileNotFound();
+      if (mode == OPEN_ASK_READ) continue;
+      ed.failFlag = 1;
+    }
+    break;
+  }
+  clearMessageLine();
+}
+
+void writeLines(int first, int last, TextChannel& channel, uint8_t mode) {
+  ed.failFlag = 0;
+  showMessage(cp("Записывается "), 0);
+  placeCursor(60, 133);
+  const bool lf = ed.lfLineEnds && !isPrinterMode(mode);
+  std::string bytes;
+  for (int i = first; i <= last; i++) {
+    LineStr out = outputLine(getLine(i), mode);
+    bytes.assign(out.view());
+    bytes += lf ? "\n" : "\r\n";
+    if (!writeBytes(channel, bytes)) break;
+  }
+  // A replaced file takes the old one's place only now, when every line was written.
+  if (closeChannel(channel) != pc::dos::OK) {
+    if (isPrinterMode(mode))
+      showPrinterNotReady();
+    else
+      showWriteError();
+    ed.failFlag = 1;
+    return;
+  }
+  clearMessageLine();
+}
+
+void saveFile() {
+  ed.failFlag = 0;
+  if (ed.fileName.empty()) {
+    openTextFile(ed.fileName, mainChannel, OPEN_ASK_WRITE);
+    if (ed.failFlag > 0) return;
+  } else if (openForWriting(mainChannel, ed.fileName.str()) != pc::dos::OK) {
+    showWriteError();
+    openTextFile(ed.fileName, mainChannel, OPEN_ASK_WRITE);
+    if (ed.failFlag > 0) return;
+  }
+  writeLines(1, ed.lineCount, mainChannel, OUT_FILE);
+  const uint8_t saved = ed.failFlag;
+  if (saved == 0) {
+    ed.modified = 0;
+    ed.lineSaved = 0;
+  }
+  writeCopyIfMarked('{', OUT_FILE_BLANKS);
+  writeCopyIfMarked('}', OUT_FILE_CODES);
+  // The copies are extras: whether the text was saved is the main file's answer.
+  ed.failFlag = saved;
+}
+
+void writeCopy(uint8_t mode) {
+  std::string name = ed.scratchString.str();
+  for (;;) {
+    if (openForWriting(secondaryChannel, name) == pc::dos::OK) {
+      writeLines(1, ed.lineCount, secondaryChannel, mode);
+      return;
+    }
+    ed.failFlag = 1;
+    if (mode != OUT_FILE) {
+      showWriteError();
+      return;
+    }
+    // Another drive may lack the text's folders: drop them one by one after the drive.
+    size_t sep = name.find_first_of("\\/");
+    if (sep == std::string::npos || sep < 2) {
+      showMessage(cp("Неверно указано устройство! \a"), 1);
+      return;
+    }
+    name.erase(2, sep - 1);
+    ed.scratchString.assign(name);
+  }
+}
+
+void writeCopyIfMarked(uint8_t mark, uint8_t mode) {
+  std::string name = ed.fileName.str();
+  size_t at = name.find(static_cast<char>(mark));
+  if (at == std::string::npos) return;
+  name.erase(at, 1);
+  ed.scratchString.assign(name);
+  writeCopy(mode);
+}

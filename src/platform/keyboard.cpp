@@ -1,0 +1,132 @@
+#include "keyboard.h"
+
+#include "internal.h"
+#include "lowmem.h"
+#include "machine.h"
+
+namespace pc::kbd {
+namespace {
+
+constexpr uint32_t BDA_SEGMENT_BASE = 0x400;
+constexpr uint32_t BUFFER_START_PTR = 0x480;  // 0040:0080, start offset of the buffer
+constexpr uint32_t BUFFER_END_PTR = 0x482;    // 0040:0082, one past its end
+
+uint16_t head() { return peekWord(bda::KBD_HEAD); }
+uint16_t tail() { return peekWord(bda::KBD_TAIL); }
+
+// Offsets outside the standard buffer (the editor writes head and tail itself) are brought
+// back into it, so that a stray value can never address memory outside the slots.
+uint16_t normalized(uint16_t offset) {
+  if (offset < bda::KBD_BUFFER_START || offset >= bda::KBD_BUFFER_END) return bda::KBD_BUFFER_START;
+  return static_cast<uint16_t>(offset & ~1u);
+}
+
+uint16_t nextSlot(uint16_t offset) {
+  offset = static_cast<uint16_t>(normalized(offset) + 2);
+  return offset >= bda::KBD_BUFFER_END ? bda::KBD_BUFFER_START : offset;
+}
+
+uint16_t wordAt(uint16_t offset) { return peekWord(BDA_SEGMENT_BASE + normalized(offset)); }
+
+bool store(uint16_t word) {
+  uint16_t t = normalized(tail());
+  uint16_t after = nextSlot(t);
+  if (after == normalized(head())) return false;
+  pokeWord(BDA_SEGMENT_BASE + t, word);
+  pokeWord(bda::KBD_TAIL, after);
+  return true;
+}
+
+uint16_t take() {
+  uint16_t h = normalized(head());
+  uint16_t word = wordAt(h);
+  pokeWord(bda::KBD_HEAD, nextSlot(h));
+  return word;
+}
+
+void waitForKey() {
+  while (!keyPending()) waitForInput();
+}
+
+// Function 00h's view of a stored pair; false for the pairs it throws away.
+bool viewAs84Key(uint16_t& word) {
+  uint8_t ch = static_cast<uint8_t>(word);
+  uint8_t scan = static_cast<uint8_t>(word >> 8);
+  if (scan == 0) return true;  // Alt-keypad characters, р and Ё included
+  if (ch == 0xF0) return false;  // fill-in
+  if (scan == 0xE0) scan = ch == 0x2F ? 0x35 : 0x1C;  // keypad / and keypad Enter
+  else if (scan > 0x84) return false;
+  if (ch == 0xE0) ch = 0;
+  word = static_cast<uint16_t>(scan << 8 | ch);
+  return true;
+}
+
+void setFlagsOf(const Key& key) {
+  pokeByte(bda::SHIFT_FLAGS, key.shift);
+  pokeByte(bda::SHIFT_FLAGS2, key.shift2);
+}
+
+}  // namespace
+
+bool bufferHasKey() { return normalized(head()) != normalized(tail()); }
+
+bool keyPending() {
+  if (!bufferHasKey()) frontEnd().pollInput();
+  return bufferHasKey();
+}
+
+uint16_t peekHeadWord() { return wordAt(head()); }
+
+bool storeKey(uint8_t ch, uint8_t scan) { return store(static_cast<uint16_t>(scan << 8 | ch)); }
+
+uint16_t readKey00() {
+  for (;;) {
+    waitForKey();
+    uint16_t word = take();
+    if (viewAs84Key(word)) return word;
+  }
+}
+
+uint16_t readKey10() {
+  waitForKey();
+  uint16_t word = take();
+  if ((word & 0xFF) == 0xF0 && (word >> 8) != 0) word &= 0xFF00;
+  return word;
+}
+
+uint8_t shiftFlags() { return peekByte(bda::SHIFT_FLAGS); }
+uint8_t shiftFlags2() { return peekByte(bda::SHIFT_FLAGS2); }
+
+void setShiftFlags(uint8_t flags, uint8_t flags2) {
+  pokeByte(bda::SHIFT_FLAGS, flags);
+  pokeByte(bda::SHIFT_FLAGS2, flags2);
+}
+
+void flush() { pokeWord(bda::KBD_HEAD, tail()); }
+
+bool deliverKey(const Key& key) {
+  if (bufferHasKey()) return false;
+  return typeAhead(key);
+}
+
+bool typeAhead(const Key& key) {
+  if (!store(static_cast<uint16_t>(key.scan << 8 | key.ch))) return false;
+  setFlagsOf(key);
+  return true;
+}
+
+int freeSlots() {
+  int used = (normalized(tail()) - normalized(head()) + (bda::KBD_BUFFER_END - bda::KBD_BUFFER_START)) %
+             (bda::KBD_BUFFER_END - bda::KBD_BUFFER_START) / 2;
+  return (bda::KBD_BUFFER_END - bda::KBD_BUFFER_START) / 2 - 1 - used;
+}
+
+void internal::resetKeyboard() {
+  pokeWord(bda::KBD_HEAD, bda::KBD_BUFFER_START);
+  pokeWord(bda::KBD_TAIL, bda::KBD_BUFFER_START);
+  pokeWord(BUFFER_START_PTR, bda::KBD_BUFFER_START);
+  pokeWord(BUFFER_END_PTR, bda::KBD_BUFFER_END);
+  setShiftFlags(NUM_ON, 0);
+}
+
+}  // namespace pc::kbd

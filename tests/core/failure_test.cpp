@@ -1,0 +1,67 @@
+// A run-time failure in the middle of a run becomes the failure dialogue, which offers to save.
+#include <gtest/gtest.h>
+
+#include "clock.h"
+#include "core/editor.h"
+#include "core/failure.h"
+#include "core/state.h"
+#include "lowmem.h"
+#include "support/fake_frontend.h"
+#include "support/run_editor.h"
+#include "video.h"
+
+namespace {
+
+bool failed = false;
+int failureCode = 0;
+
+// A timer hook that fails once, the way any command deep in the editor could.
+void failingHook() {
+  if (failed) return;
+  failed = true;
+  throw RunTimeFailure{failureCode};
+}
+
+std::string screenRow(int row) {
+  std::string out;
+  const uint16_t* cells = pc::video::pageCells(0);
+  for (int c = 0; c < pc::video::columns(); c++) out += static_cast<char>(cells[(row - 1) * pc::video::rowStride() + c] & 0xFF);
+  return out;
+}
+
+class FailureDialogue : public ::testing::Test {
+ protected:
+  BootedMachine machine;
+  std::string dir = makeTempDir();
+  std::string file = dir + "/t.txt";
+
+  // Runs the editor on the file; the failure strikes after the optional typing, and the
+  // dialogue gets the answer key (0: none).
+  int runWithFailure(int code, bool modify, uint8_t answer = 0, uint8_t answerScan = 0) {
+    writeFile(file, "hello\r\n");
+    failed = false;
+    failureCode = code;
+    pc::setVector(0x1C, failingHook);
+    if (modify) machine.fe.key('x', 0x2D);
+    machine.fe.wait(200);
+    if (answer) machine.fe.key(answer, answerScan);
+    return runEditor({file});
+  }
+};
+
+TEST_F(FailureDialogue, YesSavesAndEndsWithOne) {
+  EXPECT_EQ(runWithFailure(204, true, '1', 0x02), 1);
+  EXPECT_EQ(readFile(file), "xhello\r\n");
+  EXPECT_NE(screenRow(12).find(cp("ОШИБКА ВО ВРЕМЯ ВЫПОЛНЕНИЯ No 204!")), std::string::npos);
+}
+
+TEST_F(FailureDialogue, DecliningIsNotReportedAsSaved) {
+  EXPECT_EQ(runWithFailure(201, true, '0', 0x0B), 3);
+  EXPECT_EQ(readFile(file), "hello\r\n");
+}
+
+TEST_F(FailureDialogue, UnmodifiedTextEndsWithItsExitStatus) {
+  EXPECT_EQ(runWithFailure(203, false), 2);
+}
+
+}  // namespace

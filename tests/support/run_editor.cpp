@@ -1,0 +1,86 @@
+#include "support/run_editor.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::vector<std::string>& tempDirs() {
+  static std::vector<std::string> dirs;
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    std::atexit([] {
+      for (const auto& d : tempDirs()) {
+        std::error_code ec;
+        std::filesystem::remove_all(d, ec);
+      }
+    });
+  }
+  return dirs;
+}
+
+}  // namespace
+
+std::string makeTempDir() {
+  char templ[] = "/tmp/zolten-test-XXXXXX";
+  char* d = mkdtemp(templ);
+  if (!d) throw std::runtime_error("mkdtemp failed");
+  tempDirs().push_back(d);
+  return d;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+HeadlessRun runHeadless(const std::string& script, const std::vector<std::string>& args,
+                        const std::string& cwd, const std::vector<std::string>& env) {
+  std::string dir = makeTempDir();
+  std::string dumpPath = dir + "/dump.json";
+  std::string errPath = dir + "/stderr.txt";
+  std::vector<std::string> argv = {ZOLTEN_BINARY, "--keys", script, "--dump", dumpPath};
+  argv.insert(argv.end(), args.begin(), args.end());
+
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (err >= 0) dup2(err, 2);
+    int devnull = open("/dev/null", O_RDWR);
+    if (devnull >= 0) {
+      dup2(devnull, 0);
+      dup2(devnull, 1);
+    }
+    // Keep test runs away from the user's state folder unless the test says otherwise.
+    setenv("ZOLTEN_STATE_DIR", dir.c_str(), 1);
+    for (const auto& e : env) putenv(strdup(e.c_str()));
+    std::vector<char*> cargv;
+    for (auto& a : argv) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    execv(cargv[0], cargv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  HeadlessRun run;
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.stderrText = readFile(errPath);
+  std::string dump = readFile(dumpPath);
+  if (!dump.empty()) run.dump = Json::parse(dump);
+  return run;
+}
