@@ -62,7 +62,7 @@ void advanceCursor(const Margins& m) {
 
 // A blank typed beyond the right margin behind the text: the cursor goes to the left margin of
 // the next line, which is inserted unless it continues the paragraph.
-void startNextLine(const LineStr& s, const Margins& m) {
+bool startNextLine(const LineStr& s, const Margins& m) {
   ed.curLine++;
   ed.curCol = static_cast<int16_t>(m.left);
   ed.lineSaved = 0;
@@ -71,11 +71,12 @@ void startNextLine(const LineStr& s, const Margins& m) {
                    scanWordRight(getLine(ed.curLine), m.left, NEXT_WORD) <= m.right;
   if (!continues) {
     insertLine(m.width, ed.curLine);
-    if (ed.failFlag > 0) return;
+    if (ed.failFlag > 0) return false;
   }
   int col = ed.curCol;
   listIndent(col, s, getLine(ed.curLine));
   ed.curCol = static_cast<int16_t>(col);
+  return true;
 }
 
 // Inserts a blank line at t for the wrapped word; false when the line table or memory is full.
@@ -85,12 +86,13 @@ bool insertWrapLine(int16_t& t, const Margins& m) {
 }
 
 // The word from k + 1 to n no longer fits: it goes to the start of the next line.
-void wrapLastWord(LineStr& s, int k, int n, const Margins& m) {
+// False when no line could be inserted for it: typing then ends at once.
+bool wrapLastWord(LineStr& s, int k, int n, const Margins& m) {
   const int w = n - k;
   int16_t t = static_cast<int16_t>(ed.curLine + 1);
-  if (beginsParagraph(t, m) && !insertWrapLine(t, m)) return;
+  if (beginsParagraph(t, m) && !insertWrapLine(t, m)) return false;
   while (m.left + w > m.right - trimmedLength(linePtr(t)))
-    if (!insertWrapLine(t, m)) return;
+    if (!insertWrapLine(t, m)) return false;
 
   saveLineToHistory(t);
   LineStr target = getLine(t);
@@ -121,6 +123,7 @@ void wrapLastWord(LineStr& s, int k, int n, const Margins& m) {
   ed.keyUndo[ed.undoSlot].line = getLine(ed.curLine);
   ed.keyUndo[ed.undoSlot].col = columnByte(ed.curCol + 1);
   advanceCursor(m);
+  return true;
 }
 
 // The line passes the right margin but may not wrap: it grows instead, when memory allows.
@@ -131,7 +134,8 @@ void typeWithoutWrap(const LineStr& s, int n) {
   redrawCurrentLine();
 }
 
-void typeCharAt(uint8_t c, const Margins& m) {
+// Steps up to the cursor's advance; false when typing ended at once (no line could be inserted).
+bool typeCharAt(uint8_t c, const Margins& m) {
   if (ed.lineSaved == 0) saveLineToHistory(ed.curLine);
   // The copy takes the overwritten character out, so that a refused character leaves the line
   // as it was.
@@ -141,13 +145,14 @@ void typeCharAt(uint8_t c, const Margins& m) {
 
   if (ed.curCol > m.right && c == ' ' && lengthLimitOn() && lineLength(ed.curLine) <= m.width &&
       endBefore < ed.curCol) {
-    startNextLine(s, m);
-    return;
+    return startNextLine(s, m);
   }
+  // Nothing can be stored beyond the line's last possible position.
+  if (ed.curCol > 255) return true;
   // Text standing at the last position would be pushed out of the line: refused.
   if (s.length() == 255 && s[255] != ' ' && ed.curCol <= 255) {
     refusalTone();
-    return;
+    return true;
   }
   insertAt(s, ed.curCol, c);
   const int n = std::max<int>(trimmedLength(s), ed.curCol);
@@ -155,25 +160,25 @@ void typeCharAt(uint8_t c, const Margins& m) {
     storeLine(s, ed.curLine);
     redrawCurrentLine();
     advanceCursor(m);
-    return;
+    return true;
   }
   if (!lengthLimitOn() || endBefore > m.width || ed.curLine <= ed.headerLineCount) {
     typeWithoutWrap(s, n);
-    return;
+    return true;
   }
   const int k = lastBlankAtOrBefore(s, n);
   if (k < m.left || (c == ' ' && k == m.left)) {
     refusalTone();
-    return;
+    return true;
   }
   if (m.left + (n - k) > m.right) {
     // The word would not fit on a line of its own: it stays beyond the margin.
     storeLine(s, ed.curLine);
     redrawCurrentLine();
     advanceCursor(m);
-    return;
+    return true;
   }
-  wrapLastWord(s, k, n, m);
+  return wrapLastWord(s, k, n, m);
 }
 
 }  // namespace
@@ -195,8 +200,7 @@ void refusalTone() {
 
 void typeChar(uint8_t c) {
   const Margins m;
-  typeCharAt(c, m);
-  followBlock(m);
+  if (typeCharAt(c, m)) followBlock(m);
 }
 
 void typeString(std::string_view text, bool capsRule) {

@@ -156,6 +156,7 @@ struct EditorState {
   LineStr searchText;
   uint8_t searchCase = 0;
   uint8_t lastSearchCase = 0;
+  uint8_t wordCrossed = 0;  // set by previousWordStart when it passed anything before the word
 
   // ---- nested files ----
   ShortStr<63> editDefaultName;

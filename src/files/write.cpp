@@ -97,7 +97,10 @@ void openTextFile(ShortStr<63>& name, TextChannel& channel, uint8_t mode, bool a
       const bool append = appendRule && (pc::dos::exists(target) || pc::dos::isDirectory(target));
       int rc = append ? openForAppending(channel, target) : openForWriting(channel, target);
       if (rc != pc::dos::OK) {
-        showWriteError();
+        if (rc == pc::dos::PRINTER_NOT_READY)
+          showPrinterNotReady();
+        else
+          showWriteError();
         if (mode == OPEN_ASK_WRITE) continue;
         ed.failFlag = 1;
         break;

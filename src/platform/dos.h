@@ -28,7 +28,9 @@ int open(std::string_view name, Access access, Handle& handle);
 int create(std::string_view name, Handle& handle);
 // Replace a regular file safely: data goes to a new file beside it and takes the old one's place
 // (keeping its permission bits) only at commitReplace. Devices and other non-regular files are
-// written in place. abortReplace leaves the old file untouched.
+// written in place. abortReplace leaves the old file untouched. After a failed write the
+// replacement is never installed: commitReplace returns that error and keeps the old file.
+// close on such a handle is commitReplace.
 int createReplacing(std::string_view name, Handle& handle);
 int commitReplace(Handle handle);
 void abortReplace(Handle handle);
@@ -38,7 +40,7 @@ int write(Handle handle, const void* buffer, size_t size);
 int close(Handle handle);
 int fileSize(Handle handle, uint64_t& size);
 
-bool exists(std::string_view name);          // find first: an existing file or device
+bool exists(std::string_view name);          // find first: an existing file, directory or device
 bool isDirectory(std::string_view name);
 bool isDevice(std::string_view name);        // PRN, LPT1 (any case), NUL, EMMXXXX0
 bool isPrinter(std::string_view name);
@@ -47,12 +49,14 @@ int rename(std::string_view from, std::string_view to);
 // The host path a DOS name resolves to (UTF-8), or nullopt when its drive does not exist.
 std::optional<std::string> hostPath(std::string_view name);
 
-uint16_t version();  // major in the low byte
+uint16_t version();  // major in the low byte: 5.0
+// The value of an environment variable, in code page 866 (characters it lacks are dropped).
 std::optional<std::string> getEnv(std::string_view name);
 
-// Runs a program with the terminal handed over (argument vector, never a shell line).
+// Runs a program with the terminal handed over (argument vector, never a shell line; the
+// arguments are code page 866 and reach the program as UTF-8).
 // Returns its exit code, or -1 when it could not be started.
 int execute(const std::vector<std::string>& argv);
-std::string commandInterpreter();  // $COMSPEC, else $SHELL, else /bin/sh
+std::string commandInterpreter();  // $COMSPEC, else $SHELL, else /bin/sh (code page 866)
 
 }  // namespace pc::dos

@@ -71,7 +71,8 @@ void setInstalled(bool installed, uint16_t totalPages) {
   driverInstalled = installed;
   totalPageCount = installed ? totalPages : 0;
   pagesInUse = 0;
-  allocations.assign(1, Allocation{});  // handle 0 belongs to the operating system
+  allocations.clear();
+  allocations.emplace_back();  // handle 0 belongs to the operating system
   allocations[0].used = true;
   mappings.fill(Mapping{});
   frame.fill(0);

@@ -27,8 +27,11 @@ class FrontEnd {
   virtual void toneOff() {}
   // Restores the terminal, runs the program in the foreground, takes the terminal back.
   virtual int runProgram(const std::vector<std::string>& argv) = 0;
-  // Sends bytes to the printer device; false when the printer is not ready.
+  // Sends bytes to the printer device; false when the printer is not ready. The default sends
+  // them where $ZOLTEN_PRINTER says (printer.h).
   virtual bool printBytes(const std::string& bytes);
+  // Whether the printer can take a job (asked when PRN or LPT1 is opened).
+  virtual bool printerReady();
 };
 
 }  // namespace pc

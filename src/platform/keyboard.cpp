@@ -121,12 +121,12 @@ int freeSlots() {
   return (bda::KBD_BUFFER_END - bda::KBD_BUFFER_START) / 2 - 1 - used;
 }
 
-void internal::resetKeyboard() {
+}  // namespace pc::kbd
+
+void pc::internal::resetKeyboard() {
   pokeWord(bda::KBD_HEAD, bda::KBD_BUFFER_START);
   pokeWord(bda::KBD_TAIL, bda::KBD_BUFFER_START);
-  pokeWord(BUFFER_START_PTR, bda::KBD_BUFFER_START);
-  pokeWord(BUFFER_END_PTR, bda::KBD_BUFFER_END);
-  setShiftFlags(NUM_ON, 0);
+  pokeWord(kbd::BUFFER_START_PTR, bda::KBD_BUFFER_START);
+  pokeWord(kbd::BUFFER_END_PTR, bda::KBD_BUFFER_END);
+  kbd::setShiftFlags(kbd::NUM_ON, 0);  // the BIOS switches Num Lock on at start
 }
-
-}  // namespace pc::kbd

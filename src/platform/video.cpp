@@ -216,9 +216,9 @@ void setDisplayLimit(int cols, int rowsLimit) {
 int displayCols() { return limitCols; }
 int displayRows() { return limitRows; }
 
-void internal::resetVideo() {
-  borderColor = 0;
+}  // namespace pc::video
+
+void pc::internal::resetVideo() {
+  video::borderColor = 0;
   pokeByte(bda::VIDEO_MODE, 0xFF);  // no mode yet: boot sets one
 }
-
-}  // namespace pc::video

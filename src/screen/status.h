@@ -3,4 +3,6 @@
 
 constexpr int KEPT_CELL_COLUMN = 76;
 void captureKeptStatusCell();
-void writeStatusLine();
+// Rebuilds row 1 in the scratch line and draws it.
+void drawStatusLine();
+void writeStatusLine();  // the main loop's name for drawStatusLine

@@ -1,0 +1,150 @@
+#include "commands/keycommands.h"
+
+#include <algorithm>
+#include <string>
+
+#include "automation/templates.h"
+#include "blocks/mappings.h"
+#include "commands/keystate.h"
+#include "commands/later.h"
+#include "commands/movement.h"
+#include "commands/stages.h"
+#include "commands/typing.h"
+#include "core/linestore.h"
+#include "core/state.h"
+#include "lowmem.h"
+#include "screen/input.h"
+#include "search/words.h"
+#include "video.h"
+
+namespace {
+
+constexpr uint8_t VERTICAL_BAR = 0xB3;  // │
+
+// The keypad's . / 0 … 9 in box-drawing mode.
+constexpr uint8_t BOX_CHARACTERS[] = {0xB3, '/',  0xC4, 0xC0, 0xC1, 0xD9, 0xC3,
+                                      0xC5, 0xB4, 0xDA, 0xC2, 0xBF};
+
+bool fromNumericKeypad() { return ed.keyScan > 0x46 && ed.keyScan < 0x54; }
+
+// The search text kept in low memory, which outlives nested texts and runs of the editor.
+std::string sharedSearchText() {
+  const uint32_t at = pc::SHARED_SEARCH_RECORD + 4;
+  const int length = std::min<int>(pc::peekByte(at), 31);
+  std::string text;
+  for (int i = 1; i <= length; i++) text += static_cast<char>(pc::peekByte(at + i));
+  return text;
+}
+
+void convertWordInitial(uint8_t (*convert)(uint8_t)) {
+  LineStr line = getLine(ed.curLine);
+  const int p = wordInitial(line, ed.curCol);
+  if (p >= 1 && p <= lineLength(ed.curLine)) {
+    // The change goes through the history like every other, so the text counts as modified.
+    if (ed.lineSaved == 0) saveLineToHistory(ed.curLine);
+    uint8_t* chars = linePtr(ed.curLine);
+    chars[p] = convert(chars[p]);
+  }
+  enterStage(LINE_STAGE);
+}
+
+}  // namespace
+
+void typeKeyCharacter(uint8_t c) {
+  typeChar(c);
+  // Box drawing: a vertical bar goes down, so that repeating the key draws a line.
+  if (ed.boxDrawing && c == VERTICAL_BAR && ed.curCol > 1) {
+    ed.curCol--;
+    lineDown();
+  }
+  endMove();
+}
+
+void TypeCharacter() {
+  if (ed.tabView) {
+    enterStage(WAIT_STAGE);
+    return;
+  }
+  const int length = lineLength(ed.curLine);
+  if (ed.curCol > length) ed.curCol = static_cast<int16_t>(length + 1);
+  uint8_t c = ed.keyChar;
+  if (ed.boxDrawing && fromNumericKeypad() && c >= '.' && c <= '9') c = BOX_CHARACTERS[c - '.'];
+  typeKeyCharacter(c);
+}
+
+void TypeAltPunctuation() {
+  ed.keyChar = ed.keyScan;
+  translateAltPunctuation();
+  typeKeyCharacter(ed.keyChar);
+}
+
+void TypeBackslash() { typeKeyCharacter('\\'); }
+
+void SpaceKey() {
+  if (ed.fileKind == PASCAL_SOURCE && (ctrlHeld() || altHeld())) {
+    TemplateAssign();
+    return;
+  }
+  if (later::replaceAbbreviation && later::replaceAbbreviation()) {
+    endMove();
+    return;
+  }
+  typeChar(' ');
+  endMove();
+}
+
+void ToggleInsert() {
+  if (ed.insertMode == 1) {
+    pc::video::setCursorShape(6, 7);
+    ed.insertMode = 0;
+  } else {
+    pc::video::setCursorShape(4, 7);
+    ed.insertMode = 1;
+  }
+  enterStage(WAIT_STAGE);
+}
+
+void LineToUpper() {
+  saveLineToHistory(ed.curLine);
+  LineStr line = getLine(ed.curLine);
+  for (int p = 1; p <= line.length(); p++) line[p] = upperCase866(line[p]);
+  storeLine(line, ed.curLine);
+  enterStage(TEXT_STAGE);
+}
+
+void WordInitialUpper() { convertWordInitial(upperCase866); }
+void WordInitialLower() { convertWordInitial(lowerCase866); }
+
+void InsertLastAnswer() {
+  auto& entry = ed.promptHistory[ed.promptHistoryIndex % PROMPT_HISTORY_SIZE];
+  if (entry.empty()) entry.assign(sharedSearchText());
+  typeString(entry.view(), false);
+  enterStage(TEXT_STAGE);
+}
+
+void NoCommand() { enterStage(TEXT_STAGE); }
+
+void FrameOn() {
+  pc::video::setBorder(1);
+  enterStage(WAIT_STAGE);
+}
+
+void FrameOff() {
+  pc::video::setBorder(0);
+  enterStage(WAIT_STAGE);
+}
+
+void ToggleTabView() {
+  ed.tabView = static_cast<uint8_t>(1 - ed.tabView);
+  enterStage(LAYOUT_STAGE);
+}
+
+// Right after a file was taken into the text, its lines go again.
+void UndoTakeFile() {
+  for (int count = ed.lastTakenLine - ed.curLine; count > 0; count--) {
+    int16_t n = static_cast<int16_t>(ed.curLine + 1);
+    if (n > ed.lineCount) break;
+    deleteLine(n);
+  }
+  enterStage(TEXT_STAGE);
+}

@@ -1,0 +1,275 @@
+#include "commands/lineedit.h"
+
+#include <algorithm>
+#include <string>
+
+#include "commands/later.h"
+#include "commands/linetext.h"
+#include "commands/stages.h"
+#include "core/linestore.h"
+#include "core/state.h"
+#include "screen/output.h"
+#include "screen/prompt.h"
+#include "search/words.h"
+
+namespace {
+
+int leftMargin() { return ed.tabStops[1]; }
+int rightMargin() { return ed.formatWidth; }
+
+// The table is full: the commands that add a line refuse before changing anything.
+bool refuseTooManyLines() {
+  if (ed.lineCount < ed.maxLines) return false;
+  showMessage(cp("СЛИШКОМ МНОГО СТРОК! НЕ ЗАПИСЫВАЙТЕ ЭТОТ ФАЙЛ!\a"), 1);
+  enterStage(TEXT_STAGE);
+  return true;
+}
+
+void saveCurrentLineOnce() {
+  if (ed.lineSaved == 0) saveLineToHistory(ed.curLine);
+}
+
+bool rectOnCurrentLineOnly() {
+  return ed.rectFirstLine > 0 && ed.rectFirstLine == ed.curLine && ed.rectLastLine == ed.curLine;
+}
+
+// Removes the character at the cursor; the Delete key beyond the text joins the next line instead.
+void deleteCharacterStep(bool deleteKey) {
+  saveCurrentLineOnce();
+  if (deleteKey && trimmedLength(linePtr(ed.curLine)) < ed.curCol) {
+    JoinLines();
+    return;
+  }
+  deleteChars(ed.curLine, ed.curCol, 1);
+  if (rectOnCurrentLineOnly() && ed.curCol < ed.rectFirstCol) {
+    ed.rectFirstCol--;
+    ed.rectLastCol--;
+    enterStage(TEXT_STAGE);
+    return;
+  }
+  enterStage(LINE_STAGE);
+}
+
+bool blockMarked() { return ed.lineBlockFirst > 0 || ed.rectFirstLine > 0; }
+
+void unmarkBlocks() {
+  if (later::unmark) {
+    later::unmark();
+    return;
+  }
+  ed.lineBlockFirst = ed.lineBlockLast = 0;
+  ed.rectFirstLine = ed.rectLastLine = 0;
+}
+
+// The next line does not fit behind the cursor: only its words up to the limit move up.
+// False when not even its first word fits.
+bool joinWhatFits(LineStr& s, LineStr& next, int f, int limit) {
+  const int b = lastBlankAtOrBefore(next, f + limit - ed.curCol + 1);
+  if (b <= f) return false;
+  s.append(slice(next, f, b - 1));
+  deleteAt(next, f, b - f);
+  while (f <= next.length() && next[f] == ' ') deleteAt(next, f, 1);
+  storeLine(next, ed.curLine + 1);
+  return true;
+}
+
+}  // namespace
+
+void DeleteChar() {
+  if (blockMarked() && later::deleteBlock) {
+    int8_t answer = ask(LineStr(cp("Удалить помеченный блок (да - 1 или ВВОД, нет - 0 или Esc) ? ")), 0);
+    if (answer > 0) {
+      later::deleteBlock();
+      unmarkBlocks();
+      enterStage(LAYOUT_STAGE);
+      return;
+    }
+  }
+  deleteCharacterStep(true);
+}
+
+void DeleteCharLeft() {
+  if (ed.curCol <= 1) {
+    enterStage(TEXT_STAGE);
+    return;
+  }
+  ed.curCol--;
+  deleteCharacterStep(false);
+}
+
+void AddEmptyLine() {
+  if (refuseTooManyLines()) return;
+  ed.curCol = static_cast<int16_t>(leftMargin());
+  ed.curLine++;
+  insertLine(ed.lineWidth, ed.curLine);
+  if (ed.failFlag > 0) {
+    enterStage(LAYOUT_STAGE);
+    return;
+  }
+  ed.lineSaved = 0;
+  requestFullRedraw();
+  enterStage(TEXT_STAGE);
+}
+
+void DuplicateLine() {
+  if (refuseTooManyLines()) return;
+  ed.curLine++;
+  insertLine(lineLength(ed.curLine - 1), ed.curLine);
+  if (ed.failFlag == 0) {
+    ed.lineSaved = 0;
+    storeLine(getLine(ed.curLine - 1), ed.curLine);
+  }
+  enterStage(LAYOUT_STAGE);
+}
+
+void SplitLine() {
+  if (refuseTooManyLines()) return;
+  saveCurrentLineOnce();
+  LineStr line = getLine(ed.curLine);
+  std::string_view tail = slice(line, ed.curCol, line.length());
+  // The indentation gives way where the moved text would not fit in a line otherwise.
+  LineStr tailText(tail);
+  const int indent = std::min(leftMargin() - 1, 255 - trimmedLength(tailText));
+  LineStr moved;
+  for (int i = 0; i < indent; i++) moved.append(uint8_t(' '));
+  moved.append(tail);
+  int16_t n = static_cast<int16_t>(ed.curLine + 1);
+  insertLine(std::max<int>(ed.lineWidth, moved.length()), n);
+  if (ed.failFlag > 0) {
+    enterStage(TEXT_STAGE);
+    return;
+  }
+  storeLine(moved, ed.curLine + 1);
+  blankToEndOfLine();
+  enterStage(TEXT_STAGE);
+}
+
+void JoinLines() {
+  if (ed.curLine >= ed.lineCount) {
+    enterStage(TEXT_STAGE);
+    return;
+  }
+  saveCurrentLineOnce();
+  LineStr current = getLine(ed.curLine);
+  LineStr s;
+  for (int p = 1; p < ed.curCol && p <= 255; p++) s.append(current.at(p));
+  saveLineToHistory(ed.curLine + 1);
+  LineStr next = getLine(ed.curLine + 1);
+
+  int f = firstNonBlank(next);
+  if (f == 0) f = next.length() + 1;
+  // One blank of the next line's indentation separates the two parts.
+  if (f > 1 && ed.curCol > 1 && s.at(ed.curCol - 1) != ' ') f--;
+  const int textEnd = trimmedLength(next);
+  const int limit = ed.reloadWidth != 0 ? ed.reloadWidth : rightMargin();
+
+  if (ed.curCol + textEnd - f <= limit) {
+    s.append(slice(next, f, next.length()));
+    int16_t n = static_cast<int16_t>(ed.curLine + 1);
+    deleteLine(n);
+  } else if (!joinWhatFits(s, next, f, limit)) {
+    enterStage(TEXT_STAGE);
+    return;
+  }
+  storeLine(s, ed.curLine);
+  enterStage(TEXT_STAGE);
+}
+
+void DeleteLine() {
+  if (ed.curLine == ed.lineCount) {
+    int8_t answer = ask(LineStr(cp("Эта строка - последняя. Удалять (да - 1 или ВВОД, нет - 0 или Esc) ? ")), 0);
+    if (answer <= 0) {
+      enterStage(TEXT_STAGE);
+      return;
+    }
+  }
+  const int before = ed.curLine;
+  deleteLine(ed.curLine);
+  if (ed.curLine != before) requestFullRedraw();
+  enterStage(ed.curLine <= ed.headerLineCount ? HEADER_STAGE : TEXT_STAGE);
+}
+
+void DeleteWord() {
+  LineStr line = getLine(ed.curLine);
+  const uint8_t ch = line.at(ed.curCol);
+  const bool afterBlank = ed.curCol == 1 || line.at(ed.curCol - 1) == ' ';
+  if (ch == ' ') {
+    if (ed.curCol > 1 && line.at(ed.curCol - 1) == ' ')
+      deleteCharacterStep(false);
+    else
+      enterStage(TEXT_STAGE);
+    return;
+  }
+  if (isWordDelimiter(ch) && afterBlank) {
+    deleteCharacterStep(false);
+    return;
+  }
+  ed.curCol = static_cast<int16_t>(scanWordRight(line, ed.curCol, NEXT_WORD));
+  DeleteWordLeft();
+}
+
+void DeleteWordLeft() {
+  saveCurrentLineOnce();
+  LineStr s = getLine(ed.curLine);
+  ed.wordCrossed = 0;
+  const int p = previousWordStart(s, ed.curCol);
+  if (ed.wordCrossed == 0) {
+    enterStage(LINE_STAGE);
+    return;
+  }
+  ed.curCol = static_cast<int16_t>(p);
+  auto deleteWhile = [&](auto isPart) {
+    bool any = false;
+    while (p <= s.length() && isPart(s[p])) {
+      deleteAt(s, p, 1);
+      any = true;
+    }
+    return any;
+  };
+  const bool controls = deleteWhile([](uint8_t c) { return c < 0x20; });
+  deleteWhile([](uint8_t c) { return c > 0x20 && !isWordDelimiter(c); });
+  deleteWhile([](uint8_t c) { return isWordDelimiter(c); });
+  deleteWhile([](uint8_t c) { return c == ' '; });
+  // Colour codes taken out between two words must not glue them together.
+  if (controls && p > 1 && s.at(p - 1) != ' ') {
+    insertAt(s, p, uint8_t(' '));
+    ed.curCol++;
+  }
+  storeLine(s, ed.curLine);
+  enterStage(LINE_STAGE);
+}
+
+void DeleteToEnd() {
+  blankToEndOfLine();
+  enterStage(LINE_STAGE);
+}
+
+void RestoreLine() {
+  if (ed.lineSaved == 1 && ed.historyCount > 0) storeLine(ed.lineHistory[ed.historyCount], ed.curLine);
+  enterStage(LINE_STAGE);
+}
+
+void RestoreNextLine() {
+  if (ed.historyCount > 0) {
+    ed.lineSaved = 0;
+    int16_t n = ed.curLine;
+    insertLine(ed.lineHistory[ed.historyCount].length(), n);
+    if (ed.failFlag == 0) {
+      storeLine(ed.lineHistory[ed.historyCount], ed.curLine);
+      ed.historyCount--;
+    }
+  }
+  enterStage(TEXT_STAGE);
+}
+
+// The copy taken before the previous key goes back into the line: pressed again, it swaps back.
+void UndoLastChange() {
+  if (ed.lineSaved == 1) {
+    const KeyUndoSlot& slot = ed.keyUndo[1 - ed.undoSlot];
+    storeLine(slot.line, ed.curLine);
+    ed.curCol = std::max<int16_t>(slot.col, 1);
+    enterStage(LINE_STAGE);
+    return;
+  }
+  enterStage(TEXT_STAGE);
+}

@@ -1,0 +1,420 @@
+#include "commands/movement.h"
+
+#include <algorithm>
+
+#include "commands/keystate.h"
+#include "commands/later.h"
+#include "commands/lineedit.h"
+#include "commands/stages.h"
+#include "core/linestore.h"
+#include "core/state.h"
+#include "keyboard.h"
+#include "lowmem.h"
+#include "screen/output.h"
+#include "screen/prompt.h"
+#include "search/words.h"
+
+namespace {
+
+constexpr uint8_t SCAN_UP = 0x48, SCAN_DOWN = 0x50;
+
+bool inHeader() { return ed.curLine <= ed.headerLineCount; }
+
+// Every move to another line ends the line's turn in the history.
+void moveToLine(int n) {
+  if (n != ed.curLine) ed.lineSaved = 0;
+  ed.curLine = static_cast<int16_t>(n);
+}
+
+void setTop(int n) { ed.topLine = static_cast<int16_t>(n); }
+
+int16_t column(int c) { return static_cast<int16_t>(std::max(c, 1)); }
+
+// The keyboard buffer is emptied and refilled with copies of a cursor key, which the main loop
+// then reads as if they had been typed.
+void repeatKey(uint8_t scan, int count) {
+  pc::pokeWord(pc::bda::KBD_HEAD, pc::bda::KBD_BUFFER_START);
+  pc::pokeWord(pc::bda::KBD_TAIL, pc::bda::KBD_BUFFER_START);
+  for (int i = 0; i < count; i++) pc::kbd::storeKey(0, scan);
+  enterStage(TEXT_STAGE);
+}
+
+void markLine(int k) {
+  ed.lineMarks[k] = static_cast<uint16_t>(ed.curLine);
+  enterStage(TEXT_STAGE);
+}
+
+void showNoSuchMark() { showMessage(cp("Нет такой пометки."), 1); }
+
+void gotoLineMark(int k) {
+  int mark = std::min<int>(ed.lineMarks[k], ed.lineCount);
+  if (mark == 0) {
+    showNoSuchMark();
+    enterStage(TEXT_STAGE);
+    return;
+  }
+  storePreviousPosition();
+  if (mark != ed.curLine) {
+    if (mark > ed.headerLineCount)
+      setTop(inHeader() ? mark : std::max<int>(ed.topLine + mark - ed.curLine, ed.firstTextLine));
+    else
+      setTop(ed.firstTextLine);
+    moveToLine(mark);
+  }
+  requestFullRedraw();
+  enterStage(TEXT_STAGE);
+}
+
+void gotoLineAbove(int k) {
+  int mark = std::min<int>(ed.lineMarks[k], ed.lineCount);
+  if (mark > 0) {
+    moveToLine(mark);
+    // A header line never becomes the top of the scrolling part.
+    setTop(std::max<int>(mark, ed.firstTextLine));
+  }
+  enterStage(TEXT_STAGE);
+}
+
+void markPosition(int k) {
+  ed.posMarkCol[k] = static_cast<uint8_t>(std::clamp<int>(ed.curCol, 1, 255));
+  ed.posMarkLine[k] = static_cast<uint16_t>(ed.curLine);
+  ed.posMarkTop[k] = static_cast<uint16_t>(ed.topLine);
+  enterStage(TEXT_STAGE);
+}
+
+void gotoPosition(int k) {
+  int line = std::min<int>(ed.posMarkLine[k], ed.lineCount);
+  if (line == 0) {
+    showNoSuchMark();
+    enterStage(TEXT_STAGE);
+    return;
+  }
+  storePreviousPosition();
+  ed.curCol = column(ed.posMarkCol[k]);
+  if (line != ed.curLine) {
+    setTop(std::clamp<int>(ed.posMarkTop[k], ed.firstTextLine, std::max<int>(ed.lineCount, ed.firstTextLine)));
+    moveToLine(line);
+  }
+  requestFullRedraw();
+  enterStage(TEXT_STAGE);
+}
+
+// The answer of the go-to-line prompt as a number; false when it is not one.
+bool parseLineNumber(const LineStr& answer, long& n) {
+  std::string_view s = answer.view();
+  size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+  if (i == s.size()) return false;
+  n = 0;
+  for (; i < s.size(); i++) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    n = std::min(n * 10 + (s[i] - '0'), 1000000L);
+  }
+  if (negative) n = -n;
+  return true;
+}
+
+}  // namespace
+
+void storePreviousPosition() {
+  ed.prevTop = ed.topLine;
+  ed.prevLine = ed.curLine;
+  ed.prevCol = static_cast<uint8_t>(std::clamp<int>(ed.curCol, 1, 255));
+}
+
+void lineDown() {
+  if (ed.curLine >= ed.lineCount) {
+    showMessage(cp("Эта строка - последняя. Добавка новой - F3 или ВВОД."), 1);
+    return;
+  }
+  if (shiftHeld() && ed.keyScan == SCAN_DOWN && later::extendBlockDown) later::extendBlockDown();
+  moveToLine(ed.curLine + 1);
+}
+
+void CursorUp() {
+  if (ed.curLine <= 1) {
+    enterStage(TEXT_STAGE);
+    return;
+  }
+  if (shiftHeld() && later::extendBlockUp) later::extendBlockUp();
+  const bool onFirstTextRow = ed.cursorRow == ed.firstTextRow;
+  moveToLine(ed.curLine - 1);
+  if (onFirstTextRow) {
+    ScrollDown();
+    return;
+  }
+  endMove();
+}
+
+void CursorDown() {
+  lineDown();
+  endMove();
+}
+
+void CursorRight() {
+  if (shiftHeld() && later::extendBlockRight) {
+    later::extendBlockRight();
+    enterStage(TEXT_STAGE);
+    return;
+  }
+  if (ed.curCol <= lineLength(ed.curLine)) ed.curCol++;
+  endMove();
+}
+
+void CursorLeft() {
+  if (shiftHeld() && later::extendBlockLeft) {
+    later::extendBlockLeft();
+    enterStage(TEXT_STAGE);
+    return;
+  }
+  if (ed.curCol > 1) ed.curCol--;
+  endMove();
+}
+
+// Home goes to the left margin first and to column 1 when pressed again.
+void LineStart() {
+  ed.curCol = ed.tabStops[1] < ed.curCol ? column(ed.tabStops[1]) : 1;
+  endMove();
+}
+
+void LineEnd() {
+  ed.curCol = column(trimmedLength(linePtr(ed.curLine)) + 1);
+  endMove();
+}
+
+void TabForward() {
+  for (int i = 1; i <= TAB_STOP_COUNT; i++) {
+    if (ed.tabStops[i] > ed.curCol) {
+      ed.curCol = column(std::min<int>(ed.tabStops[i], lineLength(ed.curLine)));
+      break;
+    }
+  }
+  endMove();
+}
+
+void TabBack() {
+  for (int i = TAB_STOP_COUNT; i >= 1; i--) {
+    if (ed.tabStops[i] < ed.curCol) {
+      ed.curCol = column(ed.tabStops[i]);
+      break;
+    }
+  }
+  endMove();
+}
+
+void WordRight() {
+  LineStr line = getLine(ed.curLine);
+  int c = scanWordRight(line, ed.curCol, NEXT_WORD);
+  ed.curCol = column(c > line.length() ? trimmedLength(line) + 1 : c);
+  endMove();
+}
+
+void WordLeft() {
+  ed.curCol = column(previousWordStart(getLine(ed.curLine), ed.curCol));
+  endMove();
+}
+
+// To the blank after the word; a blank there is stepped over.
+void AltWordRight() {
+  LineStr line = getLine(ed.curLine);
+  int c = scanWordRight(line, ed.curCol, WORD_AFTER_BLANKS);
+  if (c <= line.length() && line[c] == ' ') c++;
+  ed.curCol = column(c);
+  endMove();
+}
+
+void AltWordLeft() {
+  LineStr line = getLine(ed.curLine);
+  int c = previousWordStart(line, previousWordStart(line, ed.curCol));
+  c = scanWordRight(line, c, WORD_AFTER_BLANKS);
+  if (line.at(c) == ' ') c++;
+  ed.curCol = column(c);
+  endMove();
+}
+
+void NextLineStart() {
+  if (ed.curLine >= ed.lineCount) {
+    AddEmptyLine();
+    return;
+  }
+  ed.curCol = column(ed.tabStops[1]);
+  CursorDown();
+}
+
+void NextBlankLine() {
+  for (int n = ed.curLine + 1; n <= ed.lineCount; n++) {
+    if (trimmedLength(linePtr(n)) == 0) {
+      moveToLine(n);
+      break;
+    }
+  }
+  endMove();
+}
+
+void FastUp() { repeatKey(SCAN_UP, 8); }
+void FastDown() { repeatKey(SCAN_DOWN, 8); }
+void StepUp() { repeatKey(SCAN_UP, 4); }
+void StepDown() { repeatKey(SCAN_DOWN, 4); }
+
+void ScreenTop() {
+  ed.lineSaved = 0;
+  moveToLine(inHeader() ? 1 : ed.topLine);
+  endMove();
+}
+
+void ScreenBottom() {
+  if (!inHeader()) ed.lineSaved = 0;
+  moveToLine(inHeader() ? ed.headerLineCount : std::min<int>(ed.topLine + ed.pageStep, ed.lineCount));
+  endMove();
+}
+
+void PageUp() {
+  if (!inHeader()) {
+    ed.lineSaved = 0;
+    if (ed.topLine - ed.pageStep >= ed.firstTextLine) {
+      setTop(ed.topLine - ed.pageStep);
+      moveToLine(ed.curLine - ed.pageStep);
+    } else {
+      // The cursor keeps its screen row.
+      setTop(ed.firstTextLine);
+      moveToLine(std::clamp<int>(ed.cursorRow - 2, ed.firstTextLine, ed.lineCount));
+    }
+  }
+  endMove();
+}
+
+void PageDown() {
+  if (inHeader()) moveToLine(ed.firstTextLine);
+  ed.lineSaved = 0;
+  if (ed.topLine + ed.pageStep <= ed.lineCount) {
+    setTop(ed.topLine + ed.pageStep);
+    moveToLine(std::min<int>(ed.curLine + ed.pageStep, ed.lineCount));
+  } else {
+    setTop(ed.lineCount);
+    moveToLine(ed.lineCount);
+  }
+  endMove();
+}
+
+void FileTop() {
+  if (!inHeader()) {
+    ed.lineSaved = 0;
+    storePreviousPosition();
+    setTop(ed.firstTextLine);
+    moveToLine(std::clamp<int>(ed.cursorRow - 2, ed.firstTextLine, ed.lineCount));
+  }
+  endMove();
+}
+
+void FileBottom() {
+  const int t = ed.lineCount - ed.pageStep;
+  if (t > ed.headerLineCount) {
+    int row = ed.cursorRow;
+    if (inHeader()) {
+      moveToLine(ed.topLine);
+      row = ed.firstTextRow;
+    }
+    ed.lineSaved = 0;
+    storePreviousPosition();
+    setTop(t);
+    moveToLine(std::clamp(row + t - ed.firstTextRow, t, static_cast<int>(ed.lineCount)));
+  }
+  endMove();
+}
+
+void ScrollUp() {
+  if (!inHeader() && ed.topLine < ed.lineCount && ed.curLine > ed.topLine) setTop(ed.topLine + 1);
+  enterStage(TEXT_STAGE);
+}
+
+void ScrollDown() {
+  if (!inHeader() && ed.topLine > ed.firstTextLine && ed.cursorRow < screenRows()) setTop(ed.topLine - 1);
+  enterStage(TEXT_STAGE);
+}
+
+void MakeTop() {
+  if (!inHeader()) setTop(ed.curLine);
+  enterStage(TEXT_STAGE);
+}
+
+void GotoBlockStart() {
+  storePreviousPosition();
+  if (ed.lineBlockFirst > 0)
+    moveToLine(ed.lineBlockFirst);
+  else if (ed.rectFirstLine > 0)
+    moveToLine(ed.rectFirstLine);
+  setTop(std::max<int>(ed.curLine, ed.firstTextLine));
+  enterStage(TEXT_STAGE);
+}
+
+void ReturnToPrevious() {
+  if (ed.prevCol > 0 && ed.prevLine <= ed.lineCount && ed.prevLine >= 1) {
+    setTop(std::max<int>(ed.prevTop, ed.firstTextLine));
+    moveToLine(ed.prevLine);
+    ed.curCol = ed.prevCol;
+    enterStage(LAYOUT_STAGE);
+    return;
+  }
+  enterStage(TEXT_STAGE);
+}
+
+void GotoLineNumber() {
+  long n = 0;
+  for (;;) {
+    showMessage(cp("     Введите номер строки:"), 0);
+    LineStr answer(ed.gotoAnswer.view());
+    promptLine(answer, 3);
+    if (ed.failFlag > 0 || answer.length() == 0) {
+      enterStage(TEXT_STAGE);
+      return;
+    }
+    ed.gotoAnswer.assign(answer.view());
+    if (parseLineNumber(answer, n)) break;
+  }
+  if (n <= 0) {
+    enterStage(TEXT_STAGE);
+    return;
+  }
+  storePreviousPosition();
+  if (n > ed.headerLineCount) {
+    if (n > ed.lineCount || n == ed.curLine) {
+      enterStage(TEXT_STAGE);
+      return;
+    }
+    if (inHeader()) moveToLine(ed.firstTextLine);
+    ed.lineSaved = 0;
+    setTop(std::max<long>(n - (ed.curLine - ed.topLine), ed.firstTextLine));
+    moveToLine(static_cast<int>(n));
+  } else {
+    ed.lineSaved = 0;
+    moveToLine(static_cast<int>(n));
+    setTop(ed.firstTextLine);
+  }
+  requestFullRedraw();
+  enterStage(TEXT_STAGE);
+}
+
+void MarkLine1() { markLine(0); }
+void MarkLine2() { markLine(1); }
+void MarkLine3() { markLine(2); }
+void GotoLine1() { gotoLineMark(0); }
+void GotoLine2() { gotoLineMark(1); }
+void GotoLine3() { gotoLineMark(2); }
+void GotoLineAbove1() { gotoLineAbove(0); }
+void GotoLineAbove2() { gotoLineAbove(1); }
+void GotoLineAbove3() { gotoLineAbove(2); }
+void MarkPos1() { markPosition(0); }
+void MarkPos2() { markPosition(1); }
+void GotoPos1() { gotoPosition(0); }
+void GotoPos2() { gotoPosition(1); }
+
+void MarkColumn() {
+  ed.columnMark = static_cast<uint8_t>(std::clamp<int>(ed.curCol, 1, 255));
+  enterStage(WAIT_STAGE);
+}
+
+void GotoColumn() {
+  ed.curCol = column(ed.columnMark);
+  endMove();
+}

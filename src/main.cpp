@@ -1,0 +1,43 @@
+// The program: the platform's long options, the choice of front-end, the editor's run.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/dumpstate.h"
+#include "core/editor.h"
+#include "headless/runner.h"
+#include "machine.h"
+#include "options.h"
+
+namespace {
+
+int runWithTerminal(const pc::PlatformOptions& options);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  pc::PlatformOptions options = pc::parsePlatformOptions(args);
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "zolten: %s\n", options.error.c_str());
+    return 64;
+  }
+  pc::setEmergencySaveHook(emergencySave);
+  if (options.headless()) {
+    headless::EditorCalls calls;
+    calls.run = [&] { return runEditor(options.params); };
+    calls.stateJson = stateJson;
+    calls.linesJson = linesJson;
+    return headless::runHeadless(options, calls);
+  }
+  return runWithTerminal(options);
+}
+
+namespace {
+
+int runWithTerminal(const pc::PlatformOptions&) {
+  std::fprintf(stderr, "zolten: the terminal front-end is not built yet; use --keys\n");
+  return 70;
+}
+
+}  // namespace

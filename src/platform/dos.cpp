@@ -1,0 +1,397 @@
+#include "dos.h"
+
+#include <fcntl.h>
+#include <libgen.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "cp866.h"
+#include "dospath.h"
+#include "internal.h"
+#include "machine.h"
+
+namespace pc::dos {
+namespace {
+
+constexpr Handle FIRST_HANDLE = 5;  // 0-4 are the standard devices
+constexpr int MAX_OPEN = 40;
+
+enum class Kind { Free, File, Printer, Null, EmsDevice };
+
+struct OpenFile {
+  Kind kind = Kind::Free;
+  int fd = -1;
+  std::string printed;  // bytes for the printer, sent when the handle is closed
+  // A safe replacement: data goes to temp and takes target's place at commit.
+  std::string target, temp;
+  int error = OK;  // the first write error of a replacement
+};
+
+std::array<OpenFile, MAX_OPEN> files;
+
+OpenFile* fileOf(Handle handle) {
+  int index = handle - FIRST_HANDLE;
+  if (index < 0 || index >= MAX_OPEN || files[index].kind == Kind::Free) return nullptr;
+  return &files[index];
+}
+
+int newHandle(OpenFile file, Handle& handle) {
+  for (int i = 0; i < MAX_OPEN; i++) {
+    if (files[i].kind == Kind::Free) {
+      files[i] = std::move(file);
+      handle = FIRST_HANDLE + i;
+      return OK;
+    }
+  }
+  if (file.fd >= 0) ::close(file.fd);
+  return TOO_MANY_FILES;
+}
+
+bool parentExists(const std::string& path) {
+  std::string copy = path;
+  struct stat st;
+  return stat(dirname(copy.data()), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int errorFromErrno(int e, const std::string& path = "", bool writing = false) {
+  switch (e) {
+    case ENOENT:
+      return path.empty() || parentExists(path) ? FILE_NOT_FOUND : PATH_NOT_FOUND;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+    case EEXIST:
+      return ACCESS_DENIED;
+    case EMFILE:
+    case ENFILE:
+      return TOO_MANY_FILES;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return DISK_FULL;
+    case EBADF:
+      return writing ? ACCESS_DENIED : INVALID_HANDLE;
+    case EIO:
+      return writing ? WRITE_FAULT : READ_FAULT;
+    default:
+      return writing ? WRITE_FAULT : GENERAL_FAILURE;
+  }
+}
+
+int openDevice(Device device, Access access, Handle& handle) {
+  OpenFile file;
+  switch (device) {
+    case Device::Printer:
+      if (access == Access::Read) return ACCESS_DENIED;
+      if (!frontEnd().printerReady()) return PRINTER_NOT_READY;
+      file.kind = Kind::Printer;
+      break;
+    case Device::Null:
+      file.kind = Kind::Null;
+      break;
+    case Device::Ems:
+      file.kind = Kind::EmsDevice;
+      break;
+    case Device::None:
+      return FILE_NOT_FOUND;
+  }
+  return newHandle(std::move(file), handle);
+}
+
+int openHost(const std::string& path, int flags, Handle& handle) {
+  int fd;
+  do fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errorFromErrno(errno, path);
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return ACCESS_DENIED;
+  }
+  OpenFile file;
+  file.kind = Kind::File;
+  file.fd = fd;
+  return newHandle(std::move(file), handle);
+}
+
+int writeAll(int fd, const void* buffer, size_t size) {
+  const char* p = static_cast<const char*>(buffer);
+  while (size > 0) {
+    ssize_t n = ::write(fd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errorFromErrno(errno, "", true);
+    if (n == 0) return DISK_FULL;
+    p += n;
+    size -= size_t(n);
+  }
+  return OK;
+}
+
+mode_t defaultFileMode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+// Sets a new file's mode (and, where allowed, owner) to those of the file it replaces.
+void copyAttributes(int fd, const struct stat* old) {
+  if (!old) {
+    fchmod(fd, defaultFileMode());
+    return;
+  }
+  if (fchown(fd, old->st_uid, old->st_gid) != 0) {
+    // Not permitted for another user's file: the new file keeps the writer's ownership.
+  }
+  fchmod(fd, old->st_mode & 07777);
+}
+
+void syncDirectoryOf(const std::string& path) {
+  std::string copy = path;
+  int fd = ::open(dirname(copy.data()), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  ::close(fd);
+}
+
+void discard(OpenFile& file) {
+  if (file.fd >= 0) ::close(file.fd);
+  if (!file.temp.empty()) ::unlink(file.temp.c_str());
+  file = OpenFile{};
+}
+
+int closeFile(OpenFile& file) {
+  int result = OK;
+  if (file.kind == Kind::Printer && !frontEnd().printBytes(file.printed)) result = PRINTER_NOT_READY;
+  if (file.fd >= 0 && ::close(file.fd) != 0 && errno != EINTR) result = errorFromErrno(errno, "", true);
+  file = OpenFile{};
+  return result;
+}
+
+}  // namespace
+
+int open(std::string_view name, Access access, Handle& handle) {
+  Device device = deviceOf(name);
+  if (device != Device::None) return openDevice(device, access, handle);
+  std::optional<std::string> path = hostPath(name);
+  if (!path) return INVALID_DRIVE;
+  int flags = access == Access::Read ? O_RDONLY : O_WRONLY;
+  int result = openHost(*path, flags, handle);
+  if (result == OK && access == Access::Append) lseek(fileOf(handle)->fd, 0, SEEK_END);
+  return result;
+}
+
+int create(std::string_view name, Handle& handle) {
+  Device device = deviceOf(name);
+  if (device != Device::None) return openDevice(device, Access::Write, handle);
+  std::optional<std::string> path = hostPath(name);
+  if (!path) return INVALID_DRIVE;
+  return openHost(*path, O_WRONLY | O_CREAT | O_TRUNC, handle);
+}
+
+int createReplacing(std::string_view name, Handle& handle) {
+  Device device = deviceOf(name);
+  if (device != Device::None) return openDevice(device, Access::Write, handle);
+  std::optional<std::string> path = hostPath(name);
+  if (!path) return INVALID_DRIVE;
+  struct stat st;
+  bool exists = stat(path->c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) return ACCESS_DENIED;
+  if (exists && !S_ISREG(st.st_mode)) return openHost(*path, O_WRONLY | O_TRUNC, handle);
+  std::string target = *path;
+  if (exists) {
+    // A read-only file stays read-only: replacing it would otherwise succeed through the folder.
+    if (access(path->c_str(), W_OK) != 0) return ACCESS_DENIED;
+    char resolved[PATH_MAX];
+    if (realpath(path->c_str(), resolved)) target = resolved;  // a link keeps pointing at the text
+  }
+  std::string copy = target;
+  std::string temp = std::string(dirname(copy.data())) + "/.";
+  copy = target;
+  temp += basename(copy.data());
+  temp += ".zolten-XXXXXX";
+  int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) {
+    // No room beside it (a folder we may not write in): write the file in place.
+    if (exists && (errno == EACCES || errno == EPERM || errno == EROFS))
+      return openHost(target, O_WRONLY | O_TRUNC, handle);
+    return errorFromErrno(errno, target, true);
+  }
+  copyAttributes(fd, exists ? &st : nullptr);
+  OpenFile file;
+  file.kind = Kind::File;
+  file.fd = fd;
+  file.target = target;
+  file.temp = temp;
+  int result = newHandle(std::move(file), handle);
+  if (result != OK) ::unlink(temp.c_str());
+  return result;
+}
+
+int commitReplace(Handle handle) {
+  OpenFile* file = fileOf(handle);
+  if (!file) return INVALID_HANDLE;
+  if (file->temp.empty()) {
+    if (file->fd >= 0 && fsync(file->fd) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP) {
+      int error = errorFromErrno(errno, "", true);
+      closeFile(*file);
+      return error;
+    }
+    return closeFile(*file);
+  }
+  int error = file->error;
+  if (error == OK && fsync(file->fd) != 0) error = errorFromErrno(errno, "", true);
+  if (error == OK && ::close(file->fd) != 0) error = errorFromErrno(errno, "", true);
+  file->fd = -1;
+  if (error == OK && ::rename(file->temp.c_str(), file->target.c_str()) != 0)
+    error = errorFromErrno(errno, file->target, true);
+  if (error != OK) {
+    discard(*file);
+    return error;
+  }
+  syncDirectoryOf(file->target);
+  *file = OpenFile{};
+  return OK;
+}
+
+void abortReplace(Handle handle) {
+  if (OpenFile* file = fileOf(handle)) discard(*file);
+}
+
+int read(Handle handle, void* buffer, size_t size, size_t& got) {
+  got = 0;
+  OpenFile* file = fileOf(handle);
+  if (!file) return INVALID_HANDLE;
+  if (file->kind == Kind::Printer) return ACCESS_DENIED;
+  if (file->kind != Kind::File) return OK;
+  char* p = static_cast<char*>(buffer);
+  while (got < size) {
+    ssize_t n = ::read(file->fd, p + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errorFromErrno(errno);
+    if (n == 0) break;
+    got += size_t(n);
+  }
+  return OK;
+}
+
+int write(Handle handle, const void* buffer, size_t size) {
+  OpenFile* file = fileOf(handle);
+  if (!file) return INVALID_HANDLE;
+  switch (file->kind) {
+    case Kind::Printer:
+      file->printed.append(static_cast<const char*>(buffer), size);
+      return OK;
+    case Kind::Null:
+      return OK;
+    case Kind::EmsDevice:
+      return ACCESS_DENIED;
+    default:
+      break;
+  }
+  int result = writeAll(file->fd, buffer, size);
+  if (result != OK && file->error == OK) file->error = result;
+  return result;
+}
+
+int close(Handle handle) {
+  OpenFile* file = fileOf(handle);
+  if (!file) return INVALID_HANDLE;
+  if (!file->temp.empty()) return commitReplace(handle);
+  return closeFile(*file);
+}
+
+int fileSize(Handle handle, uint64_t& size) {
+  size = 0;
+  OpenFile* file = fileOf(handle);
+  if (!file) return INVALID_HANDLE;
+  if (file->kind == Kind::Printer) size = file->printed.size();
+  if (file->kind != Kind::File) return OK;
+  struct stat st;
+  if (fstat(file->fd, &st) != 0) return errorFromErrno(errno);
+  size = uint64_t(st.st_size);
+  return OK;
+}
+
+bool exists(std::string_view name) {
+  if (deviceOf(name) != Device::None) return true;
+  std::optional<std::string> path = hostPath(name);
+  struct stat st;
+  return path && stat(path->c_str(), &st) == 0;
+}
+
+bool isDirectory(std::string_view name) {
+  if (deviceOf(name) != Device::None) return false;
+  std::optional<std::string> path = hostPath(name);
+  struct stat st;
+  return path && stat(path->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isDevice(std::string_view name) { return deviceOf(name) != Device::None; }
+
+bool isPrinter(std::string_view name) { return deviceOf(name) == Device::Printer; }
+
+int remove(std::string_view name) {
+  if (isDevice(name)) return ACCESS_DENIED;
+  std::optional<std::string> path = hostPath(name);
+  if (!path) return INVALID_DRIVE;
+  struct stat st;
+  if (lstat(path->c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return ACCESS_DENIED;
+  if (::unlink(path->c_str()) != 0) return errorFromErrno(errno, *path, true);
+  return OK;
+}
+
+int rename(std::string_view from, std::string_view to) {
+  if (isDevice(from) || isDevice(to)) return ACCESS_DENIED;
+  std::optional<std::string> source = hostPath(from), target = hostPath(to);
+  if (!source || !target) return INVALID_DRIVE;
+  struct stat a, b;
+  if (lstat(source->c_str(), &a) != 0) return errorFromErrno(errno, *source);
+  // As in DOS an existing name is not overwritten (the same entry in another case is renamed).
+  if (lstat(target->c_str(), &b) == 0 && (a.st_dev != b.st_dev || a.st_ino != b.st_ino)) return ACCESS_DENIED;
+  if (::rename(source->c_str(), target->c_str()) != 0) return errorFromErrno(errno, *target, true);
+  return OK;
+}
+
+uint16_t version() { return 5; }
+
+std::optional<std::string> getEnv(std::string_view name) {
+  const char* value = std::getenv(cp866::toUtf8(name).c_str());
+  if (!value) return std::nullopt;
+  return cp866::fromUtf8(value);
+}
+
+int execute(const std::vector<std::string>& argv) {
+  std::vector<std::string> hostArgs;
+  for (const std::string& a : argv) hostArgs.push_back(cp866::toUtf8(a));
+  return frontEnd().runProgram(hostArgs);
+}
+
+std::string commandInterpreter() {
+  for (const char* variable : {"COMSPEC", "SHELL"}) {
+    const char* value = std::getenv(variable);
+    if (value && *value) return cp866::fromUtf8(value);
+  }
+  return "/bin/sh";
+}
+
+}  // namespace pc::dos
+
+void pc::internal::resetDos() {
+  for (dos::OpenFile& file : dos::files) {
+    if (file.kind == dos::Kind::Free) continue;
+    if (!file.temp.empty()) dos::discard(file);  // an unfinished replacement leaves the old file
+    else dos::closeFile(file);
+  }
+}

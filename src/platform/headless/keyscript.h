@@ -1,0 +1,39 @@
+// Key scripts: the text that drives a headless run, turned into a list of items.
+//
+// Any character stands for the key that types it (Latin on the US layout, Cyrillic on the
+// Russian layout, capitals and shifted symbols with left Shift, Caps Lock reversing that for
+// letters; р and Ё as codes E0h/F0h with scan 0); newlines are ignored; "<<" is "<".
+// <KEY> with prefixes S- RS- C- A- SL- names a key: a single character, Enter Esc Tab BS Space
+// Ins Del Home End PgUp PgDn Up Down Left Right F1..F12, KPEnter KP0..KP9 KP. KP+ KP- KP* KP/.
+// <raw:CC:SS> (hex pair, prefixes give its flags), <alt:N> (decimal, scan 0), <caps:on|off>,
+// <wait:MS>, <burst>...</burst>, and mouse events at 1-based cells: <click:C,R> <rclick:C,R>
+// <drag:C1,R1,C2,R2> <rdrag:C1,R1,C2,R2> <both:C,R> <hold:C,R,MS>.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "keyboard.h"
+
+namespace headless {
+
+struct ScriptItem {
+  enum class Kind { Key, Burst, Wait, Caps, Click, RightClick, Drag, RightDrag, Both, Hold };
+  Kind kind = Kind::Key;
+  pc::kbd::Key key;                  // Key
+  std::vector<pc::kbd::Key> burst;   // Burst: typed ahead together
+  uint32_t ms = 0;                   // Wait, Hold
+  bool capsOn = false;               // Caps
+  int col = 0, row = 0;              // mouse events: the (first) cell, 1-based
+  int col2 = 0, row2 = 0;            // Drag, RightDrag: where the button is released
+};
+
+struct ScriptResult {
+  std::vector<ScriptItem> items;
+  std::string error;  // "line L, column C: what is wrong"; empty when the script is good
+};
+
+ScriptResult parseKeyScript(std::string_view utf8);
+
+}  // namespace headless

@@ -1,0 +1,66 @@
+#include "runner.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "dump.h"
+#include "headless.h"
+#include "machine.h"
+
+namespace headless {
+
+std::optional<std::vector<ScriptItem>> loadScript(const pc::PlatformOptions& options, std::string& error) {
+  std::string text;
+  if (options.keys) {
+    text = *options.keys;
+  } else if (options.keysFile) {
+    std::ifstream in(*options.keysFile, std::ios::binary);
+    if (!in) {
+      error = "cannot read the key script " + *options.keysFile;
+      return std::nullopt;
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    text = content.str();
+  }
+  ScriptResult parsed = parseKeyScript(text);
+  if (!parsed.error.empty()) {
+    error = parsed.error;
+    return std::nullopt;
+  }
+  return std::move(parsed.items);
+}
+
+int runHeadless(const pc::PlatformOptions& options, const EditorCalls& editor) {
+  std::string error;
+  std::optional<std::vector<ScriptItem>> script = loadScript(options, error);
+  if (!script) {
+    std::fprintf(stderr, "zolten: key script: %s\n", error.c_str());
+    return EXIT_BAD_SCRIPT;
+  }
+  HeadlessFrontEnd frontEnd(std::move(*script));
+  pc::boot(pc::machineConfigFor(options), &frontEnd);
+  std::optional<int> editorExit;
+  int exitCode;
+  try {
+    editorExit = editor.run();
+    exitCode = *editorExit;
+  } catch (const pc::MachineHalt& halt) {
+    exitCode = halt.exitCode;
+  }
+  if (options.dumpFile) {
+    DumpExtras extras;
+    if (editor.stateJson) extras.stateJson = editor.stateJson();
+    if (editor.linesJson) extras.linesJson = editor.linesJson();
+    if (extras.stateJson.empty()) extras.stateJson = "{}";
+    if (extras.linesJson.empty()) extras.linesJson = "[]";
+    extras.exitCode = editorExit;
+    if (!writeDump(*options.dumpFile, frontEnd, extras))
+      std::fprintf(stderr, "zolten: cannot write the dump %s\n", options.dumpFile->c_str());
+  }
+  pc::shutdown();
+  return exitCode;
+}
+
+}  // namespace headless

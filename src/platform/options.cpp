@@ -1,0 +1,125 @@
+#include "options.h"
+
+#include <charconv>
+
+namespace pc {
+namespace {
+
+constexpr uint32_t MIN_HEAP_KB = 16, MAX_HEAP_KB = 1024 * 1024;
+constexpr int MIN_COLS = 80, MIN_ROWS = 25, MAX_SIDE = 999;
+constexpr int MAX_ESC_DELAY_MS = 10000;
+
+bool parseNumber(const std::string& text, long long& value) {
+  if (text.empty()) return false;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool parseScreen(const std::string& text, int& cols, int& rows) {
+  size_t x = text.find_first_of("xX");
+  long long c, r;
+  if (x == std::string::npos || !parseNumber(text.substr(0, x), c) || !parseNumber(text.substr(x + 1), r))
+    return false;
+  if (c < MIN_COLS || r < MIN_ROWS || c > MAX_SIDE || r > MAX_SIDE) return false;
+  cols = int(c);
+  rows = int(r);
+  return true;
+}
+
+struct Parser {
+  const std::vector<std::string>& args;
+  PlatformOptions out;
+  size_t i = 0;
+
+  void fail(const std::string& message) {
+    if (out.error.empty()) out.error = message;
+  }
+
+  // The value of an option: after "=", or the next argument.
+  std::optional<std::string> value(const std::string& name, const std::optional<std::string>& inline_) {
+    if (inline_) return inline_;
+    if (i + 1 < args.size()) return args[++i];
+    fail("option " + name + " needs a value");
+    return std::nullopt;
+  }
+
+  void option(const std::string& name, const std::optional<std::string>& inline_) {
+    auto flag = [&](bool& target) {
+      if (inline_) fail("option " + name + " takes no value");
+      target = true;
+    };
+    long long number;
+    if (name == "--keys") {
+      if (auto v = value(name, inline_)) out.keys = *v;
+    } else if (name == "--keys-file") {
+      if (auto v = value(name, inline_)) out.keysFile = *v;
+    } else if (name == "--dump") {
+      if (auto v = value(name, inline_)) out.dumpFile = *v;
+    } else if (name == "--screen") {
+      int cols, rows;
+      if (auto v = value(name, inline_)) {
+        if (parseScreen(*v, cols, rows)) {
+          out.screenCols = cols;
+          out.screenRows = rows;
+        } else {
+          fail("--screen wants COLSxROWS, at least 80x25 and at most 999x999: \"" + *v + "\"");
+        }
+      }
+    } else if (name == "--heap") {
+      if (auto v = value(name, inline_)) {
+        if (parseNumber(*v, number) && number >= MIN_HEAP_KB && number <= MAX_HEAP_KB)
+          out.heapKB = uint32_t(number);
+        else
+          fail("--heap wants a size in K from " + std::to_string(MIN_HEAP_KB) + " to " +
+               std::to_string(MAX_HEAP_KB) + ": \"" + *v + "\"");
+      }
+    } else if (name == "--esc-delay") {
+      if (auto v = value(name, inline_)) {
+        if (parseNumber(*v, number) && number >= 0 && number <= MAX_ESC_DELAY_MS) out.escDelayMs = int(number);
+        else fail("--esc-delay wants milliseconds from 0 to " + std::to_string(MAX_ESC_DELAY_MS) + ": \"" + *v + "\"");
+      }
+    } else if (name == "--no-ems") {
+      flag(out.noEms);
+    } else if (name == "--no-mouse") {
+      flag(out.noMouse);
+    } else if (name == "--bright-background") {
+      flag(out.brightBackground);
+    } else {
+      fail("unknown option " + name);
+    }
+  }
+
+  PlatformOptions run() {
+    bool optionsEnded = false;
+    for (; i < args.size(); i++) {
+      const std::string& arg = args[i];
+      if (optionsEnded || arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
+        if (arg == "--" && !optionsEnded) optionsEnded = true;
+        else out.params.push_back(arg);
+        continue;
+      }
+      size_t eq = arg.find('=');
+      if (eq == std::string::npos) option(arg, std::nullopt);
+      else option(arg.substr(0, eq), arg.substr(eq + 1));
+    }
+    if (out.keys && out.keysFile) fail("--keys and --keys-file cannot both be given");
+    if (out.dumpFile && !out.headless()) fail("--dump needs --keys or --keys-file");
+    return out;
+  }
+};
+
+}  // namespace
+
+PlatformOptions parsePlatformOptions(const std::vector<std::string>& args) { return Parser{args, {}}.run(); }
+
+MachineConfig machineConfigFor(const PlatformOptions& options, int displayCols, int displayRows) {
+  MachineConfig config;
+  config.heapKB = options.heapKB;
+  config.ems = !options.noEms;
+  config.mouse = !options.noMouse;
+  config.displayCols = options.screenCols.value_or(displayCols);
+  config.displayRows = options.screenRows.value_or(displayRows);
+  return config;
+}
+
+}  // namespace pc

@@ -1,0 +1,115 @@
+// The terminal's input stream, byte by byte, into events: keys, mouse reports, pasted text and
+// the replies to the queries sent at start. Bytes may arrive split anywhere; an Esc that could
+// start a sequence waits for the rest for at most the Esc delay.
+//
+// Understood: legacy xterm/VT sequences (CSI and SS3 with modifier parameters, Alt as an Esc
+// prefix, C0 controls, UTF-8 text), the Linux console's function keys, xterm's modifyOtherKeys
+// (CSI 27;m;c~), the kitty keyboard protocol (CSI u and its functional forms, with event types,
+// alternate keys, associated text and lock state), SGR mouse reports, bracketed paste, focus
+// events, and the replies CSI ? flags u, DA1, DECRPM and XTVERSION.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "term_keys.h"
+
+namespace terminal {
+
+struct InputEvent {
+  enum class Kind {
+    KEY,           // key: a key press (or repeat, or release: kitty)
+    MODIFIER_KEY,  // which: a Shift, Ctrl or Alt key itself (kitty), pressed or released
+    LOCK_KEY,      // which: LOCK_CAPS, LOCK_NUM or LOCK_SCROLL itself (kitty)
+    MOUSE,         // button, col, row (1-based), release, motion, wheel
+    PASTE_CHAR,    // value: a code page 866 character of pasted text; '\r' a line end, '\t' a TAB
+    KITTY_FLAGS,   // value: the flags the terminal's kitty keyboard protocol has in effect
+    DEVICE_ATTRIBUTES,  // DA1: the reply that ends every query
+    VERSION,       // text: the XTVERSION reply
+    SYNC_MODE,     // value: the DECRPM state of synchronized output (0 unknown, 1 set, 2 reset, ...)
+    FOCUS_IN,
+    FOCUS_OUT,
+  };
+  static constexpr int PRESS = 1, REPEAT = 2, RELEASE = 3;
+
+  Kind kind = Kind::KEY;
+  KeyStroke key;
+  int eventType = PRESS;
+  // Lock state the kitty protocol sent with the key (bit 0 Caps Lock, bit 1 Num Lock).
+  std::optional<uint8_t> locks;
+  uint8_t which = 0;
+  int button = 0, col = 0, row = 0;
+  bool release = false, motion = false, wheel = false;
+  int value = 0;
+  std::string text;
+};
+
+constexpr uint8_t LOCK_CAPS = 1, LOCK_NUM = 2, LOCK_SCROLL = 4;
+
+class Decoder {
+ public:
+  struct Options {
+    uint64_t escDelayMs = 25;
+    bool linuxConsole = false;    // SS3 P-S are keypad keys there, F1-F5 are CSI [ A-E
+    bool eraseIsCtrlH = false;    // the tty's erase character is ^H: 08 is Backspace, 7F Ctrl-Backspace
+  };
+
+  explicit Decoder(Options options) : options_(options) {}
+
+  void feed(std::string_view bytes, uint64_t nowMs);
+  // Once the Esc delay has passed, takes what is waiting as it stands (a lone Esc is Esc).
+  void expire(uint64_t nowMs);
+  // When expire should be called; nullopt when nothing waits.
+  std::optional<uint64_t> deadline() const;
+
+  // Replies in DCS form (XTVERSION) are awaited: ESC P starts a string, not Alt-P.
+  void expectStringReplies(bool expect) { expectStrings_ = expect; }
+  // Modifiers the Linux console's kernel reports as held, added to the keys decoded next.
+  void setHeldModifiers(uint8_t mods) { heldMods_ = mods; }
+
+  std::deque<InputEvent>& events() { return events_; }
+
+ private:
+  enum class Result { DONE, INCOMPLETE };
+
+  void parse(bool force);
+  Result parseToken(size_t i, bool force, size_t& used);
+  Result parseEscape(size_t i, bool force, size_t& used);
+  Result parseCsi(size_t start, size_t& length, std::string_view& params, std::string_view& inter,
+                  char& final);
+  Result parseString(size_t start, bool belEnds, size_t& length, std::string_view& body);
+  Result parseText(size_t i, bool force, size_t& used);
+  void parsePaste(bool force);
+
+  void handleCsi(std::string_view params, std::string_view inter, char final);
+  void handleSs3(char final);
+  void handleTilde(int number, int mods, int eventType);
+  void handleKittyKey(std::string_view params);
+  void handleModifyOtherKeys(int mods, int code);
+  void handleMouse(std::string_view params, char final);
+  void handleControl(uint8_t byte);
+  void handleChar(char32_t ch);
+
+  void emitKey(KeyStroke key, int eventType = InputEvent::PRESS, std::optional<uint8_t> locks = std::nullopt);
+  void emitSpecial(uint8_t make, bool grey, int mods, int eventType, std::optional<uint8_t> locks,
+                   int8_t numeric = -1);
+  void emit(InputEvent event) { events_.push_back(std::move(event)); }
+  void emitPasteChar(char32_t ch);
+
+  Options options_;
+  std::string buffer_;
+  std::optional<uint64_t> waitingSince_;
+  bool inPaste_ = false;
+  bool pasteAfterCr_ = false;
+  bool expectStrings_ = false;
+  uint8_t altPrefix_ = 0;  // ALT_L while the token after an Esc prefix is decoded
+  uint8_t heldMods_ = 0;
+  std::deque<InputEvent> events_;
+};
+
+// Modifier bits of a CSI parameter (1 + bits: 1 Shift, 2 Alt, 4 Ctrl) as keystroke modifiers.
+uint8_t modsFromParameter(int parameter);
+
+}  // namespace terminal

@@ -1,0 +1,441 @@
+// The prompt line, a one-line editor on the message line, and the questions answered with one
+// key or one mouse click.
+#include "screen/prompt.h"
+
+#include <algorithm>
+#include <string>
+
+#include "commands/movement.h"
+#include "core/linestore.h"
+#include "core/state.h"
+#include "lowmem.h"
+#include "machine.h"
+#include "mouse.h"
+#include "screen/input.h"
+#include "screen/output.h"
+#include "search/words.h"
+
+namespace {
+
+constexpr int PROMPT_ROW = 2;
+constexpr int LABEL_END = PROMPT_COLUMN - 1;
+constexpr uint8_t INPUT_ATTR = 0x5A;     // light green on magenta
+constexpr uint8_t TYPED_ATTR = 0x0F;     // behind the text once typing has replaced the default
+constexpr uint8_t RESHOWN_ATTR = 0x07;   // behind a text taken from the screen or the history
+constexpr int HISTORY_ENTRY_LENGTH = 53;
+constexpr int SHARED_TEXT_MAX = 31;
+constexpr uint32_t SHARED_SEARCH_TEXT = pc::SHARED_SEARCH_RECORD + 4;
+
+constexpr uint8_t MACRO_MODE = 0xFF;
+constexpr uint8_t MACRO_MODE_RUNNING = 0xFE;  // the macro word, taken and shown; no history
+constexpr uint8_t SEARCH_MODE = 1;
+constexpr uint8_t REPLACE_MODE = 2;
+
+constexpr uint8_t KEY_ENTER = 0x0D, KEY_CTRL_ENTER = 0x0A, KEY_ESC = 0x1B, KEY_CTRL_C = 0x03,
+                  KEY_BACKSPACE = 0x08, KEY_CTRL_K = 0x0B;
+// Marks Ctrl-Enter on the search prompt for the caller.
+constexpr uint8_t CTRL_ENTER_SCAN = 0xF0;
+
+namespace scan {
+constexpr uint8_t HOME = 0x47, END = 0x4F, LEFT = 0x4B, RIGHT = 0x4D, DEL = 0x53, UP = 0x48,
+                  PAGE_UP = 0x49, F7 = 0x41, DOWN = 0x50, PAGE_DOWN = 0x51, F5 = 0x3F, F6 = 0x40,
+                  F8 = 0x42, ALT_1 = 0x78, ALT_2 = 0x79, ALT_3 = 0x7A, ALT_7 = 0x7E, ALT_8 = 0x7F;
+constexpr uint8_t ALT_PUNCTUATION[] = {0x1A, 0x1B, 0x27, 0x28, 0x33, 0x34, 0x71};
+}  // namespace scan
+
+// Attributes of the parts of a question as the mouse pointer shows them (XOR 77h): green yes,
+// red no, cyan cancel.
+constexpr uint8_t CLICK_YES = 0x58, CLICK_NO = 0x38, CLICK_CANCEL = 0x48;
+constexpr uint16_t QUESTION_SCREEN_MASK = 0xFFFF, QUESTION_CURSOR_MASK = 0x7700;
+constexpr uint16_t NORMAL_SCREEN_MASK = 0x00FF, NORMAL_CURSOR_MASK = 0x2000;
+
+uint16_t* promptCell(int col) { return screenCell(PROMPT_ROW, col); }
+
+void setAttr(uint16_t& cell, uint8_t attr) { cell = static_cast<uint16_t>(attr << 8 | (cell & 0xFF)); }
+
+void paintBlanks(int fromCol, uint8_t attr) {
+  mouseHide();
+  for (int c = fromCol; c <= screenCols(); c++) *promptCell(c) = static_cast<uint16_t>(attr << 8 | ' ');
+  mouseShow();
+}
+
+// The search text kept in low memory; it outlives nested texts and runs of the editor.
+LineStr sharedSearchText() {
+  const int length = std::min<int>(pc::peekByte(SHARED_SEARCH_TEXT), SHARED_TEXT_MAX);
+  LineStr text;
+  for (int i = 1; i <= length; i++) text.append(pc::peekByte(SHARED_SEARCH_TEXT + i));
+  return text;
+}
+
+ShortStr<HISTORY_ENTRY_LENGTH>& currentHistoryEntry() {
+  auto& entry = ed.promptHistory[ed.promptHistoryIndex % PROMPT_HISTORY_SIZE];
+  if (entry.empty()) entry.assign(sharedSearchText().view());
+  return entry;
+}
+
+int stepHistory(int index, int step) { return (index + step + PROMPT_HISTORY_SIZE) % PROMPT_HISTORY_SIZE; }
+
+void insertChar(LineStr& s, int pos, uint8_t ch) {
+  const int length = s.length();
+  for (int q = length; q >= pos; q--) s[q + 1] = s[q];
+  s[pos] = ch;
+  s.setLength(length + 1);
+}
+
+void removeChar(LineStr& s, int pos) {
+  const int length = s.length();
+  for (int q = pos; q < length; q++) s[q] = s[q + 1];
+  s.setLength(length - 1);
+}
+
+int findChar(const LineStr& s, uint8_t ch) {
+  for (int q = 1; q <= s.length(); q++)
+    if (s[q] == ch) return q;
+  return 0;
+}
+
+// Keeps the piece of the word around the cursor (offset k within it) that lies between two
+// occurrences of ch.
+void cutAt(LineStr& word, int& k, uint8_t ch) {
+  for (;;) {
+    const int at = findChar(word, ch);
+    if (at == 0) return;
+    if (at < k) {
+      LineStr rest;
+      rest.assign(word.view().substr(at));
+      word = rest;
+      k -= at;
+    } else {
+      word.setLength(at - 1);
+      return;
+    }
+  }
+}
+
+LineStr wordUnderCursor(std::string_view cutChars) {
+  WordAtCursor found = wordAtCursor(false);
+  for (char ch : cutChars) cutAt(found.word, found.offset, static_cast<uint8_t>(ch));
+  return found.word;
+}
+
+// A rectangular block inside one line, as text; nothing when there is no such block.
+bool singleLineRectText(LineStr& out) {
+  if (ed.rectFirstLine <= 0 || ed.rectLastLine != ed.rectFirstLine) return false;
+  out = LineStr();
+  for (int c = ed.rectFirstCol; c <= ed.rectLastCol; c++) out.append(lineChar(ed.rectFirstLine, c));
+  return true;
+}
+
+// A mark command run from inside a prompt: it sets the mark; the stage it asks for belongs to
+// the command that opened the prompt.
+void runMarkCommand(void (*command)()) {
+  const Stage stage = ed.nextStage;
+  command();
+  ed.nextStage = stage;
+}
+
+class PromptEditor {
+ public:
+  PromptEditor(LineStr& text, uint8_t mode) : text_(text), mode_(mode) {}
+
+  void run() {
+    entryIndex_ = ed.promptHistoryIndex;
+    if (mode_ == MACRO_MODE) {
+      showMessage(LineStr(cp("       Слово для макроса: ") + "\a"), 0);
+      text_ = wordUnderCursor(".(,");
+      mode_ = MACRO_MODE_RUNNING;
+      touched_ = true;
+      redisplay();
+    } else {
+      offerDefault();
+    }
+    editUntilLeft();
+    if (touched_ && text_.length() > 0 && (mode_ == SEARCH_MODE || mode_ == REPLACE_MODE)) {
+      ed.promptHistoryIndex = static_cast<uint8_t>(stepHistory(entryIndex_, 1));
+      ed.promptHistory[ed.promptHistoryIndex].assign(text_.view());
+    }
+    clearMessageLine();
+  }
+
+ private:
+  enum class Next { STAY, LEAVE };
+
+  LineStr& text_;
+  uint8_t mode_;
+  int entryIndex_ = 0;
+  int p_ = PROMPT_COLUMN;  // screen column of the cursor
+  int e_ = LABEL_END;      // screen column of the last character
+  bool touched_ = false;
+
+  // The label, and for the search and replacement prompts the current history entry as the
+  // default answer.
+  void offerDefault() {
+    if (mode_ == SEARCH_MODE || mode_ == REPLACE_MODE) {
+      showMessage(cp(mode_ == SEARCH_MODE ? "Введите строку для поиска: " : "Введите строку для замены: "), 0);
+      text_.assign(currentHistoryEntry().view());
+    }
+    touched_ = false;
+    showText();
+  }
+
+  void showText() {
+    writeAt(PROMPT_COLUMN, PROMPT_ROW, text_);
+    p_ = PROMPT_COLUMN;
+    e_ = LABEL_END + text_.length();
+  }
+
+  void redisplay() {
+    paintBlanks(PROMPT_COLUMN, RESHOWN_ATTR);
+    showText();
+  }
+
+  void colourInput() {
+    const int last = std::min(e_, screenCols());
+    mouseHide();
+    for (int c = PROMPT_COLUMN; c <= last; c++) setAttr(*promptCell(c), INPUT_ATTR);
+    mouseShow();
+  }
+
+  void editUntilLeft() {
+    for (;;) {
+      placeCursor(p_, PROMPT_ROW);
+      colourInput();
+      readKey();
+      if (actOnKey() == Next::LEAVE) return;
+      if (ed.keyChar == KEY_ENTER) {
+        ed.failFlag = 0;
+        return;
+      }
+    }
+  }
+
+  Next actOnKey() {
+    const uint8_t ch = ed.keyChar;
+    const bool extended = ch == 0 || ((ch == 0xE0 || ch == 0xF0) && ed.keyScan != 0);
+    if (extended) return actOnExtendedKey(ed.keyScan);
+    if (ch == KEY_CTRL_ENTER) {
+      if (mode_ == SEARCH_MODE) {
+        ed.keyScan = CTRL_ENTER_SCAN;
+        ed.keyChar = KEY_ENTER;
+      }
+      return Next::STAY;
+    }
+    // Control keys typed with Alt and the numeric keypad (scan code 0) are characters.
+    if (ed.keyScan != 0) {
+      switch (ch) {
+        case KEY_ENTER:
+          return Next::STAY;
+        case KEY_ESC:
+          ed.failFlag = 1;
+          return Next::LEAVE;
+        case KEY_CTRL_C:
+          ed.failFlag = 15;
+          return Next::LEAVE;
+        case KEY_BACKSPACE:
+          if (p_ > PROMPT_COLUMN) {
+            p_--;
+            deleteAtCursor();
+          }
+          return Next::STAY;
+        case KEY_CTRL_K:
+          deleteToEnd();
+          return Next::STAY;
+        default:
+          break;
+      }
+    }
+    insert(ch);
+    return Next::STAY;
+  }
+
+  Next actOnExtendedKey(uint8_t key) {
+    if (std::find(std::begin(scan::ALT_PUNCTUATION), std::end(scan::ALT_PUNCTUATION), key) !=
+        std::end(scan::ALT_PUNCTUATION)) {
+      ed.keyChar = key;
+      translateAltPunctuation();
+      insert(ed.keyChar);
+      return Next::STAY;
+    }
+    switch (key) {
+      case scan::HOME:
+        p_ = PROMPT_COLUMN;
+        break;
+      case scan::END:
+        p_ = e_ + 1;
+        break;
+      case scan::LEFT:
+        if (p_ > PROMPT_COLUMN) p_--;
+        break;
+      case scan::RIGHT:
+        if (p_ <= e_) p_++;
+        touched_ = true;
+        break;
+      case scan::DEL:
+        deleteAtCursor();
+        break;
+      case scan::UP:
+      case scan::PAGE_UP:
+      case scan::F7:
+        ed.promptHistoryIndex = static_cast<uint8_t>(stepHistory(ed.promptHistoryIndex, -1));
+        offerDefault();
+        break;
+      case scan::DOWN:
+      case scan::PAGE_DOWN:
+        ed.promptHistoryIndex = static_cast<uint8_t>(stepHistory(ed.promptHistoryIndex, 1));
+        offerDefault();
+        break;
+      case scan::F5:
+        if (singleLineRectText(text_)) takeText();
+        break;
+      case scan::F6:
+        text_ = wordUnderCursor("(,");
+        takeText();
+        break;
+      case scan::F8:
+        text_ = wordUnderCursor("");
+        takeText();
+        break;
+      case scan::ALT_1:
+        runMarkCommand(MarkLine1);
+        break;
+      case scan::ALT_2:
+        runMarkCommand(MarkLine2);
+        break;
+      case scan::ALT_3:
+        runMarkCommand(MarkLine3);
+        break;
+      case scan::ALT_7:
+        runMarkCommand(MarkPos1);
+        break;
+      case scan::ALT_8:
+        runMarkCommand(MarkPos2);
+        break;
+      default:
+        touched_ = true;
+        break;
+    }
+    return Next::STAY;
+  }
+
+  // A text taken from the screen replaces the input and counts as typed.
+  void takeText() {
+    touched_ = true;
+    redisplay();
+  }
+
+  void insert(uint8_t ch) {
+    const int cols = screenCols();
+    if (!touched_ && p_ == PROMPT_COLUMN) {
+      text_.setLength(0);
+      e_ = LABEL_END;
+      paintBlanks(PROMPT_COLUMN, TYPED_ATTR);
+    }
+    if (e_ < cols) {
+      insertChar(text_, p_ - LABEL_END, ch);
+      e_++;
+      touched_ = true;
+      mouseHide();
+      for (int c = cols - 1; c >= p_; c--) *promptCell(c + 1) = *promptCell(c);
+      uint16_t& cell = *promptCell(p_);
+      cell = static_cast<uint16_t>((cell & 0xFF00) | ch);
+      mouseShow();
+      if (p_ < cols) p_++;
+    }
+    // An inserted carriage return must not accept the prompt.
+    ed.keyChar = 0;
+  }
+
+  void deleteAtCursor() {
+    if (p_ > e_) return;
+    const int cols = screenCols();
+    removeChar(text_, p_ - LABEL_END);
+    e_--;
+    touched_ = true;
+    mouseHide();
+    for (int c = p_; c < cols; c++) *promptCell(c) = *promptCell(c + 1);
+    *promptCell(cols) = static_cast<uint16_t>(TYPED_ATTR << 8 | ' ');
+    mouseShow();
+  }
+
+  void deleteToEnd() {
+    if (p_ > e_) return;
+    text_.setLength(p_ - PROMPT_COLUMN);
+    e_ = p_ - 1;
+    touched_ = true;
+    paintBlanks(p_, TYPED_ATTR);
+  }
+};
+
+void placeQuestionCursor(uint8_t cursorMode) {
+  if (cursorMode > 1)
+    placeCursor(ed.cursorCol, ed.cursorRow);
+  else
+    placeCursor(screenCols() + 1, 1);
+}
+
+// Waits for a key, reading the mouse meanwhile. True when a click on the question answered it.
+bool clickAnswered(int8_t& answer) {
+  for (;;) {
+    if (ed.mousePresent) {
+      // The pointer shows the cell's attribute XOR 77h, so a click reads back which coloured
+      // part of the question it hit.
+      pc::mouse::setTextPointer(QUESTION_SCREEN_MASK, QUESTION_CURSOR_MASK);
+      const uint8_t event = pollMouse();
+      pc::mouse::setTextPointer(NORMAL_SCREEN_MASK, NORMAL_CURSOR_MASK);
+      // The answering key is left in keyChar, as after a key, for callers that look at it.
+      switch (event) {
+        case CLICK_YES:
+          answer = ANSWER_YES;
+          ed.keyChar = '1';
+          return true;
+        case CLICK_NO:
+          answer = ANSWER_NO;
+          ed.keyChar = '0';
+          return true;
+        case CLICK_CANCEL:
+          answer = 0;
+          ed.failFlag = 1;
+          ed.keyChar = KEY_ESC;
+          return true;
+        default:
+          break;
+      }
+      if (event != 0) continue;
+    }
+    if (keyPending()) return false;
+    pc::waitForInput();
+  }
+}
+
+}  // namespace
+
+void promptLine(LineStr& text, uint8_t mode) { PromptEditor(text, mode).run(); }
+
+int8_t ask(const LineStr& question, uint8_t cursorMode) {
+  ed.failFlag = 0;
+  int8_t answer = 0;
+  for (;;) {
+    showMessage(question, 0);
+    placeQuestionCursor(cursorMode);
+    if (clickAnswered(answer)) break;
+    readKey();
+    if (ed.keyChar == KEY_ENTER || ed.keyChar == '1') {
+      answer = ANSWER_YES;
+      break;
+    }
+    if (ed.keyChar == '0') {
+      answer = ANSWER_NO;
+      break;
+    }
+    if (ed.keyChar == KEY_ESC) {
+      answer = 0;
+      ed.failFlag = 1;
+      break;
+    }
+    if (ed.keyChar == 0) ed.keyChar = ed.keyScan;
+  }
+  clearMessageLine();
+  return answer;
+}
+
+LineStr lastPromptAnswer() { return LineStr(currentHistoryEntry().view()); }

@@ -1,0 +1,111 @@
+// Typing: word wrap, list indentation, the refusal tone, overwrite mode and the typing keys,
+// through the headless runner. "t.20" texts have a width and right margin of 20, left margin 1
+// and paragraph indent 9.
+#include <gtest/gtest.h>
+
+#include "commands/edit_run.h"
+
+namespace {
+
+TEST(TypingWrap, WordWrapCases) {
+  const EditCase cases[] = {
+      {"a line ending exactly at the margin does not wrap", "t.20", {"", ""},
+       "aaaaa bbbb cccc dddd", {"aaaaa bbbb cccc dddd", ""}, 1, 21},
+      {"one more letter moves the word to a new line; the cursor follows", "t.20", {"", ""},
+       "aaaaa bbbb cccc dddde", {"aaaaa bbbb cccc", "dddde", ""}, 2, 6},
+      {"a pushed-out word goes to the start of the next line of the paragraph", "t.20",
+       {"aaaa bbbb cccc dddd", "eeee ffff"}, "xx", {"xxaaaa bbbb cccc", "dddd eeee ffff"}, 1, 3},
+      {"a next line without room gets a new line in front of it", "t.20",
+       {"aaaa bbbb cccc dddd", "eeee ffff gggg hhh"}, "xx",
+       {"xxaaaa bbbb cccc", "dddd", "eeee ffff gggg hhh"}, 1, 3},
+      {"a next line that begins a paragraph gets a new line in front of it", "t.20",
+       {"aaaa bbbb cccc dddd", "        eeee"}, "xx", {"xxaaaa bbbb cccc", "dddd", "        eeee"}, 1, 3},
+      {"a two-digit list marker indents the moved word", "t.20", {"12) aaaa bbbb ccccc", ""},
+       "<End>dd", {"12) aaaa bbbb", "    cccccdd", ""}, 2, 12},
+      {"a digit marker the next line cannot take is not used", "t.20", {"1. aaaa bbbb cccc d", "zz"},
+       "<End>dd", {"1. aaaa bbbb cccc", "ddd zz"}, 2, 4},
+      {"a bullet puts the word at column 3 even over text", "t.20", {"* aaaa bbbb cccc ddd", "zz yy"},
+       "<End>d", {"* aaaa bbbb cccc", "zzdddd  yy"}, 2, 7},
+      {"a word that fits no line stays beyond the margin", "t.20", {" aaaaaaaaaaaaaaaaaaa", ""},
+       "<End>b", {" aaaaaaaaaaaaaaaaaaab", ""}, 1, 21},
+      {"overwrite at the text end wraps like insert", "T.20", {"aaaaa bbbb cccc dddd", ""},
+       "<End>e", {"aaaaa bbbb cccc", "dddde", ""}, 2, 6},
+  };
+  for (const auto& c : cases) checkEdit(c);
+}
+
+TEST(TypingWrap, BlankBeyondTheMarginStartsTheNextLine) {
+  const EditCase cases[] = {
+      {"a blank next line: a new line is inserted", "t.20", {"aaaaa bbbb cccc dddd", ""},
+       "<End> x", {"aaaaa bbbb cccc dddd", "x", ""}, 2, 2},
+      {"a next line that continues the paragraph takes the cursor", "t.20", {"aaaaa bbbb cccc dddd", "eeee"},
+       "<End> x", {"aaaaa bbbb cccc dddd", "xeeee"}, 2, 2},
+      {"a next line that begins a paragraph: a new line is inserted", "t.20",
+       {"aaaaa bbbb cccc dddd", "        eeee"}, "<End> x", {"aaaaa bbbb cccc dddd", "x", "        eeee"}, 2, 2},
+      {"a list marker indents the new line", "t.20", {"* aaa bbbb cccc dddd", ""}, "<End> x",
+       {"* aaa bbbb cccc dddd", "  x", ""}, 2, 4},
+  };
+  for (const auto& c : cases) checkEdit(c);
+}
+
+TEST(TypingWrap, UnbreakableWordSoundsTheToneAndStoresNothing) {
+  HeadlessRun run = checkEdit({"a word from the left margin to the right one", "t.20",
+                               {"aaaaaaaaaaaaaaaaaaaa", ""}, "<End>b", {"aaaaaaaaaaaaaaaaaaaa", ""}, 1, 21});
+  EXPECT_EQ(run.dump["beeps"].asInt(), 1);
+}
+
+TEST(TypingWrap, OverwriteRefusalKeepsTheOverwrittenCharacter) {
+  // A loaded line of 21 characters: overwriting one of them still passes the margin.
+  HeadlessRun run = checkEdit({"refused in overwrite mode", "T.20", {"aaaaaaaaaaaaaaaaaaaaa", ""},
+                               "<Home><Right>b", {"aaaaaaaaaaaaaaaaaaaaa", ""}, 1, 2});
+  EXPECT_EQ(run.dump["beeps"].asInt(), 1);
+}
+
+TEST(TypingWrap, AHeaderLineNeverWraps) {
+  // The ruler ends the header and sets the right margin to 20.
+  checkEdit({"typing past the margin in the header", "t.txt",
+             {"hhhhh hhhhh hhhhh hhhhh", "───────────────────┼", "body"}, "<Up><Up><End>x",
+             {"hhhhh hhhhh hhhhh hhhhhx", "───────────────────┼", "body"}, 1, 25});
+}
+
+TEST(TypingModes, InsertAndOverwrite) {
+  const EditCase cases[] = {
+      {"insert in the middle", "t.txt", {"abc"}, "<Right>xy", {"axybc"}, 1, 4},
+      {"overwrite in the middle", "t.txt", {"abcd"}, "<Ins><Right>xy", {"axyd"}, 1, 4},
+      {"overwrite beyond the text end appends", "t.txt", {"abc"}, "<Ins><End>de", {"abcde"}, 1, 6},
+  };
+  for (const auto& c : cases) checkEdit(c);
+}
+
+TEST(TypingKeys, CharactersThatKeysType) {
+  const EditCase cases[] = {
+      {"Alt with [ and ] types braces", "t.txt", {""}, "<A-[>x<A-]>", {"{x}"}, 1, 4},
+      {"Alt-F10 types the character code 0", "t.txt", {""}, "a<A-F10>b", {std::string("a\0b", 3)}, 1, 4},
+      {"a character entered with Alt and the keypad is typed as it is", "t.txt", {""}, "<alt:1>z",
+       {"\x01z"}, 1, 3},
+      {"code 1Ah from the keypad is ignored", "t.txt", {""}, "a<alt:26>b", {"ab"}, 1, 3},
+      {"Ctrl-\\ types a backslash", "t.txt", {""}, "<C-\\>", {"\\"}, 1, 2},
+      {"р typed (scan code 0) is a letter", "t.txt", {""}, "р", {"р"}, 1, 2},
+      {"р with a scan code is a grey key (here Up)", "t.txt", {"one", "two"}, "<Down><raw:E0:48>x",
+       {"xone", "two"}, 1, 2},
+      {"Ctrl-Backspace deletes the word before the cursor", "t.txt", {"aaa bbb"}, "<End><C-BS>", {"aaa"}, 1, 5},
+  };
+  for (const auto& c : cases) checkEdit(c);
+}
+
+TEST(TypingKeys, TabViewStopsPrintableKeysButNotKeypadCharacters) {
+  checkEdit({"tab view", "t.txt", {""}, "<SL-Tab>ab<alt:65>", {"A"}, 1, 2});
+}
+
+TEST(TypingKeys, BoxDrawingFromTheKeypad) {
+  const EditCase cases[] = {
+      {"keypad 7 is a corner", "t.txt", {"ab", "cd"}, "<KP7>", {"┌ab", "cd"}, 1, 2},
+      {"keypad . is a vertical bar that moves down", "t.txt", {"ab", "cd"}, "<Right><KP.><KP.>",
+       {"a│b", "c│d"}, 2, 2},
+      {"without box drawing the keypad types digits", "t.txt", {"ab", "cd"}, "<Right><KP.>",
+       {"a.b", "cd"}, 1, 3, {"/G"}},
+  };
+  for (const auto& c : cases) checkEdit(c);
+}
+
+}  // namespace

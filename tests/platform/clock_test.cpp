@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "clock.h"
+#include "fake_frontend.h"
+#include "keyboard.h"
+#include "lowmem.h"
+
+namespace {
+
+using namespace pc;
+using platform_test::MachineTest;
+
+class ClockTest : public MachineTest {};
+
+int hookCalls = 0;
+void countingHook() {
+  hookCalls++;
+  clock::ticks();  // a hook that reads the clock must not run itself again
+}
+
+TEST_F(ClockTest, TicksFollowTheFrontEndsMillisecondsAndRunTheHookOncePerTick) {
+  hookCalls = 0;
+  EXPECT_FALSE(clock::timerHooked());
+  setVector(0x1C, countingHook);
+  EXPECT_TRUE(clock::timerHooked());
+  fe.now = 54;
+  EXPECT_EQ(clock::ticks(), 0u);
+  fe.now = 55 * 7 + 3;
+  EXPECT_EQ(clock::ticks(), 7u);
+  EXPECT_EQ(peekDword(bda::TICK_COUNT), 7u);
+  EXPECT_EQ(hookCalls, 7);
+  EXPECT_EQ(clock::nextTickMs(), 55u * 8);
+}
+
+TEST_F(ClockTest, WaitingWakesForTheTimeoutAndForEveryTickWhileHooked) {
+  fe.now = 100;  // tick 1
+  clock::ticks();
+  waitForInput(5);
+  EXPECT_EQ(fe.deadlines.back(), std::optional<uint64_t>(5 * 55));
+  EXPECT_EQ(clock::ticks(), 5u);
+
+  setVector(0x1C, countingHook);
+  waitForInput(20);
+  EXPECT_EQ(fe.deadlines.back(), std::optional<uint64_t>(6 * 55));  // the next tick comes first
+  waitForInput();
+  EXPECT_EQ(fe.deadlines.back(), std::optional<uint64_t>(7 * 55));
+}
+
+uint8_t stuffedScan = 0x3C;
+void autosaveHook() { kbd::storeKey(0, stuffedScan); }
+
+TEST_F(ClockTest, AHookCanPutAKeyIntoTheBufferWhileTheEditorWaits) {
+  setVector(0x1C, autosaveHook);
+  EXPECT_EQ(kbd::readKey00(), 0x3C00);
+  EXPECT_EQ(fe.now, 55u);
+}
+
+}  // namespace

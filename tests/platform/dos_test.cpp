@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cp866.h"
+#include "dos.h"
+#include "fake_frontend.h"
+
+namespace {
+
+using namespace pc;
+using platform_test::MachineTest;
+namespace fs = std::filesystem;
+
+class DosTest : public MachineTest {
+ protected:
+  fs::path dir;
+
+  void SetUp() override {
+    MachineTest::SetUp();
+    char templ[] = "/tmp/zolten-dos-XXXXXX";
+    dir = mkdtemp(templ);
+    setenv("ZOLTEN_DRIVE_D", dir.c_str(), 1);
+    unsetenv("ZOLTEN_DRIVE_Q");
+  }
+  void TearDown() override {
+    MachineTest::TearDown();
+    fs::remove_all(dir);
+    unsetenv("ZOLTEN_DRIVE_D");
+    unsetenv("ZOLTEN_PRINTER");
+  }
+  void put(const fs::path& path, const std::string& content) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+  }
+  static std::string get(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static std::string readAll(std::string_view name) {
+    dos::Handle h;
+    if (dos::open(name, dos::Access::Read, h) != dos::OK) return "<cannot open>";
+    std::string out(4096, '\0');
+    size_t got = 0;
+    dos::read(h, out.data(), out.size(), got);
+    dos::close(h);
+    return out.substr(0, got);
+  }
+  int writeFile(std::string_view name, const std::string& content) {
+    dos::Handle h;
+    int r = dos::createReplacing(name, h);
+    if (r != dos::OK) return r;
+    r = dos::write(h, content.data(), content.size());
+    if (r != dos::OK) {
+      dos::abortReplace(h);
+      return r;
+    }
+    return dos::commitReplace(h);
+  }
+  // Every entry of the folder, hidden ones (a left-over temp file) included.
+  static int entriesIn(const fs::path& folder) {
+    int n = 0;
+    for ([[maybe_unused]] auto& e : fs::directory_iterator(folder)) n++;
+    return n;
+  }
+};
+
+TEST_F(DosTest, NamesAreFoundWhateverTheirCaseAndSeparators) {
+  put(dir / "Texts" / "Report.TXT", "one");
+  put(dir / "Тексты" / "Письмо.txt", "two");
+  struct Case {
+    const char* name;  // UTF-8 here, code page 866 to DOS
+    const char* content;
+  } cases[] = {
+      {"D:\\TEXTS\\REPORT.TXT", "one"},
+      {"d:/texts/report.txt", "one"},
+      {"D:texts\\Report.txt", "one"},
+      {"D:\\тексты\\ПИСЬМО.TXT", "two"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string name = cp866::fromUtf8(c.name);
+    EXPECT_TRUE(dos::exists(name));
+    EXPECT_EQ(readAll(name), c.content);
+  }
+  EXPECT_TRUE(dos::isDirectory("D:\\texts"));
+  EXPECT_FALSE(dos::exists("D:\\texts\\missing.txt"));
+}
+
+TEST_F(DosTest, WritingAnExistingEntryKeepsItsOwnName) {
+  put(dir / "Notes.txt", "old");
+  ASSERT_EQ(writeFile("D:\\NOTES.TXT", "new"), dos::OK);
+  EXPECT_EQ(get(dir / "Notes.txt"), "new");
+  EXPECT_EQ(entriesIn(dir), 1);
+}
+
+TEST_F(DosTest, ADriveWithoutAFolderDoesNotExist) {
+  dos::Handle h;
+  EXPECT_FALSE(dos::hostPath("Q:\\A.TXT").has_value());
+  EXPECT_EQ(dos::create("Q:\\A.TXT", h), dos::INVALID_DRIVE);
+  EXPECT_FALSE(dos::exists("Q:A.TXT"));
+  EXPECT_FALSE(dos::hostPath("\x1b:A.TXT").has_value());  // Esc typed as the drive letter
+}
+
+TEST_F(DosTest, ReplacingKeepsThePermissionBitsAndLeavesNoTempFile) {
+  put(dir / "a.txt", "old");
+  chmod((dir / "a.txt").c_str(), 0640);
+  ASSERT_EQ(writeFile("D:\\A.TXT", "new text"), dos::OK);
+  EXPECT_EQ(get(dir / "a.txt"), "new text");
+  EXPECT_EQ(fs::status(dir / "a.txt").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(entriesIn(dir), 1);
+}
+
+TEST_F(DosTest, NothingReachesTheOldFileBeforeTheCommitAndAnAbortLeavesIt) {
+  put(dir / "a.txt", "old");
+  dos::Handle h;
+  ASSERT_EQ(dos::createReplacing("D:\\a.txt", h), dos::OK);
+  ASSERT_EQ(dos::write(h, "new", 3), dos::OK);
+  EXPECT_EQ(get(dir / "a.txt"), "old");
+  dos::abortReplace(h);
+  EXPECT_EQ(get(dir / "a.txt"), "old");
+  EXPECT_EQ(entriesIn(dir), 1);
+}
+
+TEST_F(DosTest, AFailedWriteLeavesTheOldFile) {
+  put(dir / "a.txt", "the old text");
+  // A file-size limit makes the write fail like a full disk.
+  struct sigaction ignore = {}, previous;
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &previous);
+  rlimit old;
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 100;
+  setrlimit(RLIMIT_FSIZE, &small);
+  dos::Handle h;
+  int opened = dos::createReplacing("D:\\a.txt", h);
+  std::string big(1000, 'x');
+  int written = dos::write(h, big.data(), big.size());
+  int committed = dos::commitReplace(h);
+  setrlimit(RLIMIT_FSIZE, &old);
+  sigaction(SIGXFSZ, &previous, nullptr);
+  ASSERT_EQ(opened, dos::OK);
+  EXPECT_EQ(written, dos::DISK_FULL);
+  EXPECT_EQ(committed, dos::DISK_FULL);  // a close after a failed write reports it again
+  EXPECT_EQ(get(dir / "a.txt"), "the old text");
+  EXPECT_EQ(entriesIn(dir), 1);
+}
+
+TEST_F(DosTest, ADeviceIsWrittenInPlaceAndItsErrorsReported) {
+  dos::Handle h;
+  ASSERT_EQ(dos::createReplacing("/dev/full", h), dos::OK);
+  EXPECT_EQ(dos::write(h, "abc", 3), dos::DISK_FULL);
+  dos::abortReplace(h);
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));  // not replaced by a file
+  ASSERT_EQ(dos::createReplacing("/dev/null", h), dos::OK);
+  EXPECT_EQ(dos::write(h, "abc", 3), dos::OK);
+  EXPECT_EQ(dos::commitReplace(h), dos::OK);
+}
+
+TEST_F(DosTest, AReadOnlyFileIsNotReplaced) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes any file";
+  put(dir / "ro.txt", "keep");
+  chmod((dir / "ro.txt").c_str(), 0444);
+  EXPECT_EQ(writeFile("D:\\ro.txt", "new"), dos::ACCESS_DENIED);
+  EXPECT_EQ(get(dir / "ro.txt"), "keep");
+}
+
+TEST_F(DosTest, OpenCreateAppendAndTheirErrors) {
+  dos::Handle h;
+  EXPECT_EQ(dos::open("D:\\none.txt", dos::Access::Read, h), dos::FILE_NOT_FOUND);
+  EXPECT_EQ(dos::open("D:\\nodir\\none.txt", dos::Access::Read, h), dos::PATH_NOT_FOUND);
+  EXPECT_EQ(dos::open("D:\\", dos::Access::Read, h), dos::ACCESS_DENIED);  // a directory
+  ASSERT_EQ(dos::create("D:\\log.txt", h), dos::OK);
+  dos::write(h, "one\r\n", 5);
+  EXPECT_EQ(dos::close(h), dos::OK);
+  EXPECT_EQ(dos::close(h), dos::INVALID_HANDLE);
+  ASSERT_EQ(dos::open("D:\\LOG.TXT", dos::Access::Append, h), dos::OK);
+  dos::write(h, "two\r\n", 5);
+  uint64_t size;
+  dos::fileSize(h, size);
+  EXPECT_EQ(size, 10u);
+  dos::close(h);
+  EXPECT_EQ(readAll("D:\\log.txt"), "one\r\ntwo\r\n");
+  EXPECT_EQ(dos::rename("D:\\log.txt", "D:\\Log2.txt"), dos::OK);
+  EXPECT_EQ(dos::remove("D:\\LOG2.TXT"), dos::OK);
+  EXPECT_FALSE(dos::exists("D:\\log2.txt"));
+}
+
+TEST_F(DosTest, PrinterDevicesGoWhereTheSettingSays) {
+  for (const char* name : {"PRN", "prn", "LPT1", "Lpt1"}) EXPECT_TRUE(dos::isPrinter(name)) << name;
+  for (const char* name : {"PRN.TXT", "D:\\PRN", "LPT2"}) EXPECT_FALSE(dos::isPrinter(name)) << name;
+
+  fs::path out = dir / "printed.txt";
+  setenv("ZOLTEN_PRINTER", out.c_str(), 1);
+  dos::Handle h;
+  ASSERT_EQ(dos::create("prn", h), dos::OK);
+  dos::write(h, "page 1\r\n", 8);
+  EXPECT_EQ(dos::close(h), dos::OK);
+  ASSERT_EQ(dos::open("LPT1", dos::Access::Append, h), dos::OK);
+  dos::write(h, "page 2\r\n", 8);
+  EXPECT_EQ(dos::close(h), dos::OK);
+  EXPECT_EQ(get(out), "page 1\r\npage 2\r\n");
+
+  fs::path script = dir / "print.sh";
+  put(script, "#!/bin/sh\ncat >> \"$1\"\nexit \"$2\"\n");
+  chmod(script.c_str(), 0755);
+  fs::path piped = dir / "piped.txt";
+  setenv("ZOLTEN_PRINTER", (script.string() + " " + piped.string() + " 0").c_str(), 1);
+  ASSERT_EQ(dos::create("PRN", h), dos::OK);
+  dos::write(h, "via a command", 13);
+  EXPECT_EQ(dos::close(h), dos::OK);
+  EXPECT_EQ(get(piped), "via a command");
+
+  setenv("ZOLTEN_PRINTER", (script.string() + " " + piped.string() + " 1").c_str(), 1);
+  ASSERT_EQ(dos::create("PRN", h), dos::OK);
+  dos::write(h, "x", 1);
+  EXPECT_EQ(dos::close(h), dos::PRINTER_NOT_READY);  // the command failed
+
+  setenv("ZOLTEN_PRINTER", "/nonexistent-folder/printer.txt", 1);
+  EXPECT_EQ(dos::create("PRN", h), dos::PRINTER_NOT_READY);
+}
+
+TEST_F(DosTest, EnvironmentVersionAndPrograms) {
+  EXPECT_EQ(dos::version() & 0xFF, 5);
+  setenv("ZOLTEN_TEST_VALUE", "путь", 1);
+  EXPECT_EQ(dos::getEnv("ZOLTEN_TEST_VALUE"), cp866::fromUtf8("путь"));
+  EXPECT_FALSE(dos::getEnv("ZOLTEN_TEST_UNSET").has_value());
+  unsetenv("ZOLTEN_TEST_VALUE");
+
+  const char* comspec = getenv("COMSPEC");
+  std::string saved = comspec ? comspec : "";
+  setenv("COMSPEC", "/bin/dash", 1);
+  EXPECT_EQ(dos::commandInterpreter(), "/bin/dash");
+  unsetenv("COMSPEC");
+  EXPECT_NE(dos::commandInterpreter(), "");
+  if (comspec) setenv("COMSPEC", saved.c_str(), 1);
+
+  dos::execute({"/bin/echo", cp866::fromUtf8("привет")});
+  ASSERT_EQ(fe.programs.size(), 1u);
+  EXPECT_EQ(fe.programs[0][1], "привет");  // the program gets UTF-8
+}
+
+}  // namespace

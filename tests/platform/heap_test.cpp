@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "fake_frontend.h"
+#include "heap.h"
+
+namespace {
+
+using namespace pc;
+
+class HeapTest : public ::testing::Test {
+ protected:
+  void SetUp() override { heap::init(1024); }
+};
+
+TEST_F(HeapTest, AllocatesUpwardsInEightByteGranulesNeverAtNil) {
+  heap::FarRef a = heap::allocate(1), b = heap::allocate(9), c = heap::allocate(16);
+  EXPECT_EQ(a, 16u);
+  EXPECT_EQ(b, 24u);
+  EXPECT_EQ(c, 40u);
+  EXPECT_EQ(heap::freeBytes(), 1024u - 8 - 16 - 16);
+  std::memset(heap::pointer(c), 0xAB, 16);  // the memory is there to use
+  EXPECT_EQ(heap::pointer(0), nullptr);
+}
+
+TEST_F(HeapTest, FreedBlocksMergeAndTheTopComesDown) {
+  heap::FarRef a = heap::allocate(100), b = heap::allocate(100), c = heap::allocate(100);
+  heap::FarRef top = heap::mark();
+  heap::release(a, 100);
+  heap::release(b, 100);
+  EXPECT_EQ(heap::largestFreeBlock(), 1024u - (top - 16));  // the gap above the top is larger
+  EXPECT_EQ(heap::allocate(200), a);                        // a and b became one block
+  heap::release(a, 200);
+  heap::release(c, 100);  // the top block: the top falls, and takes the free block below with it
+  EXPECT_EQ(heap::mark(), 16u);
+  EXPECT_EQ(heap::freeBytes(), 1024u);
+  EXPECT_EQ(heap::largestFreeBlock(), 1024u);
+}
+
+TEST_F(HeapTest, LargestFreeBlockCanBeAHoleBelowTheTop) {
+  heap::FarRef a = heap::allocate(600);
+  heap::allocate(300);
+  heap::release(a, 600);
+  EXPECT_EQ(heap::largestFreeBlock(), 600u);
+  EXPECT_EQ(heap::freeBytes(), 600u + 1024 - 904);
+  EXPECT_EQ(heap::allocate(601), 0u);  // neither the hole nor the gap holds it
+  EXPECT_EQ(heap::allocate(592), a);   // a hole is reused, the rest stays free
+  EXPECT_EQ(heap::largestFreeBlock(), 1024u - 904);
+}
+
+TEST_F(HeapTest, ReleaseToAMarkFreesEverythingAboveIt) {
+  heap::FarRef below = heap::allocate(64);
+  heap::FarRef mark = heap::mark();
+  heap::FarRef above1 = heap::allocate(64);
+  heap::allocate(64);
+  heap::release(above1, 64);  // a free-list entry above the mark
+  heap::releaseTo(mark);
+  EXPECT_EQ(heap::mark(), mark);
+  EXPECT_EQ(heap::freeBytes(), 1024u - 64);
+  EXPECT_EQ(heap::allocate(64), mark);  // the dropped entry is not handed out again
+  heap::release(below, 64);
+  EXPECT_EQ(heap::largestFreeBlock(), 1024u - 128);
+}
+
+TEST_F(HeapTest, AFreeBlockReachingOverTheMarkIsCutThere) {
+  heap::FarRef a = heap::allocate(32);
+  heap::FarRef mark = heap::mark();
+  heap::FarRef b = heap::allocate(32);
+  heap::allocate(32);
+  heap::release(a, 32);
+  heap::release(b, 32);  // merges with a across the mark
+  heap::releaseTo(mark);
+  EXPECT_EQ(heap::mark(), 16u);  // a, now free and at the top, came down too
+  EXPECT_EQ(heap::freeBytes(), 1024u);
+}
+
+TEST_F(HeapTest, BadReleasesChangeNothing) {
+  heap::FarRef a = heap::allocate(64);
+  heap::allocate(64);
+  heap::release(a, 64);
+  uint32_t free = heap::freeBytes();
+  heap::release(a, 64);        // twice
+  heap::release(a + 8, 8);     // inside a free block
+  heap::release(0, 8);         // nil
+  heap::release(5000, 8);      // beyond the top
+  EXPECT_EQ(heap::freeBytes(), free);
+}
+
+}  // namespace

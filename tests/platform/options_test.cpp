@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "options.h"
+
+namespace {
+
+using pc::parsePlatformOptions;
+
+TEST(OptionsTest, PlatformOptionsAreTakenOutAndTheRestKeptInOrder) {
+  pc::PlatformOptions o = parsePlatformOptions(
+      {"/T", "--keys", "ab<F2>", "--dump=out.json", "--screen", "100x40", "--heap", "512", "--no-ems",
+       "--no-mouse", "--esc-delay", "30", "--bright-background", "/P", "file.txt", "--", "--odd-name"});
+  EXPECT_EQ(o.error, "");
+  EXPECT_EQ(o.params, (std::vector<std::string>{"/T", "/P", "file.txt", "--odd-name"}));
+  EXPECT_EQ(o.keys, "ab<F2>");
+  EXPECT_EQ(o.dumpFile, "out.json");
+  EXPECT_TRUE(o.headless());
+  EXPECT_EQ(o.heapKB, 512u);
+  EXPECT_EQ(o.escDelayMs, 30);
+  EXPECT_TRUE(o.brightBackground);
+  pc::MachineConfig c = pc::machineConfigFor(o);
+  EXPECT_EQ(c.displayCols, 100);
+  EXPECT_EQ(c.displayRows, 40);
+  EXPECT_EQ(c.heapKB, 512u);
+  EXPECT_FALSE(c.ems);
+  EXPECT_FALSE(c.mouse);
+
+  pc::MachineConfig defaults = pc::machineConfigFor(parsePlatformOptions({"a.txt"}), 120, 30);
+  EXPECT_EQ(defaults.displayCols, 120);
+  EXPECT_EQ(defaults.heapKB, 9000u);
+  EXPECT_TRUE(defaults.ems);
+}
+
+TEST(OptionsTest, BadValuesAreReported) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;  // a part of the message
+  } cases[] = {
+      {{"--screen", "80"}, "--screen wants COLSxROWS"},
+      {{"--screen", "60x20"}, "at least 80x25"},
+      {{"--heap", "lots"}, "--heap wants a size"},
+      {{"--heap", "0"}, "--heap wants a size"},
+      {{"--esc-delay", "-5"}, "--esc-delay wants"},
+      {{"--keys"}, "--keys needs a value"},
+      {{"--keys", "a", "--keys-file", "f"}, "cannot both"},
+      {{"--dump", "f"}, "--dump needs --keys"},
+      {{"--no-ems=1"}, "takes no value"},
+      {{"--frobnicate"}, "unknown option --frobnicate"},
+  };
+  for (const Case& c : cases) {
+    pc::PlatformOptions o = parsePlatformOptions(c.args);
+    EXPECT_NE(o.error.find(c.error), std::string::npos) << c.args[0] << ": " << o.error;
+  }
+}
+
+}  // namespace

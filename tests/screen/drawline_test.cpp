@@ -1,0 +1,231 @@
+// The line renderer: stored lines with colour codes, comments and block marking into cells.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lowmem.h"
+#include "screen/output.h"
+#include "screen_fixture.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+struct Span {
+  int from, to;  // screen columns; to 0 means the last column
+  uint8_t attr;
+};
+struct CharAt {
+  int col;
+  uint8_t ch;
+};
+struct Settings {
+  uint8_t fileKind = 0;
+  uint8_t tabView = 0;
+  uint8_t hOffset = 0;
+  bool header = false;
+  bool lineBlock = false;
+  int rectFirstCol = 0, rectLastCol = -1;  // rectangle over the line when rectFirstCol > 0
+};
+struct DrawCase {
+  const char* name;
+  std::string line;
+  std::vector<Span> attrs;
+  std::vector<CharAt> chars = {};
+  Settings set = {};
+};
+
+const std::vector<DrawCase> drawCases = {
+    {"word mark colours the word after it", "A\x02\x04word1 word2",
+     {{1, 3, 0x07}, {4, 8, 0x04}, {9, 0, 0x07}},
+     {{1, 'A'}, {2, ' '}, {3, ' '}, {4, 'w'}, {10, 'w'}}},
+    {"row mark with background, its cells included", "\x00\x0E\x01Text"s,
+     {{1, 0, 0x1E}},
+     {{1, ' '}, {2, ' '}, {3, ' '}, {4, 'T'}}},
+    {"colour 1 is light magenta", "\x00\x01" "a"s, {{1, 0, 0x0D}}, {{1, ' '}, {2, ' '}, {3, 'a'}}},
+    {"three zeros are no mark", "\x00\x00\x00"s,
+     {{1, 3, 0xA0}, {4, 0, 0x07}},
+     {{1, 0xDB}, {2, 0xDB}, {3, 0xDB}}},
+    {"row mark 31", "\x1F\x0Cxyz", {{1, 0, 0x0C}}, {{1, ' '}, {2, ' '}, {3, 'x'}}},
+    {"mark to the end of the text stops one past it", "\x01\x04" "ab cd   ",
+     {{1, 2, 0x07}, {3, 8, 0x04}, {9, 0, 0x07}},
+     {{1, ' '}, {2, ' '}, {5, ' '}}},
+    {"mark to the end of a text wider than the screen covers its own cells",
+     "\x01\x04" + std::string(90, 'x'), {{1, 0, 0x04}}, {{1, ' '}, {3, 'x'}}},
+    {"line colour mark", "hello\x04\t  ", {{1, 0, 0x04}}, {{5, 'o'}, {6, ' '}, {7, ' '}}},
+    {"line colour mark with background", "ab\x01\x0E\t", {{1, 0, 0x1E}}, {{2, 'b'}, {3, ' '}, {4, ' '}, {5, ' '}}},
+    {"TAB after a letter is a symbol", "hello\t  ", {{1, 5, 0x07}, {6, 6, 0x09}, {7, 0, 0x07}}, {{6, 0x09}}},
+    {"TAB view expands to the next stop", "a\tb", {{1, 0, 0x07}},
+     {{1, 'a'}, {2, ' '}, {8, ' '}, {9, 'b'}}, {.tabView = 1}},
+    {"Pascal comment up to its brace", "x := 1; { note } y;",
+     {{1, 8, 0x07}, {9, 16, 0x09}, {17, 0, 0x07}}, {}, {.fileKind = 2}},
+    {"Pascal comment opened left of the window", "x := 1; { note } y;",
+     {{1, 7, 0x09}, {8, 0, 0x07}}, {{7, '}'}}, {.fileKind = 2, .hOffset = 9}},
+    {"Pascal comment closed left of the window", "x := 1; { note } y;",
+     {{1, 0, 0x07}}, {{2, 'y'}}, {.fileKind = 2, .hOffset = 16}},
+    {"unclosed Pascal comment runs to the edge", "a { b", {{1, 2, 0x07}, {3, 0, 0x09}}, {}, {.fileKind = 2}},
+    {"braces in a plain text", "a { b", {{1, 0, 0x07}}},
+    {"assembler remark to the edge", "mov ax,1 ; note", {{1, 9, 0x07}, {10, 0, 0x09}}, {}, {.fileKind = 3}},
+    {"assembler remark left of the window", "mov ax,1 ; note", {{1, 0, 0x09}}, {}, {.fileKind = 3,
+     .hOffset = 12}},
+    {"row mark left of the window", "\x00\x04" "abc def"s, {{1, 0, 0x04}}, {{1, 'b'}}, {.hOffset = 3}},
+    {"word mark left of the window", "\x02\x04" "abcdef ghi", {{1, 4, 0x04}, {5, 0, 0x07}}, {{1, 'c'}}, {.hOffset = 4}},
+    {"word mark left of the window with a blank between", "\x02\x04" "ab cdef", {{1, 0, 0x07}}, {}, {.hOffset = 5}},
+    {"mark to the end of the text left of the window", "\x01\x04" "abcdef  x",
+     {{1, 8, 0x04}, {9, 0, 0x07}}, {{1, 'c'}, {7, 'x'}}, {.hOffset = 4}},
+    {"header line", "a { b", {{1, 0, 0x17}}, {}, {.fileKind = 2, .header = true}},
+    {"header line keeps its colour under a mark", "a\x02\x04word",
+     {{1, 1, 0x17}, {2, 3, 0x07}, {4, 0, 0x17}}, {}, {.header = true}},
+    {"line block", "a { b", {{1, 0, 0x70}}, {}, {.fileKind = 2, .lineBlock = true}},
+    {"rectangular block over plain and marked cells", "A\x02\x04word1",
+     {{1, 3, 0x70}, {4, 6, 0x74}, {7, 8, 0x04}, {9, 0, 0x07}}, {}, {.rectFirstCol = 1, .rectLastCol = 6}},
+    {"rectangular block partly left of the window", "abcdef", {{1, 2, 0x70}, {3, 0, 0x07}}, {{1, 'c'}}, {.hOffset = 2, .rectFirstCol = 1, .rectLastCol = 4}},
+};
+
+class DrawLineTest : public ScreenTest {};
+
+TEST_F(DrawLineTest, CellsAndAttributes) {
+  for (const DrawCase& c : drawCases) {
+    resetFileState();
+    load({c.line});
+    ed.fileKind = c.set.fileKind;
+    ed.tabView = c.set.tabView;
+    if (c.set.header) ed.headerLineCount = 1;
+    if (c.set.lineBlock) ed.lineBlockFirst = ed.lineBlockLast = 1;
+    if (c.set.rectFirstCol > 0) {
+      ed.rectFirstLine = ed.rectLastLine = 1;
+      ed.rectFirstCol = static_cast<int16_t>(c.set.rectFirstCol);
+      ed.rectLastCol = static_cast<int16_t>(c.set.rectLastCol);
+    }
+    fillScreen(0x5A5A);
+    drawLine(c.set.hOffset, 1, 5);
+    const int width = screenCols();
+    for (const Span& s : c.attrs) {
+      const int to = s.to == 0 ? width : s.to;
+      for (int col = s.from; col <= to; col++)
+        EXPECT_EQ(attr(5, col), s.attr) << c.name << ": column " << col;
+    }
+    for (const CharAt& k : c.chars) EXPECT_EQ(ch(5, k.col), k.ch) << c.name << ": column " << k.col;
+    EXPECT_EQ(cell(4, width), 0x5A5A) << c.name << ": the row above is untouched";
+    EXPECT_EQ(cell(6, 1), 0x5A5A) << c.name << ": the row below is untouched";
+    EXPECT_EQ(getLine(1).str(), c.line) << c.name << ": the stored line is unchanged";
+  }
+}
+
+TEST_F(DrawLineTest, ControlCharacterSymbols) {
+  struct Symbol {
+    uint8_t code, shown, attr;
+  } symbols[] = {
+      {0, 0xDB, 0xA0},  {1, 0x02, 0x09},  {2, 0x02, 0x02},  {3, 0x03, 0x03},  {4, 0x04, 0x04},
+      {6, 0x06, 0x06},  {7, 0xDB, 0x89},  {8, 0xDB, 0xB0},  {9, 0x09, 0x09},  {12, 0x0C, 0x0C},
+      {15, 0x0F, 0x0F}, {16, 0xDB, 0xC0}, {17, 0x11, 0x16}, {20, 0x14, 0x43}, {22, 0x16, 0x61},
+      {23, 0xDB, 0xD0}, {24, 0xDB, 0xE0}, {25, 0x19, 0x16}, {30, 0x1E, 0x61}, {31, 0x1F, 0x0D},
+  };
+  for (const Symbol& s : symbols) {
+    resetFileState();
+    std::string line = "A"s + static_cast<char>(s.code) + "B";
+    load({line});
+    drawLine(0, 1, 3);
+    EXPECT_EQ(ch(3, 2), s.shown) << "code " << int(s.code);
+    EXPECT_EQ(attr(3, 2), s.attr) << "code " << int(s.code);
+    EXPECT_EQ(cell(3, 3), 0x0700 + 'B') << "code " << int(s.code);
+  }
+}
+
+TEST_F(DrawLineTest, ScratchLineIgnoresOffsetHeaderAndBlocks) {
+  load({"text"});
+  ed.headerLineCount = 1;
+  ed.lineBlockFirst = 0;
+  ed.rectFirstLine = 0;
+  ed.rectLastLine = 5;
+  ed.rectFirstCol = 1;
+  ed.rectLastCol = 5;
+  ed.fileKind = 3;
+  LineStr scratch("ab;cd");
+  std::copy(scratch.data, scratch.data + 256, linePtr(0));
+  drawLine(2, 0, 1);
+  EXPECT_EQ(text(1, 1, 5), "ab;cd");
+  for (int col = 1; col <= screenCols(); col++) EXPECT_EQ(attr(1, col), 0x07) << col;
+}
+
+TEST_F(DrawLineTest, WidthsAndRowAddressing) {
+  struct Width {
+    uint8_t mode;
+    int cols;
+  } widths[] = {{0x03, 80}, {0x22, 100}, {0x53, 132}};
+  for (const Width& w : widths) {
+    resetFileState();
+    pc::video::setMode(w.mode);
+    ASSERT_EQ(screenCols(), w.cols);
+    load({"a ;b"});
+    ed.fileKind = 3;
+    fillScreen(0x5A5A);
+    drawLine(0, 1, 5);
+    const uint8_t* memory = pc::video::memory();
+    const int cellOffset = (4 * w.cols + 2) * 2;  // row 5, column 3
+    EXPECT_EQ(memory[cellOffset], ';') << w.cols;
+    EXPECT_EQ(memory[cellOffset + 1], 0x09) << w.cols;
+    EXPECT_EQ(attr(5, 2), 0x07) << w.cols;
+    EXPECT_EQ(attr(5, w.cols), 0x09) << w.cols << ": the remark runs to the last column";
+    EXPECT_EQ(cell(6, 1), 0x5A5A) << w.cols << ": nothing beyond the last column";
+  }
+}
+
+TEST_F(DrawLineTest, RowStrideFollowsTheWidthInTheDataArea) {
+  struct Stride {
+    uint8_t cols;
+    int bytesPerRow;
+  } strides[] = {{80, 160}, {100, 200}, {132, 264}, {90, 264}, {40, 264}};
+  for (const Stride& s : strides) {
+    pc::pokeByte(pc::bda::VIDEO_COLS, s.cols);
+    const auto* row1 = reinterpret_cast<const uint8_t*>(screenCell(1, 1));
+    const auto* row2 = reinterpret_cast<const uint8_t*>(screenCell(2, 1));
+    EXPECT_EQ(row2 - row1, s.bytesPerRow) << int(s.cols);
+    EXPECT_EQ(row1, pc::video::memory());
+  }
+}
+
+TEST_F(DrawLineTest, RedrawFromTheTopBlanksRowsBelowTheText) {
+  loadNumbered(5);
+  ed.topLine = 2;
+  ed.drawnTopLine = 0;
+  ed.curLine = 3;
+  fillScreen(0x5A5A);
+  redrawTextArea();
+  EXPECT_EQ(ed.drawnTopLine, 2);
+  EXPECT_EQ(text(3, 1, 6), "line 2");
+  EXPECT_EQ(text(6, 1, 6), "line 5");
+  for (int row = 7; row <= screenRows(); row++) EXPECT_EQ(cell(row, 1), 0x0720) << row;
+  EXPECT_EQ(cell(2, 1), 0x5A5A) << "the message line is left alone";
+}
+
+TEST_F(DrawLineTest, RedrawWithoutScrollStartsAtTheCursorLine) {
+  loadNumbered(40);
+  ed.topLine = ed.drawnTopLine = 1;
+  ed.curLine = 4;
+  ed.cursorRow = 6;
+  fillScreen(0x5A5A);
+  redrawTextArea();
+  EXPECT_EQ(cell(5, 1), 0x5A5A) << "rows above the cursor stay";
+  EXPECT_EQ(text(6, 1, 6), "line 4");
+  EXPECT_EQ(text(25, 1, 7), "line 23");
+}
+
+TEST_F(DrawLineTest, RedrawWithTheCursorInTheHeaderDrawsFromLineOne) {
+  loadNumbered(40);
+  ed.headerLineCount = 2;
+  ed.firstTextLine = 3;
+  ed.firstTextRow = 5;
+  ed.topLine = 10;
+  ed.curLine = 1;
+  fillScreen(0x5A5A);
+  redrawTextArea();
+  EXPECT_EQ(ed.topLine, 3);
+  EXPECT_EQ(text(3, 1, 6), "line 1");
+  EXPECT_EQ(attr(3, 1), 0x17);
+  EXPECT_EQ(text(5, 1, 6), "line 3");
+  EXPECT_EQ(text(25, 1, 7), "line 23");
+}
+
+}  // namespace

@@ -1,0 +1,372 @@
+// The mouse: set-up, every MouseEvent of pollMouse, the gestures that run block commands, corner
+// scrolling, moveCursorToMouse and ToggleMouse.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/editor.h"
+#include "mouse.h"
+#include "screen/input.h"
+#include "screen/output.h"
+#include "screen/status.h"
+#include "screen_fixture.h"
+#include "video.h"
+
+namespace {
+
+struct Call {
+  std::string command;
+  int line, col;  // the cursor when the command ran
+  bool operator==(const Call&) const = default;
+};
+std::vector<Call> calls;
+
+void record(const char* command) { calls.push_back({command, ed.curLine, ed.curCol}); }
+
+class MouseTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    calls.clear();
+    MouseBlockCommands& commands = mouseBlockCommands();
+    commands.markRectWord = [] { record("MarkRectWord"); };
+    commands.copyBlockKeep = [] { record("CopyBlockKeep"); };
+    commands.unmark = [] { record("Unmark"); };
+    commands.markRectFree = [] { record("MarkRectFree"); };
+    commands.markLineBlock = [] { record("MarkLineBlock"); };
+    commands.deleteBlock = [] { record("DeleteBlock"); };
+    setUpMouse();
+    mouseShow();
+    loadNumbered(50);
+    ed.topLine = ed.curLine = 1;
+    ed.curCol = 1;
+  }
+  // Button down on a cell (0-based) for one read, up from the next.
+  void click(int col0, int row0, uint16_t buttons = pc::mouse::LEFT) {
+    fe.mouse(static_cast<uint16_t>(col0), static_cast<uint16_t>(row0), buttons);
+    fe.mouse(static_cast<uint16_t>(col0), static_cast<uint16_t>(row0), 0);
+  }
+  void drag(int col0, int row0, int col1, int row1, uint16_t buttons = pc::mouse::LEFT) {
+    fe.mouse(static_cast<uint16_t>(col0), static_cast<uint16_t>(row0), buttons);
+    fe.mouse(static_cast<uint16_t>(col1), static_cast<uint16_t>(row1), buttons);
+    fe.mouse(static_cast<uint16_t>(col1), static_cast<uint16_t>(row1), 0);
+  }
+  void placeCursorAt(int16_t line, int16_t col) {
+    ed.curLine = line;
+    ed.curCol = col;
+  }
+};
+
+TEST_F(MouseTest, SetUpPutsAGreenPointerInTheTopRightCorner) {
+  EXPECT_EQ(ed.mousePresent, 0xFF);
+  pc::mouse::State s = pc::mouse::state();
+  EXPECT_EQ(s.x / 8, screenCols() - 1);
+  EXPECT_EQ(s.y / 8, 0);
+  EXPECT_EQ(attr(1, screenCols()), 0x20) << "black on green under the pointer";
+
+  pc::mouse::setInstalled(false);
+  setUpMouse();
+  EXPECT_EQ(ed.mousePresent, 0);
+}
+
+TEST_F(MouseTest, NoButtonHeld) {
+  ed.edgeDelay = 40;
+  EXPECT_EQ(pollMouse(), MOUSE_NONE);
+  EXPECT_EQ(ed.edgeDelay, 200);
+}
+
+TEST_F(MouseTest, ClicksGiveTheirEvents) {
+  struct Case {
+    const char* name;
+    int col0, row0;
+    uint8_t headerLines;
+    bool scrolled;
+    uint8_t expected;
+  } cases[] = {
+      {"text row", 10, 5, 0, false, MOUSE_TEXT_CLICK},
+      {"text row below a header", 10, 6, 2, true, MOUSE_TEXT_CLICK},
+      {"header row of an unscrolled text", 10, 3, 2, false, MOUSE_TEXT_CLICK},
+      {"header row of a scrolled text", 10, 3, 2, true, MOUSE_HEADER_CLICK},
+      {"message line, left half", 39, 1, 0, false, MOUSE_PAGE_UP},
+      {"message line, right half", 40, 1, 0, false, MOUSE_PAGE_DOWN},
+  };
+  for (const Case& c : cases) {
+    resetFileState();
+    loadNumbered(50);
+    ed.headerLineCount = c.headerLines;
+    ed.firstTextLine = static_cast<uint8_t>(c.headerLines + 1);
+    ed.firstTextRow = static_cast<uint8_t>(c.headerLines + 3);
+    ed.topLine = c.scrolled ? 20 : ed.firstTextLine;
+    placeCursorAt(30, 7);
+    ed.lineSaved = 1;
+    clearMessageLine();
+    ed.lastMouseCol = MOUSE_NO_CELL;
+    click(c.col0, c.row0);
+    EXPECT_EQ(pollMouse(), c.expected) << c.name;
+    EXPECT_EQ(ed.lastMouseCol, c.col0) << c.name;
+    EXPECT_EQ(ed.lastMouseRow, c.row0) << c.name;
+    EXPECT_EQ(ed.lastMouseButtons, pc::mouse::LEFT) << c.name;
+    EXPECT_EQ(ed.mouseSavedPos.curLine, 30) << c.name;
+    EXPECT_EQ(ed.mouseSavedPos.curCol, 7) << c.name;
+    EXPECT_EQ(ed.mouseSavedPos.topLine, ed.topLine) << c.name;
+    EXPECT_EQ(ed.mouseSavedPos.lineSaved, 1) << c.name;
+    EXPECT_TRUE(calls.empty()) << c.name;
+  }
+}
+
+TEST_F(MouseTest, ClickOnTheStatusLineOpensTheMenu) {
+  drawStatusLine();
+  for (int col0 : {0, 1, 30}) {
+    ed.lastMouseCol = MOUSE_NO_CELL;
+    click(col0, 0);
+    EXPECT_EQ(pollMouse(), MOUSE_MAIN_MENU) << "column " << col0;
+  }
+}
+
+TEST_F(MouseTest, ClickOnAMenuTitleCountsTheSeparatorsBeforeIt) {
+  const std::string title = cp(" Файл │ Блок │ Поиск ");
+  fillRow(1, 0x7020);
+  for (size_t i = 0; i < title.size(); i++)
+    *screenCell(1, static_cast<int>(i) + 1) = static_cast<uint16_t>(0x7000 | static_cast<uint8_t>(title[i]));
+  struct Case {
+    int col0;
+    int16_t item;
+  } cases[] = {{1, 0}, {6, 0}, {7, 1}, {8, 1}, {14, 2}, {19, 2}};
+  for (const Case& c : cases) {
+    ed.lastMouseCol = MOUSE_NO_CELL;
+    click(c.col0, 0);
+    EXPECT_EQ(pollMouse(), MOUSE_MENU_ITEM) << c.col0;
+    EXPECT_EQ(ed.lastMouseRow, c.item) << c.col0;
+    EXPECT_EQ(ed.lastMouseCol, c.col0) << c.col0;
+  }
+}
+
+TEST_F(MouseTest, ClickOnAQuestionAnswersWithTheColourShown) {
+  // The question routine shows the pointer by inverting the cell's colours.
+  pc::mouse::setTextPointer(0xFFFF, 0x7700);
+  showMessage(cp("Записать в файл (да - 1, нет - 0, продолжить редактирование - Esc) ?"), 0);
+  struct Case {
+    int col0;
+    uint8_t expected;
+  } cases[] = {{18, 0x58}, {27, 0x38}, {40, 0x48}, {5, 0x0E ^ 0x77}};
+  for (const Case& c : cases) {
+    ed.lastMouseCol = MOUSE_NO_CELL;
+    click(c.col0, 1);
+    EXPECT_EQ(pollMouse(), c.expected) << c.col0;
+  }
+}
+
+TEST_F(MouseTest, RightClickRemovesTheMarking) {
+  placeCursorAt(9, 3);
+  click(10, 5, pc::mouse::RIGHT);
+  EXPECT_EQ(pollMouse(), MOUSE_DONE);
+  EXPECT_EQ(calls, (std::vector<Call>{{"Unmark", 9, 3}}));
+  EXPECT_EQ(ed.curLine, 9);
+  EXPECT_EQ(ed.mouseSavedPos.curLine, 9);
+}
+
+TEST_F(MouseTest, LeftDragMarksTheLinesBetweenAndRestoresTheCursor) {
+  placeCursorAt(20, 4);
+  ed.lineSaved = 1;
+  drag(10, 4, 15, 8);  // screen rows 5 to 9
+  EXPECT_EQ(pollMouse(), MOUSE_DONE);
+  EXPECT_EQ(calls, (std::vector<Call>{{"Unmark", 20, 4}, {"MarkLineBlock", 3, 11}, {"MarkLineBlock", 7, 16}}));
+  EXPECT_EQ(ed.curLine, 20);
+  EXPECT_EQ(ed.curCol, 4);
+  EXPECT_EQ(ed.lineSaved, 1);
+  EXPECT_EQ(ed.lastMouseCol, MOUSE_NO_CELL);
+}
+
+TEST_F(MouseTest, RightDragMarksARectangle) {
+  ed.hScroll = 10;
+  drag(30, 9, 20, 6, pc::mouse::RIGHT);
+  EXPECT_EQ(pollMouse(), MOUSE_DONE);
+  EXPECT_EQ(calls, (std::vector<Call>{{"Unmark", 1, 1}, {"MarkRectFree", 8, 41}, {"MarkRectFree", 5, 31}}));
+}
+
+TEST_F(MouseTest, DragEndingOnTheStatusLineMarksOnlyItsStart) {
+  drag(10, 4, 10, 0);
+  EXPECT_EQ(pollMouse(), MOUSE_DONE);
+  EXPECT_EQ(calls, (std::vector<Call>{{"Unmark", 1, 1}, {"MarkLineBlock", 3, 11}}));
+}
+
+TEST_F(MouseTest, DragOverTheHeaderOfAScrolledText) {
+  ed.headerLineCount = 2;
+  ed.firstTextLine = 3;
+  ed.firstTextRow = 5;
+  ed.topLine = 10;
+  drag(0, 2, 0, 3);  // both header rows: not marked while the text is scrolled
+  EXPECT_EQ(pollMouse(), MOUSE_DONE);
+  EXPECT_EQ(calls, (std::vector<Call>{{"Unmark", 1, 1}}));
+  calls.clear();
+  ed.topLine = 3;
+  drag(0, 2, 0, 5);  // unscrolled: the header line, then a text line
+  EXPECT_EQ(pollMouse(), MOUSE_DONE);
+  EXPECT_EQ(calls, (std::vector<Call>{{"Unmark", 1, 1}, {"MarkLineBlock", 1, 1}, {"MarkLineBlock", 4, 1}}));
+}
+
+TEST_F(MouseTest, SecondLeftPressCopiesTheBlockAndReturnsToWhereTheCursorWas) {
+  placeCursorAt(20, 4);
+  click(10, 5);
+  ASSERT_EQ(pollMouse(), MOUSE_TEXT_CLICK);
+  ed.mouseTargetLine = 4;  // what the main loop does with the click
+  moveCursorToMouse();
+  ASSERT_EQ(ed.curLine, 4);
+  click(10, 5);
+  EXPECT_EQ(pollMouse(), MOUSE_DONE);
+  EXPECT_EQ(calls, (std::vector<Call>{{"CopyBlockKeep", 4, 11}}));
+  EXPECT_EQ(ed.curLine, 20);
+  EXPECT_EQ(ed.curCol, 4);
+  EXPECT_EQ(ed.lastMouseCol, MOUSE_NO_CELL);
+}
+
+TEST_F(MouseTest, SecondRightPressMarksTheWordThere) {
+  placeCursorAt(20, 4);
+  click(10, 5, pc::mouse::RIGHT);
+  ASSERT_EQ(pollMouse(), MOUSE_DONE);
+  click(10, 5, pc::mouse::RIGHT);
+  EXPECT_EQ(pollMouse(), MOUSE_DONE);
+  EXPECT_EQ(calls, (std::vector<Call>{{"Unmark", 20, 4}, {"MarkRectWord", 4, 11}}));
+  EXPECT_EQ(ed.curLine, 20);
+  EXPECT_EQ(ed.curCol, 4);
+}
+
+TEST_F(MouseTest, PressOnTheSameCellOfTheMessageLineIsANewPress) {
+  clearMessageLine();
+  click(5, 1);
+  ASSERT_EQ(pollMouse(), MOUSE_PAGE_UP);
+  click(5, 1);
+  EXPECT_EQ(pollMouse(), MOUSE_PAGE_UP);
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(MouseTest, BothButtonsDeleteTheBlock) {
+  placeCursorAt(12, 6);
+  click(3, 10);
+  ASSERT_EQ(pollMouse(), MOUSE_TEXT_CLICK);
+  fe.mouse(20, 7, pc::mouse::LEFT);
+  fe.mouse(20, 7, pc::mouse::LEFT | pc::mouse::RIGHT);
+  fe.mouse(20, 7, pc::mouse::RIGHT);
+  fe.mouse(20, 7, 0);
+  EXPECT_EQ(pollMouse(), MOUSE_DONE);
+  EXPECT_EQ(calls, (std::vector<Call>{{"DeleteBlock", 12, 6}, {"Unmark", 12, 6}}));
+  EXPECT_EQ(ed.lastMouseButtons, 0);
+  EXPECT_EQ(ed.lastMouseCol, MOUSE_NO_CELL);
+  EXPECT_EQ(ed.curLine, 12);
+  EXPECT_TRUE(fe.queue.empty()) << "the wait ends only when no button is held";
+}
+
+TEST_F(MouseTest, BothButtonsDuringASecondPress) {
+  click(3, 10);
+  ASSERT_EQ(pollMouse(), MOUSE_TEXT_CLICK);
+  fe.mouse(3, 10, pc::mouse::LEFT);
+  fe.mouse(3, 10, pc::mouse::LEFT | pc::mouse::RIGHT);
+  fe.mouse(3, 10, 0);
+  EXPECT_EQ(pollMouse(), MOUSE_DONE);
+  EXPECT_EQ(calls, (std::vector<Call>{{"CopyBlockKeep", 1, 1}, {"DeleteBlock", 1, 1}, {"Unmark", 1, 1}}));
+}
+
+TEST_F(MouseTest, CursorComesBackInsideTheTextAfterTheBlockIsDeleted) {
+  placeCursorAt(45, 2);
+  ed.topLine = 40;
+  click(3, 10);
+  ASSERT_EQ(pollMouse(), MOUSE_TEXT_CLICK);
+  mouseBlockCommands().deleteBlock = [] {
+    for (int16_t n = 30; ed.lineCount >= 30;) deleteLine(n);
+  };
+  fe.mouse(3, 12, pc::mouse::LEFT);
+  fe.mouse(3, 12, pc::mouse::LEFT | pc::mouse::RIGHT);
+  fe.mouse(3, 12, 0);
+  EXPECT_EQ(pollMouse(), MOUSE_DONE);
+  ASSERT_EQ(ed.lineCount, 29);
+  EXPECT_EQ(ed.curLine, 29);
+  EXPECT_LE(ed.topLine, 29);
+}
+
+TEST_F(MouseTest, BothButtonsBeforeAnyPositionWasSaved) {
+  placeCursorAt(12, 6);
+  fe.mouse(3, 10, pc::mouse::LEFT);
+  fe.mouse(3, 10, pc::mouse::LEFT | pc::mouse::RIGHT);
+  fe.mouse(3, 10, 0);
+  EXPECT_EQ(pollMouse(), MOUSE_DONE);
+  EXPECT_GE(ed.curLine, 1);
+  EXPECT_GE(ed.topLine, ed.firstTextLine);
+  EXPECT_GE(ed.curCol, 1);
+}
+
+TEST_F(MouseTest, CornerScrollingSpeedsUpAndResetsOnRelease) {
+  std::vector<int> expectedDelays;
+  for (int d = 200; d >= 20; d -= 10) expectedDelays.push_back(d);
+  for (int d = 19; d >= 2; d--) expectedDelays.push_back(d);
+  expectedDelays.push_back(2);
+
+  fe.mouse(static_cast<uint16_t>(screenCols() - 1), 0, pc::mouse::LEFT);
+  std::vector<int> delays;
+  for (size_t i = 0; i < expectedDelays.size(); i++) {
+    delays.push_back(ed.edgeDelay);
+    const uint64_t before = fe.now;
+    ASSERT_EQ(pollMouse(), MOUSE_TOP_CORNER);
+    // Each step is a timed wait: it ends after the (delay div 55 + 1)th tick.
+    EXPECT_EQ(fe.now - before, (delays.back() / 55 + 1) * 55u) << "step " << i;
+  }
+  EXPECT_EQ(delays, expectedDelays);
+
+  fe.mouse(static_cast<uint16_t>(screenCols() - 1), static_cast<uint16_t>(screenRows() - 1), pc::mouse::RIGHT);
+  EXPECT_EQ(pollMouse(), MOUSE_BOTTOM_CORNER);
+  fe.mouse(0, 0, 0);
+  EXPECT_EQ(pollMouse(), MOUSE_NONE);
+  EXPECT_EQ(ed.edgeDelay, 200);
+}
+
+TEST_F(MouseTest, MoveCursorToMouse) {
+  struct Case {
+    int16_t target, lastCol;
+    uint8_t hScroll;
+    int16_t line, col;
+    uint8_t lineSaved;
+  } cases[] = {
+      {7, 4, 0, 7, 5, 0},     // another line: its history copy is due again
+      {12, 4, 0, 12, 5, 1},   // the same line keeps it
+      {90, 0, 20, 50, 21, 0}, // beyond the last line: the last line
+  };
+  for (const Case& c : cases) {
+    placeCursorAt(12, 1);
+    ed.lineSaved = 1;
+    ed.mouseTargetLine = c.target;
+    ed.lastMouseCol = c.lastCol;
+    ed.hScroll = c.hScroll;
+    moveCursorToMouse();
+    EXPECT_EQ(ed.curLine, c.line) << c.target;
+    EXPECT_EQ(ed.curCol, c.col) << c.target;
+    EXPECT_EQ(ed.lineSaved, c.lineSaved) << c.target;
+  }
+}
+
+TEST_F(MouseTest, ToggleMouse) {
+  pc::video::setMode(0x53);
+  ed.videoModeIndex = 5;
+  ToggleMouse();
+  EXPECT_EQ(ed.mousePresent, 0);
+  EXPECT_FALSE(pc::mouse::pointerShown());
+  EXPECT_EQ(pollMouse(), MOUSE_NONE) << "no mouse in use";
+  EXPECT_EQ(ed.nextStage, LAYOUT_STAGE);
+
+  ed.nextStage = WAIT_STAGE;
+  ToggleMouse();
+  EXPECT_EQ(ed.mousePresent, 1);
+  EXPECT_EQ(pc::video::currentMode(), 3);
+  EXPECT_EQ(ed.videoModeIndex, 1);
+  EXPECT_EQ(ed.nextStage, LAYOUT_STAGE);
+}
+
+TEST_F(MouseTest, ToggleMouseWithoutADriverStaysOff) {
+  pc::mouse::setInstalled(false);
+  setUpMouse();
+  pc::video::setMode(0x53);
+  ToggleMouse();
+  EXPECT_EQ(ed.mousePresent, 0);
+  EXPECT_EQ(pc::video::currentMode(), 0x53);
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// The status line: its fields at their columns, the character under the cursor, the marks, the
+// block indicator and the kept cell at column 76.
+#include <gtest/gtest.h>
+
+#include "heap.h"
+#include "screen/status.h"
+#include "screen_fixture.h"
+
+namespace {
+
+class StatusLineTest : public ScreenTest {
+ protected:
+  // Leaves exactly kb kilobytes of the heap free.
+  void leaveFreeKB(uint32_t kb) {
+    const uint32_t free = pc::heap::freeBytes();
+    ASSERT_GT(free, kb * 1024);
+    ASSERT_NE(pc::heap::allocate(free - kb * 1024), 0u);
+    ASSERT_EQ(pc::heap::freeBytes(), kb * 1024);
+  }
+};
+
+TEST_F(StatusLineTest, PositionAndSizeFields) {
+  loadNumbered(300);
+  ed.fileName.assign("TEXT.TXT");
+  ed.curLine = 12;
+  ed.curCol = 5;
+  drawStatusLine();
+  EXPECT_EQ(text(1, 1, 14), "TEXT.TXT      ");
+  EXPECT_EQ(text(1, 15, 27), cp("строка=12    "));
+  EXPECT_EQ(text(1, 28, 39), cp("колонка=5   "));
+  EXPECT_EQ(text(1, 40, 52), cp("размер=300   "));
+  for (int col = 1; col <= 75; col++) EXPECT_EQ(attr(1, col), 0x07) << col;
+}
+
+TEST_F(StatusLineTest, FreeMemoryWithTheKAfterTheNumber) {
+  load({"x"});
+  leaveFreeKB(512);
+  drawStatusLine();
+  EXPECT_EQ(text(1, 53, 65), cp("память=512K  "));
+}
+
+TEST_F(StatusLineTest, FourDigitMemoryPutsTheKAtColumn64) {
+  load({"x"});
+  leaveFreeKB(8765);
+  drawStatusLine();
+  EXPECT_EQ(text(1, 53, 65), cp("память=8765K "));
+}
+
+TEST_F(StatusLineTest, LongNumbersAreCutByTheNextField) {
+  loadNumbered(3);
+  ed.curLine = 1;
+  ed.curCol = 12345;
+  drawStatusLine();
+  EXPECT_EQ(text(1, 28, 40), cp("колонка=1234р"));
+}
+
+TEST_F(StatusLineTest, CharacterUnderTheCursor) {
+  struct Case {
+    const char* name;
+    int col;
+    std::string shown;  // columns 66 to 76
+    uint8_t attr67;
+  } cases[] = {
+      {"a letter", 2, "'b'=62/98  ", 0x07},
+      {"beyond the end of the line", 20, "' '=20/32  ", 0x07},
+      {"a control character as its symbol", 3, "'\x04'=04/4   ", 0x04},
+      {"a Cyrillic letter", 4, cp("'я'=EF/239 "), 0x07},
+  };
+  load({"ab\x04" + cp("я")});
+  for (const Case& c : cases) {
+    ed.curCol = static_cast<int16_t>(c.col);
+    ed.keptStatusCell = 0x0720;
+    drawStatusLine();
+    EXPECT_EQ(text(1, 66, 76), c.shown) << c.name;
+    EXPECT_EQ(attr(1, 67), c.attr67) << c.name;
+  }
+}
+
+TEST_F(StatusLineTest, LineMarksAndBlockIndicator) {
+  loadNumbered(10);
+  ed.curLine = 4;
+  ed.lineMarks[0] = 4;
+  ed.lineMarks[1] = 0;
+  ed.lineMarks[2] = 7;
+  drawStatusLine();
+  EXPECT_EQ(text(1, 77, 80), "123 ");
+  EXPECT_EQ(attr(1, 77), 0x4B);
+  EXPECT_EQ(attr(1, 78), 0x00);
+  EXPECT_EQ(attr(1, 79), 0x07);
+  EXPECT_EQ(attr(1, 80), 0x07);
+
+  ed.rectFirstLine = 2;
+  drawStatusLine();
+  EXPECT_EQ(attr(1, 80), 0x70);
+  ed.rectFirstLine = 0;
+  ed.lineBlockFirst = 3;
+  drawStatusLine();
+  EXPECT_EQ(attr(1, 80), 0x70);
+}
+
+TEST_F(StatusLineTest, LongFileNameIsCut) {
+  load({"x"});
+  ed.fileName.assign("verylongname1234.txt");
+  drawStatusLine();
+  EXPECT_EQ(text(1, 1, 15), "verylongname12" + cp("с"));
+}
+
+TEST_F(StatusLineTest, KeptCellSurvivesRedrawsUnlessItsColourIsOurs) {
+  load({"x"});
+  *screenCell(1, KEPT_CELL_COLUMN) = 0x0741;
+  captureKeptStatusCell();
+  drawStatusLine();
+  EXPECT_EQ(cell(1, KEPT_CELL_COLUMN), 0x0741) << "the start-up capture is written back";
+
+  *screenCell(1, KEPT_CELL_COLUMN) = 0x1E2A;  // another program's cell
+  drawStatusLine();
+  EXPECT_EQ(cell(1, KEPT_CELL_COLUMN), 0x1E2A);
+  drawStatusLine();
+  EXPECT_EQ(cell(1, KEPT_CELL_COLUMN), 0x1E2A);
+
+  *screenCell(1, KEPT_CELL_COLUMN) = 0x0758;  // in the status line's own colour: not taken
+  drawStatusLine();
+  EXPECT_EQ(cell(1, KEPT_CELL_COLUMN), 0x1E2A);
+}
+
+TEST_F(StatusLineTest, WiderScreenIsBlankedBeyondColumn80) {
+  pc::video::setMode(0x53);
+  load({"x"});
+  fillRow(1, 0x5A5A);
+  drawStatusLine();
+  for (int col = 81; col <= screenCols(); col++) EXPECT_EQ(cell(1, col), 0x0720) << col;
+}
+
+}  // namespace
