@@ -7,6 +7,9 @@ namespace {
 
 constexpr size_t READ_BUFFER_SIZE = 64 * 1024;
 constexpr uint8_t END_OF_TEXT = 0x1A;
+// A line that goes on for this long is taken for a device that never ends (the host's zero or
+// full devices read as endless NULs): reading stops there instead of never returning.
+constexpr size_t ENDLESS_LINE = 16u << 20;
 
 void resetChannel(TextChannel& channel, TextChannel::Use use, pc::dos::Handle handle, bool replacing) {
   channel.use = use;
@@ -112,6 +115,7 @@ bool readTextLine(TextChannel& channel, TextLine& line) {
   line.cut = false;
   line.end = LineEnd::NONE;
   if (atEndOfText(channel)) return false;
+  size_t length = 0;
   for (;;) {
     if (!fillBuffer(channel)) return true;
     // Scan the buffered bytes for the end of the line in one go.
@@ -124,7 +128,15 @@ bool readTextLine(TextChannel& channel, TextLine& line) {
     if (run > room) line.cut = true;
     line.text.append(std::string_view(reinterpret_cast<const char*>(begin), std::min(run, room)));
     channel.pos += run;
-    if (p == stop) continue;
+    length += run;
+    if (p == stop) {
+      if (length > ENDLESS_LINE) {
+        channel.endOfFile = true;
+        channel.pos = channel.end = 0;
+        return true;
+      }
+      continue;
+    }
     uint8_t c = *p;
     if (c == END_OF_TEXT) {
       // The 1Ah stays unread: it ends the text for every later read too.

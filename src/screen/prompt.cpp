@@ -171,7 +171,8 @@ class PromptEditor {
   // default answer.
   void offerDefault() {
     if (mode_ == SEARCH_MODE || mode_ == REPLACE_MODE) {
-      showMessage(cp(mode_ == SEARCH_MODE ? "Введите строку для поиска: " : "Введите строку для замены: "), 0);
+      showMessage(mode_ == SEARCH_MODE ? cp("Введите строку для поиска: ") : cp("Введите строку для замены: "),
+                  0);
       text_.assign(currentHistoryEntry().view());
     }
     touched_ = false;

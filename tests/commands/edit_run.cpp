@@ -22,8 +22,12 @@ HeadlessRun checkEdit(const EditCase& c) {
     return run;
   }
   EXPECT_EQ(run.lines(), c.lines) << c.what;
-  if (c.curLine) EXPECT_EQ(run.state()["curLine"].asInt(), c.curLine) << c.what;
-  if (c.curCol) EXPECT_EQ(run.state()["curCol"].asInt(), c.curCol) << c.what;
+  if (c.curLine) {
+    EXPECT_EQ(run.state()["curLine"].asInt(), c.curLine) << c.what;
+  }
+  if (c.curCol) {
+    EXPECT_EQ(run.state()["curCol"].asInt(), c.curCol) << c.what;
+  }
   return run;
 }
 

@@ -37,7 +37,8 @@ TEST(TrimmedLength, BlanksAndLineColourMarks) {
       {"abc   ", 3},
       {"abc\x0E\t", 3},           // foreground and TAB
       {"abcd\x01\x0E\t  ", 4},    // background, foreground and TAB, blanks after
-      {"ab\x01\x0E\t", 3},        // the background at position 3 is not above 2: it stays
+      {"ab\x01\x0E\t", 2},        // background at position 3
+      {"a\x01\x0E\t", 2},         // a background at position 2 is not above 2: it stays
       {"\x0E\t", 0},
       {"abc \x0E\t ", 3},         // the scan starts again from the end
       {"abc\tx", 5},              // a TAB inside the text is text

@@ -52,7 +52,7 @@ TEST(CommandLine, SwitchesSetTheirFields) {
       {{"/D5", file}, "autosaveTicks", 5 * 1080},
       {{"/D45", file}, "autosaveTicks", 45 * 1080},
       {{"-d45", file}, "autosaveTicks", 45 * 1080},
-      {{"/J/G"}, "boxDrawing", 0},
+      {{"/J/G", file}, "boxDrawing", 0},  // two switches in one parameter
   };
   for (const auto& c : cases) {
     HeadlessRun run = runHeadless("", c.args, dir);

@@ -269,6 +269,18 @@ TEST_F(LoadTest, LongLinesAreCutWithAWarning) {
   }
 }
 
+TEST_F(LoadTest, EndlessDevicesStopReading) {
+  for (const char* device : {"/dev/zero", "/dev/full"}) {
+    resetFileState();
+    fe.messages.clear();
+    ed.fileName.assign(device);
+    loadTextFile();
+    EXPECT_EQ(ed.failFlag, 0) << device;
+    EXPECT_EQ(lines(), std::vector<std::string>{std::string(255, '\0')}) << device;
+    EXPECT_TRUE(fe.saw(cp("СТРОКИ ДЛИННЕЕ 255 СИМВОЛОВ УРЕЗАНЫ!"))) << device;
+  }
+}
+
 TEST_F(LoadTest, LineLimitKeepsTheFirstLinesAndWarns) {
   struct Case {
     uint16_t maxLines;

@@ -100,7 +100,7 @@ TEST_F(PromptTest, TypingAtOnceReplacesTheDefaultOtherwiseItEdits) {
       {{}, "x"},
       {{scan::RIGHT}, "fxoo"},
       {{scan::END}, "foox"},
-      {{scan::END, scan::HOME}, "xfoo"},  // Home after a move: the default stays
+      {{scan::END, scan::HOME}, "x"},     // End and Home are no edits
       {{scan::LEFT}, "x"},                // Left at the first column moves nothing
   };
   for (const Case& c : cases) {
@@ -270,6 +270,7 @@ TEST_F(PromptTest, ScreenWhileEditing) {
   EXPECT_EQ(attr(2, 30), 0x0F);  // cleared when typing dropped the default
   expectCursorAt(30, 2);
 
+  ext(scan::END);
   type("xy");
   ext(scan::HOME);
   ext(scan::DEL);
@@ -353,7 +354,7 @@ TEST_F(PromptTest, MacroModeStartsWithThePieceOfTheWordAndKeepsNoHistory) {
   LineStr text;
   const int bellsBefore = machine.fe.bells;
   ASSERT_FALSE(prompt(text, MACRO));
-  EXPECT_EQ(rowText(2, 1, 29), cp("       Слово для макроса: ") + " x");
+  EXPECT_EQ(rowText(2, 1, 28), cp("       Слово для макроса: ") + " x");
   EXPECT_EQ(machine.fe.bells, bellsBefore + 1);
   EXPECT_EQ(attr(2, 28), 0x5A);
   EXPECT_EQ(attr(2, 29), 0x07);
@@ -386,13 +387,14 @@ TEST_F(PromptTest, MarkKeysSetMarksWithoutLeavingThePrompt) {
 
 // ---- ask ----
 
-const char* const DELETE_QUESTION = "Удалить помеченный блок (да - 1 или ВВОД, нет - 0 или Esc) ? ";
+// Green from "(", red from " нет", cyan from the "," after that.
+const char* const CASE_QUESTION = "Величину букв игнорировать (да - 1 или ВВОД, нет - 0, отказ от поиска - Esc)? ";
 
 class AskTest : public PromptTest {
  protected:
-  int8_t askQuestion(uint8_t cursorMode = 0) { return ask(LineStr(cp(DELETE_QUESTION)), cursorMode); }
+  int8_t askQuestion(uint8_t cursorMode = 0) { return ask(LineStr(cp(CASE_QUESTION)), cursorMode); }
   // Screen column (1-based) of the first occurrence of a piece of the question.
-  int columnOf(const char* piece) { return int(cp(DELETE_QUESTION).find(cp(piece))) + 1; }
+  int columnOf(const char* piece) { return int(cp(CASE_QUESTION).find(cp(piece))) + 1; }
 };
 
 TEST_F(AskTest, AnswersByKey) {
@@ -427,7 +429,7 @@ TEST_F(AskTest, OtherKeysOnlyShowTheQuestionAgain) {
   } catch (const pc::MachineHalt&) {
   }
   EXPECT_EQ(answer, 99);  // still waiting
-  EXPECT_EQ(rowText(2, 1, 7), cp("Удалить"));
+  EXPECT_EQ(rowText(2, 1, 8), cp("Величину"));
   EXPECT_EQ(attr(2, 1), 0x0E);
   EXPECT_EQ(attr(2, columnOf("(")), 0x2F);
   EXPECT_EQ(ed.keyChar, 'y');
@@ -489,7 +491,9 @@ TEST_F(AskMouseTest, ClickOnTheColouredParts) {
       {"(да - 1", ANSWER_YES, 0, '1'},
       {"ВВОД", ANSWER_YES, 0, '1'},
       {" нет - 0", ANSWER_NO, 0, '0'},
-      {" или Esc", 0, 1, 0x1B},  // after the comma that follows the red part
+      {" - 0", ANSWER_NO, 0, '0'},
+      {", отказ", 0, 1, 0x1B},   // the comma that follows the red part, and after it
+      {"Esc)", 0, 1, 0x1B},
   };
   for (const Case& c : cases) {
     ed.failFlag = 7;

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "fake_frontend.h"
+#include "heap.h"
+#include "lowmem.h"
+#include "machine.h"
+
+namespace {
+
+using namespace pc;
+namespace fs = std::filesystem;
+
+class MachineStateTest : public ::testing::Test {
+ protected:
+  platform_test::FakeFrontEnd fe;
+  fs::path dir;
+
+  void SetUp() override {
+    char templ[] = "/tmp/zolten-state-XXXXXX";
+    dir = mkdtemp(templ);
+    setenv("ZOLTEN_STATE_DIR", (dir / "deeper" / "zolten").c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("ZOLTEN_STATE_DIR");
+    fs::remove_all(dir);
+  }
+};
+
+TEST_F(MachineStateTest, TheSharedSearchRecordOutlivesARun) {
+  MachineConfig config;
+  boot(config, &fe);
+  for (uint32_t i = 0; i < SHARED_SEARCH_RECORD_SIZE; i++) pokeByte(SHARED_SEARCH_RECORD + i, uint8_t(i + 1));
+  pokeByte(SHARED_SEARCH_RECORD - 1, 0x55);  // outside the record: not kept
+  shutdown();
+  EXPECT_EQ(fs::file_size(dir / "deeper" / "zolten" / "search.bin"), SHARED_SEARCH_RECORD_SIZE);
+
+  boot(config, &fe);
+  for (uint32_t i = 0; i < SHARED_SEARCH_RECORD_SIZE; i++) EXPECT_EQ(peekByte(SHARED_SEARCH_RECORD + i), i + 1);
+  EXPECT_EQ(peekByte(SHARED_SEARCH_RECORD - 1), 0);
+  shutdown();
+
+  config.persistSearchRecord = false;
+  boot(config, &fe);
+  EXPECT_EQ(peekByte(SHARED_SEARCH_RECORD), 0);
+  shutdown();
+}
+
+TEST_F(MachineStateTest, ARecordOfTheWrongSizeIsIgnored) {
+  fs::create_directories(dir / "deeper" / "zolten");
+  std::ofstream(dir / "deeper" / "zolten" / "search.bin") << "short";
+  MachineConfig config;
+  boot(config, &fe);
+  EXPECT_EQ(peekByte(SHARED_SEARCH_RECORD), 0);
+  shutdown();
+}
+
+TEST(StateDirectoryTest, FollowsTheEnvironmentInOrder) {
+  const char* home = getenv("HOME");
+  std::string savedHome = home ? home : "";
+  unsetenv("ZOLTEN_STATE_DIR");
+  setenv("XDG_STATE_HOME", "/x/state", 1);
+  EXPECT_EQ(stateDirectory(), "/x/state/zolten");
+  unsetenv("XDG_STATE_HOME");
+  setenv("HOME", "/home/u", 1);
+  EXPECT_EQ(stateDirectory(), "/home/u/.local/state/zolten");
+  setenv("ZOLTEN_STATE_DIR", "/s", 1);
+  EXPECT_EQ(stateDirectory(), "/s");
+  unsetenv("ZOLTEN_STATE_DIR");
+  if (home) setenv("HOME", savedHome.c_str(), 1);
+}
+
+int saves = 0;
+void countSave() {
+  saves++;
+  runEmergencySave();  // a save that ends up here again does not run twice
+}
+
+TEST(EmergencySaveTest, RunsTheRegisteredSaveOnce) {
+  saves = 0;
+  runEmergencySave();  // nothing registered
+  setEmergencySaveHook(countSave);
+  runEmergencySave();
+  runEmergencySave();
+  EXPECT_EQ(saves, 1);
+}
+
+long residentKB() {
+  std::ifstream statm("/proc/self/statm");
+  long size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+TEST(HeapReservationTest, ABudgetCostsMemoryOnlyAsItIsUsed) {
+  long before = residentKB();
+  heap::init(512 * 1024 * 1024);
+  // A text's worth of small lines touches only the pages they live in.
+  for (int line = 0; line < 12287; line++) *heap::pointer(heap::allocate(40)) = 'x';
+  EXPECT_LT(residentKB() - before, 8 * 1024);
+  heap::init(64 * 1024);
+}
+
+}  // namespace
