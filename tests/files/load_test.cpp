@@ -18,7 +18,7 @@ std::string repeat(const std::string& s, int n) {
   return out;
 }
 
-class LoadTest : public FilesTest {
+class FilesLoad : public FilesTest {
  protected:
   // Writes the bytes to a file of that name and loads it.
   void load(const std::string& name, const std::string& bytes) {
@@ -31,7 +31,7 @@ class LoadTest : public FilesTest {
 // Russian prose in code page 866: its upper-half characters average well below 192.
 const std::string PROSE = cp("Она пошла домой, а он остался один на лавке в саду");
 
-TEST_F(LoadTest, SettingsFromTheName) {
+TEST_F(FilesLoad, SettingsFromTheName) {
   struct Case {
     std::string name;
     int fileKind, lineWidth, insertMode, firstTab;
@@ -73,7 +73,7 @@ TEST_F(LoadTest, SettingsFromTheName) {
   EXPECT_EQ(ed.wordDelimiters.str(), "{}(,.:=?!/");
 }
 
-TEST_F(LoadTest, LineEndsAndTheEndOfTheText) {
+TEST_F(FilesLoad, LineEndsAndTheEndOfTheText) {
   struct Case {
     const char* what;
     std::string bytes;
@@ -105,7 +105,7 @@ TEST_F(LoadTest, LineEndsAndTheEndOfTheText) {
   }
 }
 
-TEST_F(LoadTest, LineEndSplitAcrossReads) {
+TEST_F(FilesLoad, LineEndSplitAcrossReads) {
   // 655 lines of 100 bytes, then a line whose CR is the last byte of the first 64 KB read.
   std::string text;
   for (int i = 0; i < 655; i++) text += std::string(98, 'x') + "\r\n";
@@ -118,7 +118,7 @@ TEST_F(LoadTest, LineEndSplitAcrossReads) {
   EXPECT_EQ(ed.lfLineEnds, 0);
 }
 
-TEST_F(LoadTest, LinesArePaddedToTheLineWidth) {
+TEST_F(FilesLoad, LinesArePaddedToTheLineWidth) {
   load("t.txt", "ab\r\ncd\r\n");
   EXPECT_EQ(lineLength(1), 254);
   EXPECT_EQ(lineLength(2), 254);
@@ -129,7 +129,7 @@ TEST_F(LoadTest, LinesArePaddedToTheLineWidth) {
   EXPECT_EQ(ed.lineWidth, 40);
 }
 
-TEST_F(LoadTest, RulerLineMakesAHeaderWithTabStops) {
+TEST_F(FilesLoad, RulerLineMakesAHeaderWithTabStops) {
   const std::string ruler = repeat(DASH, 3) + RULER + repeat(DASH, 4) + RULER + repeat(DASH, 3);
   std::string text = PROSE + "\r\n" + PROSE + "\r\n" + ruler + "\r\n";
   for (int i = 0; i < 10; i++) text += PROSE + "\r\n";
@@ -148,7 +148,7 @@ TEST_F(LoadTest, RulerLineMakesAHeaderWithTabStops) {
   EXPECT_EQ(ed.lineCount, 13);
 }
 
-TEST_F(LoadTest, WhereARulerCountsAsOne) {
+TEST_F(FilesLoad, WhereARulerCountsAsOne) {
   const std::string ruler = RULER + repeat(DASH, 9);
   struct Case {
     const char* what;
@@ -177,7 +177,7 @@ TEST_F(LoadTest, WhereARulerCountsAsOne) {
   }
 }
 
-TEST_F(LoadTest, RulerWithMoreThan39Marks) {
+TEST_F(FilesLoad, RulerWithMoreThan39Marks) {
   const std::string ruler = repeat(RULER, 41);
   std::string text = ruler + "\r\n";
   for (int i = 0; i < 10; i++) text += PROSE + "\r\n";
@@ -189,7 +189,7 @@ TEST_F(LoadTest, RulerWithMoreThan39Marks) {
   EXPECT_EQ(ed.tabStops[40], 39 + 2);
 }
 
-TEST_F(LoadTest, TabOffsetSwitchMovesTheStops) {
+TEST_F(FilesLoad, TabOffsetSwitchMovesTheStops) {
   ed.tabOffset = 0;
   std::string text = repeat(DASH, 4) + RULER + repeat(DASH, 5) + "\r\n";
   for (int i = 0; i < 5; i++) text += PROSE + "\r\n";
@@ -211,7 +211,7 @@ std::string cp1251(const std::string& cp866Text) {
   return out;
 }
 
-TEST_F(LoadTest, CodePage1251IsConverted) {
+TEST_F(FilesLoad, CodePage1251IsConverted) {
   const uint16_t fill = ed.messageFillCell;
   load("t.txt", cp1251(PROSE) + "\r\n" + cp1251(cp("Ёлка и ёж")) + "\r\n");
   EXPECT_EQ(ed.convertTo1251, 1);
@@ -219,13 +219,13 @@ TEST_F(LoadTest, CodePage1251IsConverted) {
   EXPECT_EQ(ed.messageFillCell, fill ^ 0x8000);
 }
 
-TEST_F(LoadTest, CodePage866IsLeftAlone) {
+TEST_F(FilesLoad, CodePage866IsLeftAlone) {
   load("t.txt", PROSE + "\r\n" + cp("ПРОПИСНЫЕ БУКВЫ И ЦИФРЫ 123") + "\r\n");
   EXPECT_EQ(ed.convertTo1251, 0);
   EXPECT_EQ(lines()[0], PROSE);
 }
 
-TEST_F(LoadTest, ACapitalEIn1251IsNoRuler) {
+TEST_F(FilesLoad, ACapitalEIn1251IsNoRuler) {
   // "Ее" in code page 1251 starts with C5h: the header search takes line 2 for a ruler, the
   // conversion must take back all it set.
   std::string text = cp1251(PROSE) + "\r\n" + cp1251(cp("Ее звали Елена")) + "\r\n";
@@ -241,7 +241,7 @@ TEST_F(LoadTest, ACapitalEIn1251IsNoRuler) {
   EXPECT_EQ(lines()[1], cp("Ее звали Елена"));
 }
 
-TEST_F(LoadTest, BoxDrawingAloneIsTakenFor1251) {
+TEST_F(FilesLoad, BoxDrawingAloneIsTakenFor1251) {
   std::string text = repeat(DASH, 5) + RULER + repeat(DASH, 5) + "\r\nplain\r\nmore\r\n";
   load("t.txt", text);
   EXPECT_EQ(ed.convertTo1251, 1);
@@ -249,7 +249,7 @@ TEST_F(LoadTest, BoxDrawingAloneIsTakenFor1251) {
   EXPECT_EQ(ed.lineWidth, 254);
 }
 
-TEST_F(LoadTest, LongLinesAreCutWithAWarning) {
+TEST_F(FilesLoad, LongLinesAreCutWithAWarning) {
   struct Case {
     int length;
     bool warned;
@@ -269,7 +269,7 @@ TEST_F(LoadTest, LongLinesAreCutWithAWarning) {
   }
 }
 
-TEST_F(LoadTest, EndlessDevicesStopReading) {
+TEST_F(FilesLoad, EndlessDevicesStopReading) {
   for (const char* device : {"/dev/zero", "/dev/full"}) {
     resetFileState();
     fe.messages.clear();
@@ -281,7 +281,7 @@ TEST_F(LoadTest, EndlessDevicesStopReading) {
   }
 }
 
-TEST_F(LoadTest, LineLimitKeepsTheFirstLinesAndWarns) {
+TEST_F(FilesLoad, LineLimitKeepsTheFirstLinesAndWarns) {
   struct Case {
     uint16_t maxLines;
     int fileLines;
@@ -301,7 +301,7 @@ TEST_F(LoadTest, LineLimitKeepsTheFirstLinesAndWarns) {
   }
 }
 
-TEST_F(LoadTest, NewFileIsCreatedAtOnce) {
+TEST_F(FilesLoad, NewFileIsCreatedAtOnce) {
   ed.fileName.assign(path("new.txt"));
   loadTextFile();
   EXPECT_EQ(ed.failFlag, 0);
@@ -314,7 +314,7 @@ TEST_F(LoadTest, NewFileIsCreatedAtOnce) {
   EXPECT_EQ(ed.fileName.str(), path("new.txt"));
 }
 
-TEST_F(LoadTest, EmptyFileGivesOneBlankLine) {
+TEST_F(FilesLoad, EmptyFileGivesOneBlankLine) {
   load("empty.asm", "");
   EXPECT_EQ(ed.lineCount, 1);
   EXPECT_EQ(lineLength(1), 130);
@@ -323,7 +323,7 @@ TEST_F(LoadTest, EmptyFileGivesOneBlankLine) {
 }
 
 // Names that cannot be loaded: the user is told and asked for another name (Esc: unnamed text).
-TEST_F(LoadTest, BadNamesAreAskedAgain) {
+TEST_F(FilesLoad, BadNamesAreAskedAgain) {
   mkdir(path("folder").c_str(), 0755);
   struct Case {
     const char* what;
@@ -350,7 +350,7 @@ TEST_F(LoadTest, BadNamesAreAskedAgain) {
   EXPECT_EQ(stat(path("nowhere").c_str(), &st), -1) << "nothing was created";
 }
 
-TEST_F(LoadTest, AnotherNameIsLoadedInstead) {
+TEST_F(FilesLoad, AnotherNameIsLoadedInstead) {
   writeFile(path("good.pas"), "begin\r\nend.\r\n");
   ed.fileName.assign(path("nowhere/bad.txt"));
   // Ctrl-K clears the offered name; then the new name and Enter.
@@ -376,13 +376,13 @@ class HeapSized : public FilesTest {
   }
 };
 
-class HeapOf96K : public HeapSized {
+class FilesLoadHeap96K : public HeapSized {
  protected:
-  HeapOf96K() : HeapSized(96) {}
+  FilesLoadHeap96K() : HeapSized(96) {}
 };
-class HeapOf8K : public HeapSized {
+class FilesLoadHeap8K : public HeapSized {
  protected:
-  HeapOf8K() : HeapSized(8) {}
+  FilesLoadHeap8K() : HeapSized(8) {}
 };
 
 std::string numberedLines(int count) {
@@ -391,7 +391,7 @@ std::string numberedLines(int count) {
   return text;
 }
 
-TEST_F(HeapOf96K, ShortMemoryReloadsWithNarrowLines) {
+TEST_F(FilesLoadHeap96K, ShortMemoryReloadsWithNarrowLines) {
   load(numberedLines(1000));
   EXPECT_EQ(ed.failFlag, 0);
   ASSERT_EQ(ed.lineCount, 1000);
@@ -405,7 +405,7 @@ TEST_F(HeapOf96K, ShortMemoryReloadsWithNarrowLines) {
   EXPECT_TRUE(fe.messages.empty()) << "the reload says nothing";
 }
 
-TEST_F(HeapOf8K, MemoryShortTwiceFailsTheLoad) {
+TEST_F(FilesLoadHeap8K, MemoryShortTwiceFailsTheLoad) {
   load(numberedLines(2000));
   EXPECT_EQ(ed.failFlag, 15);
   EXPECT_TRUE(fe.saw(cp("НЕ ХВАТАЕТ ПАМЯТИ!")));

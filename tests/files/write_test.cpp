@@ -18,7 +18,7 @@ namespace {
 
 constexpr uint8_t ENTER = 0x0D, ENTER_SCAN = 0x1C, ESC = 0x1B, ESC_SCAN = 0x01;
 
-class WriteTest : public FilesTest {
+class FilesWrite : public FilesTest {
  protected:
   // A text of these lines, padded to the line width as loaded lines are.
   void setText(std::initializer_list<std::string> text) {
@@ -32,7 +32,7 @@ class WriteTest : public FilesTest {
   const std::string writeError = cp("Ошибка записи или файл - только для чтения!");
 };
 
-TEST_F(WriteTest, OutputModesTreatColourCodes) {
+TEST_F(FilesWrite, OutputModesTreatColourCodes) {
   struct Case {
     std::string line;
     uint8_t mode;
@@ -59,13 +59,13 @@ TEST_F(WriteTest, OutputModesTreatColourCodes) {
     EXPECT_EQ(outputLine(LineStr(c.line), c.mode).str(), c.out) << int(c.mode) << " " << c.line;
 }
 
-TEST_F(WriteTest, CodePage1251IsWrittenBack) {
+TEST_F(FilesWrite, CodePage1251IsWrittenBack) {
   ed.convertTo1251 = 1;
   EXPECT_EQ(outputLine(LineStr(cp("Ёж ┼│")), OUT_FILE).str(), "\xA8\xE6 -|");
   EXPECT_EQ(outputLine(LineStr(cp("я\x05")), OUT_FILE_CODES).str(), "\xFF#5");
 }
 
-TEST_F(WriteTest, SaveWritesEveryLineWithoutTrailingBlanks) {
+TEST_F(FilesWrite, SaveWritesEveryLineWithoutTrailingBlanks) {
   struct Case {
     std::vector<std::string> text;
     uint8_t lf;
@@ -92,7 +92,7 @@ TEST_F(WriteTest, SaveWritesEveryLineWithoutTrailingBlanks) {
   }
 }
 
-TEST_F(WriteTest, LoadedFilesAreWrittenBackUnchanged) {
+TEST_F(FilesWrite, LoadedFilesAreWrittenBackUnchanged) {
   const std::string cases[] = {
       "one\r\ntwo\r\n",
       "one\ntwo\n\n",
@@ -116,7 +116,7 @@ TEST_F(WriteTest, LoadedFilesAreWrittenBackUnchanged) {
   EXPECT_EQ(ed.convertTo1251, 1);
 }
 
-TEST_F(WriteTest, BracesInTheNameGiveCopies) {
+TEST_F(FilesWrite, BracesInTheNameGiveCopies) {
   setText({"a\x05" "b  ", "plain"});
   name("R{}.TXT");
   saveFile();
@@ -126,7 +126,7 @@ TEST_F(WriteTest, BracesInTheNameGiveCopies) {
   EXPECT_EQ(readFile(path("R{.TXT")), "a#5b\r\nplain\r\n");
 }
 
-TEST_F(WriteTest, UnnamedTextAsksForAName) {
+TEST_F(FilesWrite, UnnamedTextAsksForAName) {
   setText({"text"});
   fe.type(path("named.txt"));
   fe.key(ENTER, ENTER_SCAN);
@@ -137,7 +137,7 @@ TEST_F(WriteTest, UnnamedTextAsksForAName) {
   EXPECT_TRUE(fe.saw(cp("Введите имя файла или Esc:")));
 }
 
-TEST_F(WriteTest, EscOnTheNamePromptSavesNothing) {
+TEST_F(FilesWrite, EscOnTheNamePromptSavesNothing) {
   setText({"text"});
   fe.key(ESC, ESC_SCAN);
   saveFile();
@@ -148,7 +148,7 @@ TEST_F(WriteTest, EscOnTheNamePromptSavesNothing) {
 
 // Targets that refuse to be written, even for root: the text stays modified and the failure is
 // reported; where the user can give another name, Esc ends the save.
-TEST_F(WriteTest, TargetsThatRefuse) {
+TEST_F(FilesWrite, TargetsThatRefuse) {
   mkdir(path("folder").c_str(), 0755);
   struct Case {
     const char* what;
@@ -179,7 +179,7 @@ TEST_F(WriteTest, TargetsThatRefuse) {
   }
 }
 
-TEST_F(WriteTest, RefusedNameCanBeCorrected) {
+TEST_F(FilesWrite, RefusedNameCanBeCorrected) {
   setText({"text"});
   ed.fileName.assign(path("nowhere/t.txt"));
   fe.type(path("t.txt"));
@@ -191,7 +191,7 @@ TEST_F(WriteTest, RefusedNameCanBeCorrected) {
 }
 
 // The disk fills up half-way: the old file must survive whole.
-TEST_F(WriteTest, FailedSaveLeavesTheOldFile) {
+TEST_F(FilesWrite, FailedSaveLeavesTheOldFile) {
   const std::string old = "old text\r\n";
   writeFile(path("t.txt"), old);
   chmod(path("t.txt").c_str(), 0640);
@@ -230,7 +230,7 @@ TEST_F(WriteTest, FailedSaveLeavesTheOldFile) {
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
-TEST_F(WriteTest, FullTmpfsLeavesTheOldFile) {
+TEST_F(FilesWrite, FullTmpfsLeavesTheOldFile) {
   std::string mnt = path("mnt");
   mkdir(mnt.c_str(), 0755);
   if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
@@ -248,7 +248,7 @@ TEST_F(WriteTest, FullTmpfsLeavesTheOldFile) {
   umount(mnt.c_str());
 }
 
-TEST_F(WriteTest, SaveFileCommandSetsTheExitStatusOnlyWhenSaved) {
+TEST_F(FilesWrite, SaveFileCommandSetsTheExitStatusOnlyWhenSaved) {
   setText({"text"});
   ed.exitStatus = 2;
   ed.tickCount = 500;
@@ -263,7 +263,7 @@ TEST_F(WriteTest, SaveFileCommandSetsTheExitStatusOnlyWhenSaved) {
   EXPECT_EQ(ed.nextStage, TEXT_STAGE);
 }
 
-TEST_F(WriteTest, SaveBlockWithoutABlock) {
+TEST_F(FilesWrite, SaveBlockWithoutABlock) {
   setText({"a", "b"});
   ed.rectFirstLine = ed.rectLastLine = 1;  // a rectangle alone does not count
   SaveBlock();
@@ -272,7 +272,7 @@ TEST_F(WriteTest, SaveBlockWithoutABlock) {
   EXPECT_EQ(fe.bells, 0);
 }
 
-TEST_F(WriteTest, SaveBlockAppendsToAnExistingFile) {
+TEST_F(FilesWrite, SaveBlockAppendsToAnExistingFile) {
   setText({"one", "two\x05", "three", "four"});
   ed.lineBlockFirst = 2;
   ed.lineBlockLast = 3;
@@ -286,7 +286,7 @@ TEST_F(WriteTest, SaveBlockAppendsToAnExistingFile) {
   EXPECT_EQ(ed.modified, 1) << "saving a block leaves the text as it was";
 }
 
-TEST_F(WriteTest, SaveBlockModeFromTheName) {
+TEST_F(FilesWrite, SaveBlockModeFromTheName) {
   setText({"a\x05" "b", "c"});
   ed.lineBlockFirst = 1;
   ed.lineBlockLast = 1;
@@ -317,7 +317,7 @@ TEST_F(WriteTest, SaveBlockModeFromTheName) {
   }
 }
 
-TEST_F(WriteTest, PrinterNotReady) {
+TEST_F(FilesWrite, PrinterNotReady) {
   setText({"a"});
   ed.lineBlockFirst = ed.lineBlockLast = 1;
   fe.FakeFrontEnd::printerReady = false;
@@ -330,14 +330,14 @@ TEST_F(WriteTest, PrinterNotReady) {
   EXPECT_EQ(fe.printed, "");
 }
 
-class SaveToDriveTest : public WriteTest {
+class FilesSaveToDrive : public FilesWrite {
  protected:
   std::string drive = makeTempDir();
   void SetUp() override { setenv("ZOLTEN_DRIVE_B", drive.c_str(), 1); }
   void TearDown() override { unsetenv("ZOLTEN_DRIVE_B"); }
 };
 
-TEST_F(SaveToDriveTest, FoldersAreDroppedUntilTheCopyFits) {
+TEST_F(FilesSaveToDrive, FoldersAreDroppedUntilTheCopyFits) {
   setText({"text  "});
   struct Case {
     std::string fileName;
@@ -362,7 +362,7 @@ TEST_F(SaveToDriveTest, FoldersAreDroppedUntilTheCopyFits) {
   }
 }
 
-TEST_F(SaveToDriveTest, CyrillicEfIsDriveA) {
+TEST_F(FilesSaveToDrive, CyrillicEfIsDriveA) {
   std::string driveA = makeTempDir();
   setenv("ZOLTEN_DRIVE_A", driveA.c_str(), 1);
   setText({"x"});
@@ -373,7 +373,7 @@ TEST_F(SaveToDriveTest, CyrillicEfIsDriveA) {
   EXPECT_EQ(readFile(driveA + "/E.TXT"), "x\r\n");
 }
 
-TEST_F(SaveToDriveTest, UnknownDriveOrNoName) {
+TEST_F(FilesSaveToDrive, UnknownDriveOrNoName) {
   setText({"x"});
   ed.fileName.assign("D:\\TEXTS\\A.TXT");
   fe.key('q', 0x10);  // no such drive
@@ -389,7 +389,7 @@ TEST_F(SaveToDriveTest, UnknownDriveOrNoName) {
   EXPECT_TRUE(fe.messages.empty());
 }
 
-TEST_F(WriteTest, OpenTextFileModes) {
+TEST_F(FilesWrite, OpenTextFileModes) {
   ShortStr<63> n;
   n.assign(path("missing.txt"));
   openTextFile(n, secondaryChannel, OPEN_READ);

@@ -8,9 +8,9 @@
 
 namespace {
 
-class KeyboardTest : public ScreenTest {};
+class KeyInputTest : public ScreenTest {};
 
-TEST_F(KeyboardTest, KeyKinds) {
+TEST_F(KeyInputTest, KeyKinds) {
   struct Case {
     const char* name;
     uint8_t ch, scan;            // as stored in the buffer
@@ -38,7 +38,7 @@ TEST_F(KeyboardTest, KeyKinds) {
   }
 }
 
-TEST_F(KeyboardTest, RawKeyDiscardsTheKeysTypedAfterIt) {
+TEST_F(KeyInputTest, RawKeyDiscardsTheKeysTypedAfterIt) {
   ASSERT_TRUE(pc::kbd::storeKey(0xE0, 0x50));
   ASSERT_TRUE(pc::kbd::storeKey('a', 0x1E));
   ASSERT_TRUE(pc::kbd::storeKey('b', 0x30));
@@ -48,7 +48,7 @@ TEST_F(KeyboardTest, RawKeyDiscardsTheKeysTypedAfterIt) {
   EXPECT_FALSE(keyPending());
 }
 
-TEST_F(KeyboardTest, OrdinaryKeysTypedAheadAreReadOneByOne) {
+TEST_F(KeyInputTest, OrdinaryKeysTypedAheadAreReadOneByOne) {
   const char* keys = "abc";
   for (const char* k = keys; *k; k++) ASSERT_TRUE(pc::kbd::storeKey(static_cast<uint8_t>(*k), 0x1E));
   for (const char* k = keys; *k; k++) {
@@ -59,7 +59,7 @@ TEST_F(KeyboardTest, OrdinaryKeysTypedAheadAreReadOneByOne) {
   EXPECT_FALSE(keyPending());
 }
 
-TEST_F(KeyboardTest, StuffedKeysAreAllReadAcrossTheBufferEnd) {
+TEST_F(KeyInputTest, StuffedKeysAreAllReadAcrossTheBufferEnd) {
   // Start near the end of the buffer so that the raw reads wrap round to its start.
   for (int i = 0; i < 14; i++) {
     ASSERT_TRUE(pc::kbd::storeKey('x', 0x2D));
@@ -79,7 +79,7 @@ TEST_F(KeyboardTest, StuffedKeysAreAllReadAcrossTheBufferEnd) {
   EXPECT_FALSE(keyPending());
 }
 
-TEST_F(KeyboardTest, StuffedFlagStaysWhileKeysRemain) {
+TEST_F(KeyInputTest, StuffedFlagStaysWhileKeysRemain) {
   ASSERT_TRUE(pc::kbd::storeKey(0xE0, 0x48));
   ASSERT_TRUE(pc::kbd::storeKey('a', 0x1E));
   ed.stuffedKeys = 1;
@@ -89,7 +89,7 @@ TEST_F(KeyboardTest, StuffedFlagStaysWhileKeysRemain) {
   EXPECT_EQ(ed.stuffedKeys, 0);
 }
 
-TEST_F(KeyboardTest, ReadKeyWaitsForTheNextKey) {
+TEST_F(KeyInputTest, ReadKeyWaitsForTheNextKey) {
   fe.wait(500);
   fe.key('z', 0x2C);
   readKey();
@@ -97,7 +97,7 @@ TEST_F(KeyboardTest, ReadKeyWaitsForTheNextKey) {
   EXPECT_EQ(fe.now, 500u);
 }
 
-TEST_F(KeyboardTest, WaitKeyOrTimeoutCountsTicks) {
+TEST_F(KeyInputTest, WaitKeyOrTimeoutCountsTicks) {
   struct Case {
     uint16_t ms;
     uint64_t endsAt;
@@ -109,7 +109,7 @@ TEST_F(KeyboardTest, WaitKeyOrTimeoutCountsTicks) {
   }
 }
 
-TEST_F(KeyboardTest, WaitKeyOrTimeoutEndsAtAKeyAndLeavesIt) {
+TEST_F(KeyInputTest, WaitKeyOrTimeoutEndsAtAKeyAndLeavesIt) {
   fe.wait(300);
   fe.key('q', 0x10);
   waitKeyOrTimeout(2000);
@@ -119,7 +119,7 @@ TEST_F(KeyboardTest, WaitKeyOrTimeoutEndsAtAKeyAndLeavesIt) {
   EXPECT_EQ(ed.keyChar, 'q');
 }
 
-TEST_F(KeyboardTest, AltPunctuation) {
+TEST_F(KeyInputTest, AltPunctuation) {
   struct Case {
     uint8_t scan, ch;
   } cases[] = {{0x1A, '{'}, {0x1B, '}'}, {0x27, ';'}, {0x28, '\''}, {0x33, ','}, {0x34, '.'}, {0x71, 0}};

@@ -24,7 +24,7 @@ std::vector<Call> calls;
 
 void record(const char* command) { calls.push_back({command, ed.curLine, ed.curCol}); }
 
-class MouseTest : public ScreenTest {
+class MouseInputTest : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
@@ -58,7 +58,7 @@ class MouseTest : public ScreenTest {
   }
 };
 
-TEST_F(MouseTest, SetUpPutsAGreenPointerInTheTopRightCorner) {
+TEST_F(MouseInputTest, SetUpPutsAGreenPointerInTheTopRightCorner) {
   EXPECT_EQ(ed.mousePresent, 0xFF);
   pc::mouse::State s = pc::mouse::state();
   EXPECT_EQ(s.x / 8, screenCols() - 1);
@@ -70,13 +70,13 @@ TEST_F(MouseTest, SetUpPutsAGreenPointerInTheTopRightCorner) {
   EXPECT_EQ(ed.mousePresent, 0);
 }
 
-TEST_F(MouseTest, NoButtonHeld) {
+TEST_F(MouseInputTest, NoButtonHeld) {
   ed.edgeDelay = 40;
   EXPECT_EQ(pollMouse(), MOUSE_NONE);
   EXPECT_EQ(ed.edgeDelay, 200);
 }
 
-TEST_F(MouseTest, ClicksGiveTheirEvents) {
+TEST_F(MouseInputTest, ClicksGiveTheirEvents) {
   struct Case {
     const char* name;
     int col0, row0;
@@ -115,7 +115,7 @@ TEST_F(MouseTest, ClicksGiveTheirEvents) {
   }
 }
 
-TEST_F(MouseTest, ClickOnTheStatusLineOpensTheMenu) {
+TEST_F(MouseInputTest, ClickOnTheStatusLineOpensTheMenu) {
   drawStatusLine();
   for (int col0 : {0, 1, 30}) {
     ed.lastMouseCol = MOUSE_NO_CELL;
@@ -124,7 +124,7 @@ TEST_F(MouseTest, ClickOnTheStatusLineOpensTheMenu) {
   }
 }
 
-TEST_F(MouseTest, ClickOnAMenuTitleCountsTheSeparatorsBeforeIt) {
+TEST_F(MouseInputTest, ClickOnAMenuTitleCountsTheSeparatorsBeforeIt) {
   const std::string title = cp(" Файл │ Блок │ Поиск ");
   fillRow(1, 0x7020);
   for (size_t i = 0; i < title.size(); i++)
@@ -142,7 +142,7 @@ TEST_F(MouseTest, ClickOnAMenuTitleCountsTheSeparatorsBeforeIt) {
   }
 }
 
-TEST_F(MouseTest, ClickOnAQuestionAnswersWithTheColourShown) {
+TEST_F(MouseInputTest, ClickOnAQuestionAnswersWithTheColourShown) {
   // The question routine shows the pointer by inverting the cell's colours.
   pc::mouse::setTextPointer(0xFFFF, 0x7700);
   showMessage(cp("Записать в файл (да - 1, нет - 0, продолжить редактирование - Esc) ?"), 0);
@@ -157,7 +157,7 @@ TEST_F(MouseTest, ClickOnAQuestionAnswersWithTheColourShown) {
   }
 }
 
-TEST_F(MouseTest, RightClickRemovesTheMarking) {
+TEST_F(MouseInputTest, RightClickRemovesTheMarking) {
   placeCursorAt(9, 3);
   click(10, 5, pc::mouse::RIGHT);
   EXPECT_EQ(pollMouse(), MOUSE_DONE);
@@ -166,7 +166,7 @@ TEST_F(MouseTest, RightClickRemovesTheMarking) {
   EXPECT_EQ(ed.mouseSavedPos.curLine, 9);
 }
 
-TEST_F(MouseTest, LeftDragMarksTheLinesBetweenAndRestoresTheCursor) {
+TEST_F(MouseInputTest, LeftDragMarksTheLinesBetweenAndRestoresTheCursor) {
   placeCursorAt(20, 4);
   ed.lineSaved = 1;
   drag(10, 4, 15, 8);  // screen rows 5 to 9
@@ -178,20 +178,20 @@ TEST_F(MouseTest, LeftDragMarksTheLinesBetweenAndRestoresTheCursor) {
   EXPECT_EQ(ed.lastMouseCol, MOUSE_NO_CELL);
 }
 
-TEST_F(MouseTest, RightDragMarksARectangle) {
+TEST_F(MouseInputTest, RightDragMarksARectangle) {
   ed.hScroll = 10;
   drag(30, 9, 20, 6, pc::mouse::RIGHT);
   EXPECT_EQ(pollMouse(), MOUSE_DONE);
   EXPECT_EQ(calls, (std::vector<Call>{{"Unmark", 1, 1}, {"MarkRectFree", 8, 41}, {"MarkRectFree", 5, 31}}));
 }
 
-TEST_F(MouseTest, DragEndingOnTheStatusLineMarksOnlyItsStart) {
+TEST_F(MouseInputTest, DragEndingOnTheStatusLineMarksOnlyItsStart) {
   drag(10, 4, 10, 0);
   EXPECT_EQ(pollMouse(), MOUSE_DONE);
   EXPECT_EQ(calls, (std::vector<Call>{{"Unmark", 1, 1}, {"MarkLineBlock", 3, 11}}));
 }
 
-TEST_F(MouseTest, DragOverTheHeaderOfAScrolledText) {
+TEST_F(MouseInputTest, DragOverTheHeaderOfAScrolledText) {
   ed.headerLineCount = 2;
   ed.firstTextLine = 3;
   ed.firstTextRow = 5;
@@ -206,7 +206,7 @@ TEST_F(MouseTest, DragOverTheHeaderOfAScrolledText) {
   EXPECT_EQ(calls, (std::vector<Call>{{"Unmark", 1, 1}, {"MarkLineBlock", 1, 1}, {"MarkLineBlock", 4, 1}}));
 }
 
-TEST_F(MouseTest, SecondLeftPressCopiesTheBlockAndReturnsToWhereTheCursorWas) {
+TEST_F(MouseInputTest, SecondLeftPressCopiesTheBlockAndReturnsToWhereTheCursorWas) {
   placeCursorAt(20, 4);
   click(10, 5);
   ASSERT_EQ(pollMouse(), MOUSE_TEXT_CLICK);
@@ -221,7 +221,7 @@ TEST_F(MouseTest, SecondLeftPressCopiesTheBlockAndReturnsToWhereTheCursorWas) {
   EXPECT_EQ(ed.lastMouseCol, MOUSE_NO_CELL);
 }
 
-TEST_F(MouseTest, SecondRightPressMarksTheWordThere) {
+TEST_F(MouseInputTest, SecondRightPressMarksTheWordThere) {
   placeCursorAt(20, 4);
   click(10, 5, pc::mouse::RIGHT);
   ASSERT_EQ(pollMouse(), MOUSE_DONE);
@@ -232,7 +232,7 @@ TEST_F(MouseTest, SecondRightPressMarksTheWordThere) {
   EXPECT_EQ(ed.curCol, 4);
 }
 
-TEST_F(MouseTest, PressOnTheSameCellOfTheMessageLineIsANewPress) {
+TEST_F(MouseInputTest, PressOnTheSameCellOfTheMessageLineIsANewPress) {
   clearMessageLine();
   click(5, 1);
   ASSERT_EQ(pollMouse(), MOUSE_PAGE_UP);
@@ -241,7 +241,7 @@ TEST_F(MouseTest, PressOnTheSameCellOfTheMessageLineIsANewPress) {
   EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(MouseTest, BothButtonsDeleteTheBlock) {
+TEST_F(MouseInputTest, BothButtonsDeleteTheBlock) {
   placeCursorAt(12, 6);
   click(3, 10);
   ASSERT_EQ(pollMouse(), MOUSE_TEXT_CLICK);
@@ -257,7 +257,7 @@ TEST_F(MouseTest, BothButtonsDeleteTheBlock) {
   EXPECT_TRUE(fe.queue.empty()) << "the wait ends only when no button is held";
 }
 
-TEST_F(MouseTest, BothButtonsDuringASecondPress) {
+TEST_F(MouseInputTest, BothButtonsDuringASecondPress) {
   click(3, 10);
   ASSERT_EQ(pollMouse(), MOUSE_TEXT_CLICK);
   fe.mouse(3, 10, pc::mouse::LEFT);
@@ -267,7 +267,7 @@ TEST_F(MouseTest, BothButtonsDuringASecondPress) {
   EXPECT_EQ(calls, (std::vector<Call>{{"CopyBlockKeep", 1, 1}, {"DeleteBlock", 1, 1}, {"Unmark", 1, 1}}));
 }
 
-TEST_F(MouseTest, CursorComesBackInsideTheTextAfterTheBlockIsDeleted) {
+TEST_F(MouseInputTest, CursorComesBackInsideTheTextAfterTheBlockIsDeleted) {
   placeCursorAt(45, 2);
   ed.topLine = 40;
   click(3, 10);
@@ -284,7 +284,7 @@ TEST_F(MouseTest, CursorComesBackInsideTheTextAfterTheBlockIsDeleted) {
   EXPECT_LE(ed.topLine, 29);
 }
 
-TEST_F(MouseTest, BothButtonsBeforeAnyPositionWasSaved) {
+TEST_F(MouseInputTest, BothButtonsBeforeAnyPositionWasSaved) {
   placeCursorAt(12, 6);
   fe.mouse(3, 10, pc::mouse::LEFT);
   fe.mouse(3, 10, pc::mouse::LEFT | pc::mouse::RIGHT);
@@ -295,7 +295,7 @@ TEST_F(MouseTest, BothButtonsBeforeAnyPositionWasSaved) {
   EXPECT_GE(ed.curCol, 1);
 }
 
-TEST_F(MouseTest, CornerScrollingSpeedsUpAndResetsOnRelease) {
+TEST_F(MouseInputTest, CornerScrollingSpeedsUpAndResetsOnRelease) {
   std::vector<int> expectedDelays;
   for (int d = 200; d >= 20; d -= 10) expectedDelays.push_back(d);
   for (int d = 19; d >= 2; d--) expectedDelays.push_back(d);
@@ -319,7 +319,7 @@ TEST_F(MouseTest, CornerScrollingSpeedsUpAndResetsOnRelease) {
   EXPECT_EQ(ed.edgeDelay, 200);
 }
 
-TEST_F(MouseTest, MoveCursorToMouse) {
+TEST_F(MouseInputTest, MoveCursorToMouse) {
   struct Case {
     int16_t target, lastCol;
     uint8_t hScroll;
@@ -343,7 +343,7 @@ TEST_F(MouseTest, MoveCursorToMouse) {
   }
 }
 
-TEST_F(MouseTest, ToggleMouse) {
+TEST_F(MouseInputTest, ToggleMouse) {
   pc::video::setMode(0x53);
   ed.videoModeIndex = 5;
   ToggleMouse();
@@ -360,7 +360,7 @@ TEST_F(MouseTest, ToggleMouse) {
   EXPECT_EQ(ed.nextStage, LAYOUT_STAGE);
 }
 
-TEST_F(MouseTest, ToggleMouseWithoutADriverStaysOff) {
+TEST_F(MouseInputTest, ToggleMouseWithoutADriverStaysOff) {
   pc::mouse::setInstalled(false);
   setUpMouse();
   pc::video::setMode(0x53);
