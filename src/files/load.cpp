@@ -66,7 +66,7 @@ enum class Outcome { LOADED, EMPTY, RETRY_NAME, FAILED };
 
 // What one pass over the file met.
 struct PassResult {
-  enum Kind { DONE, MEMORY_SHORT, READ_ERROR, FAILED } kind = DONE;
+  enum Kind { DONE, MEMORY_SHORT, READ_ERROR } kind = DONE;
   bool tooManyLines = false;
   bool linesCut = false;
   int crLfEnds = 0, lfEnds = 0;
@@ -148,7 +148,7 @@ PassResult Loader::readPass(TextChannel& ch) {
 
 Outcome Loader::askAnotherName() {
   showMessage(cp("Неверное имя файла!\a"), 1);
-  openTextFile(ed.fileName, mainChannel, 4);
+  openTextFile(ed.fileName, mainChannel, OPEN_ASK_ONLY);
   if (ed.failFlag > 0) {
     ed.failFlag = 0;
     ed.fileName.clear();

@@ -150,6 +150,7 @@ class PromptEditor {
       offerDefault();
     }
     editUntilLeft();
+    // A cancelled answer is kept as well: it can be recalled and corrected at the next prompt.
     if (touched_ && text_.length() > 0 && (mode_ == SEARCH_MODE || mode_ == REPLACE_MODE)) {
       ed.promptHistoryIndex = static_cast<uint8_t>(stepHistory(entryIndex_, 1));
       ed.promptHistory[ed.promptHistoryIndex].assign(text_.view());
@@ -165,7 +166,7 @@ class PromptEditor {
   int entryIndex_ = 0;
   int p_ = PROMPT_COLUMN;  // screen column of the cursor
   int e_ = LABEL_END;      // screen column of the last character
-  bool touched_ = false;
+  bool touched_ = false;   // edited: typing no longer replaces the offered text
 
   // The label, and for the search and replacement prompts the current history entry as the
   // default answer.

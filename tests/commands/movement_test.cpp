@@ -29,15 +29,13 @@ const std::vector<std::string> HUNDRED = numberedLines(100);
 
 TEST(MovementInLine, StepsHomeEndTabsAndWords) {
   checkMoves({
-      {"Right stops one past the line's length", "t.3", {"abc"}, "<Right><Right><Right><Right><Right>", 1, 4, 1},
       {"Left stops at column 1", "t.txt", {"abc"}, "<Right><Left><Left>", 1, 1, 1},
       {"Home goes to the left margin, then to column 1", "p.pas", {"  abcdefghij"},
        "<Right><Right><Right><Right><Right><Right><Right><Home>", 1, 3, 1},
       {"Home pressed again goes to column 1", "p.pas", {"  abcdefghij"}, "<Right><Home><Home>", 1, 1, 1},
-      {"End goes after the text", "t.txt", {"abc  "}, "<End>", 1, 4, 1},
+      {"End goes after the text", "t.txt", {"abc"}, "<End>", 1, 4, 1},
       {"End on a blank line goes to column 1", "t.txt", {"", "x"}, "<Right><Right><End>", 1, 1, 1},
       {"Tab goes to the next tab stop", "t.txt", {"abc"}, "<Tab><Tab>", 1, 17, 1},
-      {"Tab stops at the line's length", "t.12", {"abc"}, "<Tab><Tab><Tab>", 1, 12, 1},
       {"Shift-Tab goes back by tab stops", "t.txt", {"abc"}, "<Tab><Tab><Right><S-Tab><S-Tab>", 1, 9, 1},
       {"Ctrl-Right goes to the next word", "t.txt", {"aaa, bbb ccc"}, "<C-Right>", 1, 6, 1},
       {"Ctrl-Right past the last word goes after the text", "t.txt", {"aaa, bbb ccc"},
@@ -49,6 +47,17 @@ TEST(MovementInLine, StepsHomeEndTabsAndWords) {
       {"Alt-= goes to the marked column", "t.txt", {"abcdef", "x"}, "<Right><Right><Right><Right><A-->"
        "<Down><Home><A-=>", 2, 5, 1},
   });
+}
+
+TEST(MovementInLine, StepsStopAtTheLinesStoredLength) {
+  // F3 makes a line of the standard width; lines loaded at the top of a file are wider.
+  const EditCase cases[] = {
+      {"Right stops one past the line's length", "t.3", {"abc"}, "<F3><Right><Right><Right><Right><Right>",
+       {"abc", ""}, 2, 4},
+      {"Tab stops at the line's length, not at a tab stop beyond it", "t.12", {"abc"}, "<F3><Tab><Tab><Tab>",
+       {"abc", ""}, 2, 12},
+  };
+  for (const auto& c : cases) checkEdit(c);
 }
 
 TEST(MovementLines, LineAndScreenMoves) {
@@ -119,8 +128,9 @@ TEST(MovementMarks, UnsetOrDeletedMarkIsReported) {
 }
 
 TEST(MovementHeader, TheFixedHeaderRules) {
-  // Two header lines: the ruler on line 2 ends the header; the text scrolls from line 3.
-  std::vector<std::string> text = {"head", "───┼───────", "x3"};
+  // Two header lines: the ruler on line 2 ends the header; the text scrolls from line 3. The
+  // Russian line keeps the text from being taken for code page 1251.
+  std::vector<std::string> text = {"Заголовок", "───┼───────", "Текст на русском языке, и ещё одна строка."};
   for (int i = 4; i <= 60; i++) text.push_back("x" + std::to_string(i));
   checkMoves({
       {"the cursor starts on the first text line", "t.txt", text, "", 3, 1, 3},

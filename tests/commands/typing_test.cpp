@@ -35,15 +35,17 @@ TEST(TypingWrap, WordWrapCases) {
 }
 
 TEST(TypingWrap, BlankBeyondTheMarginStartsTheNextLine) {
+  // F3 makes a line of the standard width (20), which the rule needs; lines loaded at the top
+  // of a file are wider.
   const EditCase cases[] = {
-      {"a blank next line: a new line is inserted", "t.20", {"aaaaa bbbb cccc dddd", ""},
-       "<End> x", {"aaaaa bbbb cccc dddd", "x", ""}, 2, 2},
-      {"a next line that continues the paragraph takes the cursor", "t.20", {"aaaaa bbbb cccc dddd", "eeee"},
-       "<End> x", {"aaaaa bbbb cccc dddd", "xeeee"}, 2, 2},
-      {"a next line that begins a paragraph: a new line is inserted", "t.20",
-       {"aaaaa bbbb cccc dddd", "        eeee"}, "<End> x", {"aaaaa bbbb cccc dddd", "x", "        eeee"}, 2, 2},
-      {"a list marker indents the new line", "t.20", {"* aaa bbbb cccc dddd", ""}, "<End> x",
-       {"* aaa bbbb cccc dddd", "  x", ""}, 2, 4},
+      {"a blank next line: a new line is inserted", "t.20", {"start", ""},
+       "<F3>aaaaa bbbb cccc dddd x", {"start", "aaaaa bbbb cccc dddd", "x", ""}, 3, 2},
+      {"a next line that continues the paragraph takes the cursor", "t.20", {"start", "next"},
+       "<F3>aaaaa bbbb cccc dddd x", {"start", "aaaaa bbbb cccc dddd", "xnext"}, 3, 2},
+      {"a next line that begins a paragraph: a new line is inserted", "t.20", {"start", "        eeee"},
+       "<F3>aaaaa bbbb cccc dddd x", {"start", "aaaaa bbbb cccc dddd", "x", "        eeee"}, 3, 2},
+      {"a list marker indents the new line", "t.20", {"start", ""}, "<F3>* aaa bbbb cccc dddd x",
+       {"start", "* aaa bbbb cccc dddd", "  x", ""}, 3, 4},
   };
   for (const auto& c : cases) checkEdit(c);
 }
@@ -62,10 +64,12 @@ TEST(TypingWrap, OverwriteRefusalKeepsTheOverwrittenCharacter) {
 }
 
 TEST(TypingWrap, AHeaderLineNeverWraps) {
-  // The ruler ends the header and sets the right margin to 20.
+  // The ruler ends the header and sets the right margin to 20; the Russian line keeps the text
+  // from being taken for code page 1251.
   checkEdit({"typing past the margin in the header", "t.txt",
-             {"hhhhh hhhhh hhhhh hhhhh", "───────────────────┼", "body"}, "<Up><Up><End>x",
-             {"hhhhh hhhhh hhhhh hhhhhx", "───────────────────┼", "body"}, 1, 25});
+             {"hhhhh hhhhh hhhhh hhhhh", "───────────────────┼", "Заголовок заголовок заголовок"},
+             "<Up><Up><End>x",
+             {"hhhhh hhhhh hhhhh hhhhhx", "───────────────────┼", "Заголовок заголовок заголовок"}, 1, 25});
 }
 
 TEST(TypingModes, InsertAndOverwrite) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "clock.h"
 #include "fake_frontend.h"
 #include "keyboard.h"
@@ -10,16 +12,18 @@ namespace {
 using namespace pc;
 using platform_test::MachineTest;
 
-class ClockTest : public MachineTest {};
+class PlatformClock : public MachineTest {};
 
-int hookCalls = 0;
+int hookCalls = 0, hookDepth = 0, deepestHook = 0;
 void countingHook() {
   hookCalls++;
+  deepestHook = std::max(deepestHook, ++hookDepth);
   clock::ticks();  // a hook that reads the clock must not run itself again
+  hookDepth--;
 }
 
-TEST_F(ClockTest, TicksFollowTheFrontEndsMillisecondsAndRunTheHookOncePerTick) {
-  hookCalls = 0;
+TEST_F(PlatformClock, TicksFollowTheFrontEndsMillisecondsAndRunTheHookOncePerTick) {
+  hookCalls = deepestHook = 0;
   EXPECT_FALSE(clock::timerHooked());
   setVector(0x1C, countingHook);
   EXPECT_TRUE(clock::timerHooked());
@@ -29,10 +33,11 @@ TEST_F(ClockTest, TicksFollowTheFrontEndsMillisecondsAndRunTheHookOncePerTick) {
   EXPECT_EQ(clock::ticks(), 7u);
   EXPECT_EQ(peekDword(bda::TICK_COUNT), 7u);
   EXPECT_EQ(hookCalls, 7);
+  EXPECT_EQ(deepestHook, 1);
   EXPECT_EQ(clock::nextTickMs(), 55u * 8);
 }
 
-TEST_F(ClockTest, WaitingWakesForTheTimeoutAndForEveryTickWhileHooked) {
+TEST_F(PlatformClock, WaitingWakesForTheTimeoutAndForEveryTickWhileHooked) {
   fe.now = 100;  // tick 1
   clock::ticks();
   waitForInput(5);
@@ -49,7 +54,7 @@ TEST_F(ClockTest, WaitingWakesForTheTimeoutAndForEveryTickWhileHooked) {
 uint8_t stuffedScan = 0x3C;
 void autosaveHook() { kbd::storeKey(0, stuffedScan); }
 
-TEST_F(ClockTest, AHookCanPutAKeyIntoTheBufferWhileTheEditorWaits) {
+TEST_F(PlatformClock, AHookCanPutAKeyIntoTheBufferWhileTheEditorWaits) {
   setVector(0x1C, autosaveHook);
   EXPECT_EQ(kbd::readKey00(), 0x3C00);
   EXPECT_EQ(fe.now, 55u);

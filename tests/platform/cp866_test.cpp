@@ -6,7 +6,7 @@ namespace {
 
 using namespace pc;
 
-TEST(Cp866Test, TextBytesAndUnicodeMapBothWays) {
+TEST(PlatformCp866, TextBytesAndUnicodeMapBothWays) {
   struct Case {
     uint8_t byte;
     char32_t unicode;
@@ -22,7 +22,7 @@ TEST(Cp866Test, TextBytesAndUnicodeMapBothWays) {
   EXPECT_EQ(cp866::fromUnicode(U'€'), -1);
 }
 
-TEST(Cp866Test, ScreenCellsShowControlGlyphs) {
+TEST(PlatformCp866, ScreenCellsShowControlGlyphs) {
   EXPECT_EQ(cp866::glyph(0x00), U' ');
   EXPECT_EQ(cp866::glyph(0x01), U'☺');
   EXPECT_EQ(cp866::glyph(0x07), U'•');
@@ -33,7 +33,7 @@ TEST(Cp866Test, ScreenCellsShowControlGlyphs) {
   EXPECT_EQ(cp866::glyphsToUtf8(std::string("\x03\x41\xE0", 3)), "♥Aр");
 }
 
-TEST(Cp866Test, Utf8ConversionDropsWhatCodePage866Lacks) {
+TEST(PlatformCp866, Utf8ConversionDropsWhatCodePage866Lacks) {
   EXPECT_EQ(cp866::fromUtf8("Привет, €world"), std::string("\x8F\xE0\xA8\xA2\xA5\xE2, world"));
   EXPECT_EQ(cp866::toUtf8(cp866::fromUtf8("Ёлка №5 ░")), "Ёлка №5 ░");
   // Malformed sequences decode as U+FFFD one byte at a time and are dropped.

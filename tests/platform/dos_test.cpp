@@ -20,7 +20,7 @@ using namespace pc;
 using platform_test::MachineTest;
 namespace fs = std::filesystem;
 
-class DosTest : public MachineTest {
+class PlatformDos : public MachineTest {
  protected:
   fs::path dir;
 
@@ -75,7 +75,7 @@ class DosTest : public MachineTest {
   }
 };
 
-TEST_F(DosTest, NamesAreFoundWhateverTheirCaseAndSeparators) {
+TEST_F(PlatformDos, NamesAreFoundWhateverTheirCaseAndSeparators) {
   put(dir / "Texts" / "Report.TXT", "one");
   put(dir / "Тексты" / "Письмо.txt", "two");
   struct Case {
@@ -97,14 +97,14 @@ TEST_F(DosTest, NamesAreFoundWhateverTheirCaseAndSeparators) {
   EXPECT_FALSE(dos::exists("D:\\texts\\missing.txt"));
 }
 
-TEST_F(DosTest, WritingAnExistingEntryKeepsItsOwnName) {
+TEST_F(PlatformDos, WritingAnExistingEntryKeepsItsOwnName) {
   put(dir / "Notes.txt", "old");
   ASSERT_EQ(writeFile("D:\\NOTES.TXT", "new"), dos::OK);
   EXPECT_EQ(get(dir / "Notes.txt"), "new");
   EXPECT_EQ(entriesIn(dir), 1);
 }
 
-TEST_F(DosTest, ADriveWithoutAFolderDoesNotExist) {
+TEST_F(PlatformDos, ADriveWithoutAFolderDoesNotExist) {
   dos::Handle h;
   EXPECT_FALSE(dos::hostPath("Q:\\A.TXT").has_value());
   EXPECT_EQ(dos::create("Q:\\A.TXT", h), dos::INVALID_DRIVE);
@@ -112,7 +112,7 @@ TEST_F(DosTest, ADriveWithoutAFolderDoesNotExist) {
   EXPECT_FALSE(dos::hostPath("\x1b:A.TXT").has_value());  // Esc typed as the drive letter
 }
 
-TEST_F(DosTest, ReplacingKeepsThePermissionBitsAndLeavesNoTempFile) {
+TEST_F(PlatformDos, ReplacingKeepsThePermissionBitsAndLeavesNoTempFile) {
   put(dir / "a.txt", "old");
   chmod((dir / "a.txt").c_str(), 0640);
   ASSERT_EQ(writeFile("D:\\A.TXT", "new text"), dos::OK);
@@ -122,7 +122,7 @@ TEST_F(DosTest, ReplacingKeepsThePermissionBitsAndLeavesNoTempFile) {
   EXPECT_EQ(entriesIn(dir), 1);
 }
 
-TEST_F(DosTest, NothingReachesTheOldFileBeforeTheCommitAndAnAbortLeavesIt) {
+TEST_F(PlatformDos, NothingReachesTheOldFileBeforeTheCommitAndAnAbortLeavesIt) {
   put(dir / "a.txt", "old");
   dos::Handle h;
   ASSERT_EQ(dos::createReplacing("D:\\a.txt", h), dos::OK);
@@ -133,7 +133,7 @@ TEST_F(DosTest, NothingReachesTheOldFileBeforeTheCommitAndAnAbortLeavesIt) {
   EXPECT_EQ(entriesIn(dir), 1);
 }
 
-TEST_F(DosTest, AFailedWriteLeavesTheOldFile) {
+TEST_F(PlatformDos, AFailedWriteLeavesTheOldFile) {
   put(dir / "a.txt", "the old text");
   // A file-size limit makes the write fail like a full disk.
   struct sigaction ignore = {}, previous;
@@ -158,7 +158,7 @@ TEST_F(DosTest, AFailedWriteLeavesTheOldFile) {
   EXPECT_EQ(entriesIn(dir), 1);
 }
 
-TEST_F(DosTest, ADeviceIsWrittenInPlaceAndItsErrorsReported) {
+TEST_F(PlatformDos, ADeviceIsWrittenInPlaceAndItsErrorsReported) {
   dos::Handle h;
   ASSERT_EQ(dos::createReplacing("/dev/full", h), dos::OK);
   EXPECT_EQ(dos::write(h, "abc", 3), dos::DISK_FULL);
@@ -169,7 +169,7 @@ TEST_F(DosTest, ADeviceIsWrittenInPlaceAndItsErrorsReported) {
   EXPECT_EQ(dos::commitReplace(h), dos::OK);
 }
 
-TEST_F(DosTest, AReadOnlyFileIsNotReplaced) {
+TEST_F(PlatformDos, AReadOnlyFileIsNotReplaced) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes any file";
   put(dir / "ro.txt", "keep");
   chmod((dir / "ro.txt").c_str(), 0444);
@@ -177,7 +177,7 @@ TEST_F(DosTest, AReadOnlyFileIsNotReplaced) {
   EXPECT_EQ(get(dir / "ro.txt"), "keep");
 }
 
-TEST_F(DosTest, OpenCreateAppendAndTheirErrors) {
+TEST_F(PlatformDos, OpenCreateAppendAndTheirErrors) {
   dos::Handle h;
   EXPECT_EQ(dos::open("D:\\none.txt", dos::Access::Read, h), dos::FILE_NOT_FOUND);
   EXPECT_EQ(dos::open("D:\\nodir\\none.txt", dos::Access::Read, h), dos::PATH_NOT_FOUND);
@@ -198,7 +198,7 @@ TEST_F(DosTest, OpenCreateAppendAndTheirErrors) {
   EXPECT_FALSE(dos::exists("D:\\log2.txt"));
 }
 
-TEST_F(DosTest, PrinterDevicesGoWhereTheSettingSays) {
+TEST_F(PlatformDos, PrinterDevicesGoWhereTheSettingSays) {
   for (const char* name : {"PRN", "prn", "LPT1", "Lpt1"}) EXPECT_TRUE(dos::isPrinter(name)) << name;
   for (const char* name : {"PRN.TXT", "D:\\PRN", "LPT2"}) EXPECT_FALSE(dos::isPrinter(name)) << name;
 
@@ -232,7 +232,7 @@ TEST_F(DosTest, PrinterDevicesGoWhereTheSettingSays) {
   EXPECT_EQ(dos::create("PRN", h), dos::PRINTER_NOT_READY);
 }
 
-TEST_F(DosTest, EnvironmentVersionAndPrograms) {
+TEST_F(PlatformDos, EnvironmentVersionAndPrograms) {
   EXPECT_EQ(dos::version() & 0xFF, 5);
   setenv("ZOLTEN_TEST_VALUE", "путь", 1);
   EXPECT_EQ(dos::getEnv("ZOLTEN_TEST_VALUE"), cp866::fromUtf8("путь"));

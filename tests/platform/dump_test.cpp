@@ -14,7 +14,7 @@ namespace {
 
 using namespace headless;
 
-class DumpTest : public ::testing::Test {
+class PlatformDump : public ::testing::Test {
  protected:
   void TearDown() override { pc::shutdown(); }
 };
@@ -26,7 +26,7 @@ std::vector<std::string> linesOf(const std::string& s) {
   return lines;
 }
 
-TEST_F(DumpTest, ShowsTheDisplayedPageAsGlyphsAndHexAttributes) {
+TEST_F(PlatformDump, ShowsTheDisplayedPageAsGlyphsAndHexAttributes) {
   HeadlessFrontEnd fe({});
   pc::MachineConfig config;
   config.persistSearchRecord = false;
@@ -65,7 +65,7 @@ TEST_F(DumpTest, ShowsTheDisplayedPageAsGlyphsAndHexAttributes) {
   EXPECT_EQ(lines[60], "  \"exit\": 2 }");
 }
 
-TEST(JsonStringTest, EscapesQuotesBackslashesAndControls) {
+TEST(PlatformJsonString, EscapesQuotesBackslashesAndControls) {
   EXPECT_EQ(jsonString("a\"b\\c\x01\n"), "\"a\\\"b\\\\c\\u0001\\u000A\"");
   EXPECT_EQ(jsonString("Ёж"), "\"Ёж\"");
 }
@@ -79,15 +79,21 @@ int echoUntilEsc() {
   }
 }
 
-class RunnerTest : public ::testing::Test {
+class PlatformRunner : public ::testing::Test {
  protected:
   std::string dumpPath = "/tmp/zolten-runner-" + std::to_string(getpid()) + ".json";
-  void TearDown() override { unlink(dumpPath.c_str()); }
+  std::string stateDir = "/tmp/zolten-runner-state-" + std::to_string(getpid());
+  void SetUp() override { setenv("ZOLTEN_STATE_DIR", stateDir.c_str(), 1); }
+  void TearDown() override {
+    unlink(dumpPath.c_str());
+    unlink((stateDir + "/search.bin").c_str());
+    rmdir(stateDir.c_str());
+    unsetenv("ZOLTEN_STATE_DIR");
+  }
 
   int run(const std::string& script) {
     pc::PlatformOptions options = pc::parsePlatformOptions({"--keys", script, "--dump", dumpPath, "--no-ems"});
     EXPECT_EQ(options.error, "");
-    setenv("ZOLTEN_STATE_DIR", "/tmp/zolten-runner-state", 1);
     EditorCalls editor{echoUntilEsc, [] { return std::string("{\"depth\": 0}"); }, {}};
     return runHeadless(options, editor);
   }
@@ -99,7 +105,7 @@ class RunnerTest : public ::testing::Test {
   }
 };
 
-TEST_F(RunnerTest, RunsTheEditorToItsEndAndDumpsTheScreen) {
+TEST_F(PlatformRunner, RunsTheEditorToItsEndAndDumpsTheScreen) {
   EXPECT_EQ(run("hi<Esc>"), 3);
   std::string d = dump();
   EXPECT_NE(d.find("\"hi "), std::string::npos);
@@ -108,14 +114,14 @@ TEST_F(RunnerTest, RunsTheEditorToItsEndAndDumpsTheScreen) {
   EXPECT_NE(d.find("\"exit\": 3 }"), std::string::npos);
 }
 
-TEST_F(RunnerTest, AScriptUsedUpEndsWith124AndNoExitCode) {
+TEST_F(PlatformRunner, AScriptUsedUpEndsWith124AndNoExitCode) {
   EXPECT_EQ(run("abc"), 124);
   std::string d = dump();
   EXPECT_NE(d.find("\"abc "), std::string::npos);
   EXPECT_NE(d.find("\"exit\": null }"), std::string::npos);
 }
 
-TEST_F(RunnerTest, ABadScriptStopsBeforeTheEditorStarts) {
+TEST_F(PlatformRunner, ABadScriptStopsBeforeTheEditorStarts) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(run("<Nope>"), 64);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("line 1, column 1: unknown key"), std::string::npos);

@@ -12,12 +12,12 @@ namespace {
 using namespace pc;
 using platform_test::MachineTest;
 
-class EmsTest : public MachineTest {};
+class PlatformEms : public MachineTest {};
 
 int foreignCalls = 0;
 void foreignHandler() { foreignCalls++; }
 
-TEST_F(EmsTest, TheDriverIsReachedOnlyThroughItsOwnVector) {
+TEST_F(PlatformEms, TheDriverIsReachedOnlyThroughItsOwnVector) {
   ASSERT_NE(peekDword(0x67 * 4), 0u);
   uint16_t segment = 0, freePages, total;
   EXPECT_EQ(ems::getPageFrame(segment), 0);
@@ -38,7 +38,7 @@ TEST_F(EmsTest, TheDriverIsReachedOnlyThroughItsOwnVector) {
   EXPECT_EQ(ems::handlesInUse(), 0);
 }
 
-TEST_F(EmsTest, PagesKeepTheirBytesWhenMappedOutAndBack) {
+TEST_F(PlatformEms, PagesKeepTheirBytesWhenMappedOutAndBack) {
   uint16_t freePages, total, handle;
   ASSERT_EQ(ems::getPageCounts(freePages, total), 0);
   EXPECT_GE(freePages, 3);
@@ -57,7 +57,7 @@ TEST_F(EmsTest, PagesKeepTheirBytesWhenMappedOutAndBack) {
   EXPECT_EQ(ems::allocate(total, handle), 0x88);
 }
 
-TEST_F(EmsTest, TheDeviceExistsOnlyWhileTheDriverIsInstalled) {
+TEST_F(PlatformEms, TheDeviceExistsOnlyWhileTheDriverIsInstalled) {
   dos::Handle h;
   ASSERT_EQ(dos::open("EMMXXXX0", dos::Access::Read, h), dos::OK);
   dos::close(h);

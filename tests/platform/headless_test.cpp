@@ -16,7 +16,7 @@ using headless::parseKeyScript;
 namespace kbd = pc::kbd;
 namespace mouse = pc::mouse;
 
-class HeadlessTest : public ::testing::Test {
+class PlatformHeadless : public ::testing::Test {
  protected:
   std::unique_ptr<HeadlessFrontEnd> fe;
   pc::MachineConfig config;
@@ -51,7 +51,7 @@ class HeadlessTest : public ::testing::Test {
   }
 };
 
-TEST_F(HeadlessTest, KeysArriveOneAtATimeAndTheEndOfTheScriptHaltsTheMachine) {
+TEST_F(PlatformHeadless, KeysArriveOneAtATimeAndTheEndOfTheScriptHaltsTheMachine) {
   start("ab");
   EXPECT_TRUE(kbd::keyPending());
   EXPECT_EQ(kbd::freeSlots(), 14);  // only one key in the buffer
@@ -62,7 +62,7 @@ TEST_F(HeadlessTest, KeysArriveOneAtATimeAndTheEndOfTheScriptHaltsTheMachine) {
   EXPECT_EQ(fe->nowMs(), 0u);  // no wait, no time
 }
 
-TEST_F(HeadlessTest, AWaitMovesTheClockOnlyWhenTheEditorWaitsAndOnlyToItsDeadline) {
+TEST_F(PlatformHeadless, AWaitMovesTheClockOnlyWhenTheEditorWaitsAndOnlyToItsDeadline) {
   start("<wait:300>x");
   EXPECT_FALSE(kbd::keyPending());
   pc::waitForInput(2);  // the editor's own timeout comes first: tick 2 is at 110 ms
@@ -79,7 +79,7 @@ void autosave() {
   if (pc::peekDword(pc::bda::TICK_COUNT) == saveAtTick) kbd::storeKey(0, 0x3C);
 }
 
-TEST_F(HeadlessTest, AKeyFromATimerHookEndsTheWaitEarlyAndTheRestFollowsLater) {
+TEST_F(PlatformHeadless, AKeyFromATimerHookEndsTheWaitEarlyAndTheRestFollowsLater) {
   start("<wait:1000>q");
   pc::setVector(0x1C, autosave);
   EXPECT_EQ(kbd::readKey00(), 0x3C00);
@@ -88,7 +88,7 @@ TEST_F(HeadlessTest, AKeyFromATimerHookEndsTheWaitEarlyAndTheRestFollowsLater) {
   EXPECT_EQ(fe->nowMs(), 1000u);
 }
 
-TEST_F(HeadlessTest, ABurstFillsTheBufferAndTheRestFollowsWhenItEmpties) {
+TEST_F(PlatformHeadless, ABurstFillsTheBufferAndTheRestFollowsWhenItEmpties) {
   start("<burst>abcdefghijklmnopqrst</burst>z");
   EXPECT_TRUE(kbd::keyPending());
   EXPECT_EQ(kbd::freeSlots(), 0);
@@ -97,7 +97,7 @@ TEST_F(HeadlessTest, ABurstFillsTheBufferAndTheRestFollowsWhenItEmpties) {
   EXPECT_EQ(readChar(), 'z');
 }
 
-TEST_F(HeadlessTest, ClickDragAndBothShowTheirButtonsOneReadAtATime) {
+TEST_F(PlatformHeadless, ClickDragAndBothShowTheirButtonsOneReadAtATime) {
   start("<click:3,4><drag:1,5,10,9><both:7,8><rclick:2,2>x");
   auto read = [] {
     mouse::State s = mouse::state();
@@ -116,7 +116,7 @@ TEST_F(HeadlessTest, ClickDragAndBothShowTheirButtonsOneReadAtATime) {
   EXPECT_EQ(readChar(), 'x');
 }
 
-TEST_F(HeadlessTest, AKeyWaitsUntilTheGestureBeforeItIsOver) {
+TEST_F(PlatformHeadless, AKeyWaitsUntilTheGestureBeforeItIsOver) {
   start("<click:1,1>x");
   EXPECT_EQ(mouse::state().buttons, mouse::LEFT);
   EXPECT_FALSE(kbd::keyPending());
@@ -124,13 +124,13 @@ TEST_F(HeadlessTest, AKeyWaitsUntilTheGestureBeforeItIsOver) {
   EXPECT_TRUE(kbd::keyPending());
 }
 
-TEST_F(HeadlessTest, AGestureNobodyReadsEndsAndTheScriptGoesOn) {
+TEST_F(PlatformHeadless, AGestureNobodyReadsEndsAndTheScriptGoesOn) {
   start("<click:1,1>x");
   EXPECT_EQ(readChar(), 'x');
   EXPECT_EQ(mouse::state().buttons, 0);
 }
 
-TEST_F(HeadlessTest, HoldLastsForTimedWaitsUntilItsTimeIsUp) {
+TEST_F(PlatformHeadless, HoldLastsForTimedWaitsUntilItsTimeIsUp) {
   start("<hold:80,1,500>x");
   int steps = 0;
   while (mouse::state().buttons == mouse::LEFT) {
@@ -142,7 +142,7 @@ TEST_F(HeadlessTest, HoldLastsForTimedWaitsUntilItsTimeIsUp) {
   EXPECT_EQ(readChar(), 'x');
 }
 
-TEST_F(HeadlessTest, HoldAlsoEndsWhenTheEditorOnlyReadsTheMouse) {
+TEST_F(PlatformHeadless, HoldAlsoEndsWhenTheEditorOnlyReadsTheMouse) {
   start("<hold:10,10,50>");
   int reads = 0;
   while (mouse::state().buttons != 0) reads++;
@@ -150,21 +150,21 @@ TEST_F(HeadlessTest, HoldAlsoEndsWhenTheEditorOnlyReadsTheMouse) {
   EXPECT_EQ(fe->nowMs(), 50u);
 }
 
-TEST_F(HeadlessTest, WithoutAMouseDriverMouseEventsArePassedOver) {
+TEST_F(PlatformHeadless, WithoutAMouseDriverMouseEventsArePassedOver) {
   config.mouse = false;
   start("<click:1,1>x");
   EXPECT_EQ(mouse::reset(), 0);
   EXPECT_EQ(readChar(), 'x');
 }
 
-TEST_F(HeadlessTest, CapsLockAndShiftFlagsReachTheBiosDataArea) {
+TEST_F(PlatformHeadless, CapsLockAndShiftFlagsReachTheBiosDataArea) {
   start("<caps:on><SL-F3>");
   EXPECT_TRUE(kbd::keyPending());
   EXPECT_TRUE(kbd::shiftFlags() & kbd::CAPS_ON);
   EXPECT_TRUE(kbd::shiftFlags2() & kbd::SCROLL_HELD);
 }
 
-TEST_F(HeadlessTest, TonesAndBellsAreCounted) {
+TEST_F(PlatformHeadless, TonesAndBellsAreCounted) {
   start("");
   pc::speaker::on(440);
   pc::speaker::off();

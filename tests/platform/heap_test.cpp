@@ -9,12 +9,12 @@ namespace {
 
 using namespace pc;
 
-class HeapTest : public ::testing::Test {
+class PlatformHeap : public ::testing::Test {
  protected:
   void SetUp() override { heap::init(1024); }
 };
 
-TEST_F(HeapTest, AllocatesUpwardsInEightByteGranulesNeverAtNil) {
+TEST_F(PlatformHeap, AllocatesUpwardsInEightByteGranulesNeverAtNil) {
   heap::FarRef a = heap::allocate(1), b = heap::allocate(9), c = heap::allocate(16);
   EXPECT_EQ(a, 16u);
   EXPECT_EQ(b, 24u);
@@ -24,7 +24,7 @@ TEST_F(HeapTest, AllocatesUpwardsInEightByteGranulesNeverAtNil) {
   EXPECT_EQ(heap::pointer(0), nullptr);
 }
 
-TEST_F(HeapTest, FreedBlocksMergeAndTheTopComesDown) {
+TEST_F(PlatformHeap, FreedBlocksMergeAndTheTopComesDown) {
   heap::FarRef a = heap::allocate(100), b = heap::allocate(100), c = heap::allocate(100);
   heap::FarRef top = heap::mark();
   heap::release(a, 100);
@@ -38,7 +38,7 @@ TEST_F(HeapTest, FreedBlocksMergeAndTheTopComesDown) {
   EXPECT_EQ(heap::largestFreeBlock(), 1024u);
 }
 
-TEST_F(HeapTest, LargestFreeBlockCanBeAHoleBelowTheTop) {
+TEST_F(PlatformHeap, LargestFreeBlockCanBeAHoleBelowTheTop) {
   heap::FarRef a = heap::allocate(600);
   heap::allocate(300);
   heap::release(a, 600);
@@ -49,21 +49,25 @@ TEST_F(HeapTest, LargestFreeBlockCanBeAHoleBelowTheTop) {
   EXPECT_EQ(heap::largestFreeBlock(), 1024u - 904);
 }
 
-TEST_F(HeapTest, ReleaseToAMarkFreesEverythingAboveIt) {
+TEST_F(PlatformHeap, ReleaseToAMarkFreesEverythingAboveIt) {
   heap::FarRef below = heap::allocate(64);
   heap::FarRef mark = heap::mark();
   heap::FarRef above1 = heap::allocate(64);
   heap::allocate(64);
-  heap::release(above1, 64);  // a free-list entry above the mark
+  heap::FarRef above3 = heap::allocate(64);
+  heap::allocate(64);
+  heap::release(above1, 64);  // free-list entries above the mark
+  heap::release(above3, 64);
   heap::releaseTo(mark);
   EXPECT_EQ(heap::mark(), mark);
   EXPECT_EQ(heap::freeBytes(), 1024u - 64);
-  EXPECT_EQ(heap::allocate(64), mark);  // the dropped entry is not handed out again
+  EXPECT_EQ(heap::allocate(64), mark);  // the dropped entries are not handed out again
+  EXPECT_EQ(heap::allocate(64), mark + 64);
   heap::release(below, 64);
-  EXPECT_EQ(heap::largestFreeBlock(), 1024u - 128);
+  EXPECT_EQ(heap::largestFreeBlock(), 1024u - 192);
 }
 
-TEST_F(HeapTest, AFreeBlockReachingOverTheMarkIsCutThere) {
+TEST_F(PlatformHeap, AFreeBlockReachingOverTheMarkIsCutThere) {
   heap::FarRef a = heap::allocate(32);
   heap::FarRef mark = heap::mark();
   heap::FarRef b = heap::allocate(32);
@@ -75,7 +79,7 @@ TEST_F(HeapTest, AFreeBlockReachingOverTheMarkIsCutThere) {
   EXPECT_EQ(heap::freeBytes(), 1024u);
 }
 
-TEST_F(HeapTest, BadReleasesChangeNothing) {
+TEST_F(PlatformHeap, BadReleasesChangeNothing) {
   heap::FarRef a = heap::allocate(64);
   heap::allocate(64);
   heap::release(a, 64);

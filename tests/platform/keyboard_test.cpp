@@ -9,11 +9,11 @@ namespace {
 using namespace pc;
 using platform_test::MachineTest;
 
-class KeyboardTest : public MachineTest {};
+class PlatformKeyboard : public MachineTest {};
 
 uint16_t pair(uint8_t ch, uint8_t scan) { return static_cast<uint16_t>(scan << 8 | ch); }
 
-TEST_F(KeyboardTest, HoldsFifteenKeysAndWrapsAroundTheEnd) {
+TEST_F(PlatformKeyboard, HoldsFifteenKeysAndWrapsAroundTheEnd) {
   for (int round = 0; round < 3; round++) {  // each round starts further along the ring
     int stored = 0;
     while (kbd::storeKey(static_cast<uint8_t>('a' + stored), 0x1E)) stored++;
@@ -30,7 +30,7 @@ TEST_F(KeyboardTest, HoldsFifteenKeysAndWrapsAroundTheEnd) {
   }
 }
 
-TEST_F(KeyboardTest, Function00ShowsThe84KeyView) {
+TEST_F(PlatformKeyboard, Function00ShowsThe84KeyView) {
   struct Case {
     uint16_t stored;
     uint16_t seen;  // 0: discarded
@@ -57,7 +57,7 @@ TEST_F(KeyboardTest, Function00ShowsThe84KeyView) {
   }
 }
 
-TEST_F(KeyboardTest, Function10KeepsPairsButClearsFillIns) {
+TEST_F(PlatformKeyboard, Function10KeepsPairsButClearsFillIns) {
   kbd::storeKey(0xF0, 0x1A);
   kbd::storeKey(0xE0, 0x48);
   kbd::storeKey(0xF0, 0x00);
@@ -66,7 +66,7 @@ TEST_F(KeyboardTest, Function10KeepsPairsButClearsFillIns) {
   EXPECT_EQ(kbd::readKey10(), pair(0xF0, 0x00));
 }
 
-TEST_F(KeyboardTest, DeliverOnlyIntoAnEmptyBufferAndTakeTheKeysFlags) {
+TEST_F(PlatformKeyboard, DeliverOnlyIntoAnEmptyBufferAndTakeTheKeysFlags) {
   kbd::Key shiftedA{'A', 0x1E, kbd::LEFT_SHIFT | kbd::CAPS_ON, kbd::SCROLL_HELD};
   EXPECT_TRUE(kbd::deliverKey(shiftedA));
   EXPECT_EQ(kbd::shiftFlags(), kbd::LEFT_SHIFT | kbd::CAPS_ON);
@@ -77,7 +77,7 @@ TEST_F(KeyboardTest, DeliverOnlyIntoAnEmptyBufferAndTakeTheKeysFlags) {
   EXPECT_TRUE(kbd::deliverKey({'b', 0x30, 0, 0}));
 }
 
-TEST_F(KeyboardTest, KeyPendingAsksTheFrontEndOnlyWhenEmpty) {
+TEST_F(PlatformKeyboard, KeyPendingAsksTheFrontEndOnlyWhenEmpty) {
   fe.keys.push_back({'q', 0x10, 0, 0});
   fe.keys.push_back({'w', 0x11, 0, 0});
   EXPECT_TRUE(kbd::keyPending());
@@ -88,7 +88,7 @@ TEST_F(KeyboardTest, KeyPendingAsksTheFrontEndOnlyWhenEmpty) {
   EXPECT_FALSE(kbd::keyPending());
 }
 
-TEST_F(KeyboardTest, ReadingWaitsThroughTheFrontEndUntilAKeyComes) {
+TEST_F(PlatformKeyboard, ReadingWaitsThroughTheFrontEndUntilAKeyComes) {
   fe.waitStepMs = 100;
   fe.onWait = [this] {
     if (fe.now == 300) fe.keys.push_back({'k', 0x25, 0, 0});

@@ -18,7 +18,7 @@ struct KeyCase {
   uint8_t ch, scan, shift, shift2;
 };
 
-TEST(KeyScriptTest, EachNotationGivesTheEnhancedKeyboardsPair) {
+TEST(PlatformKeyScript, EachNotationGivesTheEnhancedKeyboardsPair) {
   const KeyCase cases[] = {
       {"a", 0x61, 0x1E, NUM, 0},
       {"A", 0x41, 0x1E, NUM | LS, 0},
@@ -101,7 +101,7 @@ TEST(KeyScriptTest, EachNotationGivesTheEnhancedKeyboardsPair) {
   }
 }
 
-TEST(KeyScriptTest, WaitsBurstsCapsAndMouseBecomeItems) {
+TEST(PlatformKeyScript, WaitsBurstsCapsAndMouseBecomeItems) {
   headless::ScriptResult r = parseKeyScript(
       "ab\n<wait:2000><burst>xy<Enter></burst><caps:off>"
       "<click:3,4><rclick:1,1><drag:1,5,10,9><rdrag:2,2,3,3><both:7,8><hold:80,1,500>");
@@ -122,7 +122,7 @@ TEST(KeyScriptTest, WaitsBurstsCapsAndMouseBecomeItems) {
   EXPECT_EQ(r.items[10].ms, 500u);
 }
 
-TEST(KeyScriptTest, SyntaxErrorsNameTheirPlace) {
+TEST(PlatformKeyScript, SyntaxErrorsNameTheirPlace) {
   struct Case {
     const char* script;
     const char* error;  // its start

@@ -17,7 +17,7 @@ namespace {
 using namespace pc;
 namespace fs = std::filesystem;
 
-class MachineStateTest : public ::testing::Test {
+class PlatformMachineState : public ::testing::Test {
  protected:
   platform_test::FakeFrontEnd fe;
   fs::path dir;
@@ -33,7 +33,7 @@ class MachineStateTest : public ::testing::Test {
   }
 };
 
-TEST_F(MachineStateTest, TheSharedSearchRecordOutlivesARun) {
+TEST_F(PlatformMachineState, TheSharedSearchRecordOutlivesARun) {
   MachineConfig config;
   boot(config, &fe);
   for (uint32_t i = 0; i < SHARED_SEARCH_RECORD_SIZE; i++) pokeByte(SHARED_SEARCH_RECORD + i, uint8_t(i + 1));
@@ -52,7 +52,7 @@ TEST_F(MachineStateTest, TheSharedSearchRecordOutlivesARun) {
   shutdown();
 }
 
-TEST_F(MachineStateTest, ARecordOfTheWrongSizeIsIgnored) {
+TEST_F(PlatformMachineState, ARecordOfTheWrongSizeIsIgnored) {
   fs::create_directories(dir / "deeper" / "zolten");
   std::ofstream(dir / "deeper" / "zolten" / "search.bin") << "short";
   MachineConfig config;
@@ -61,7 +61,7 @@ TEST_F(MachineStateTest, ARecordOfTheWrongSizeIsIgnored) {
   shutdown();
 }
 
-TEST(StateDirectoryTest, FollowsTheEnvironmentInOrder) {
+TEST(PlatformStateDirectory, FollowsTheEnvironmentInOrder) {
   const char* home = getenv("HOME");
   std::string savedHome = home ? home : "";
   unsetenv("ZOLTEN_STATE_DIR");
@@ -82,7 +82,7 @@ void countSave() {
   runEmergencySave();  // a save that ends up here again does not run twice
 }
 
-TEST(EmergencySaveTest, RunsTheRegisteredSaveOnce) {
+TEST(PlatformEmergencySave, RunsTheRegisteredSaveOnce) {
   saves = 0;
   runEmergencySave();  // nothing registered
   setEmergencySaveHook(countSave);
@@ -98,7 +98,7 @@ long residentKB() {
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-TEST(HeapReservationTest, ABudgetCostsMemoryOnlyAsItIsUsed) {
+TEST(PlatformHeapReservation, ABudgetCostsMemoryOnlyAsItIsUsed) {
   long before = residentKB();
   heap::init(512 * 1024 * 1024);
   // A text's worth of small lines touches only the pages they live in.

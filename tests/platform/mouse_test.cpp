@@ -9,12 +9,12 @@ namespace {
 using namespace pc;
 using platform_test::MachineTest;
 
-class MouseTest : public MachineTest {
+class PlatformMouse : public MachineTest {
  protected:
   uint16_t& cell(int row, int col) { return video::pageCells(0)[row * video::rowStride() + col]; }
 };
 
-TEST_F(MouseTest, ResetAnswersInstalledAndCentresAHiddenPointer) {
+TEST_F(PlatformMouse, ResetAnswersInstalledAndCentresAHiddenPointer) {
   mouse::moveTo(0, 0, mouse::LEFT);
   EXPECT_EQ(mouse::reset(), 0xFFFF);
   EXPECT_FALSE(mouse::pointerShown());
@@ -29,7 +29,7 @@ TEST_F(MouseTest, ResetAnswersInstalledAndCentresAHiddenPointer) {
   EXPECT_EQ(mouse::reset(), 0);
 }
 
-TEST_F(MouseTest, ThePointerIsDrawnWithTheMasksAndTheCellComesBack) {
+TEST_F(PlatformMouse, ThePointerIsDrawnWithTheMasksAndTheCellComesBack) {
   mouse::reset();
   mouse::setTextPointer(0x00FF, 0x2000);
   cell(3, 10) = 0x1741;
@@ -46,7 +46,7 @@ TEST_F(MouseTest, ThePointerIsDrawnWithTheMasksAndTheCellComesBack) {
   EXPECT_EQ(cell(4, 11), 0x4F42);
 }
 
-TEST_F(MouseTest, ShowAndHideCountAndPositionsStayOnTheScreen) {
+TEST_F(PlatformMouse, ShowAndHideCountAndPositionsStayOnTheScreen) {
   mouse::reset();
   mouse::show();
   mouse::hide();

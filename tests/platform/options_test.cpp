@@ -6,7 +6,7 @@ namespace {
 
 using pc::parsePlatformOptions;
 
-TEST(OptionsTest, PlatformOptionsAreTakenOutAndTheRestKeptInOrder) {
+TEST(PlatformOptions, PlatformOptionsAreTakenOutAndTheRestKeptInOrder) {
   pc::PlatformOptions o = parsePlatformOptions(
       {"/T", "--keys", "ab<F2>", "--dump=out.json", "--screen", "100x40", "--heap", "512", "--no-ems",
        "--no-mouse", "--esc-delay", "30", "--bright-background", "/P", "file.txt", "--", "--odd-name"});
@@ -31,7 +31,7 @@ TEST(OptionsTest, PlatformOptionsAreTakenOutAndTheRestKeptInOrder) {
   EXPECT_TRUE(defaults.ems);
 }
 
-TEST(OptionsTest, BadValuesAreReported) {
+TEST(PlatformOptions, BadValuesAreReported) {
   struct Case {
     std::vector<std::string> args;
     const char* error;  // a part of the message

@@ -9,9 +9,9 @@ namespace {
 using namespace pc;
 using platform_test::MachineTest;
 
-class VideoTest : public MachineTest {};
+class PlatformVideo : public MachineTest {};
 
-TEST_F(VideoTest, ModesSetTheBiosDataAreaAndTheRowStride) {
+TEST_F(PlatformVideo, ModesSetTheBiosDataAreaAndTheRowStride) {
   struct Case {
     uint8_t mode;
     int cols, rows, stride;
@@ -37,7 +37,7 @@ TEST_F(VideoTest, ModesSetTheBiosDataAreaAndTheRowStride) {
   }
 }
 
-TEST_F(VideoTest, OnlyModesThatFitTheDisplayAreOfferedAndSet) {
+TEST_F(PlatformVideo, OnlyModesThatFitTheDisplayAreOfferedAndSet) {
   video::setDisplayLimit(100, 40);
   EXPECT_TRUE(video::modeOffered(0x03));
   EXPECT_TRUE(video::modeOffered(0x22));   // 100x37
@@ -57,7 +57,7 @@ TEST_F(VideoTest, OnlyModesThatFitTheDisplayAreOfferedAndSet) {
   EXPECT_TRUE(some100);
 }
 
-TEST_F(VideoTest, SetModeClearsEveryPageAndShowsPageZero) {
+TEST_F(PlatformVideo, SetModeClearsEveryPageAndShowsPageZero) {
   video::selectPage(2);
   video::pageCells(2)[5] = 0x4E58;
   video::setCursorPos(2, 3, 4);
@@ -71,7 +71,7 @@ TEST_F(VideoTest, SetModeClearsEveryPageAndShowsPageZero) {
   EXPECT_EQ(col, 0);
 }
 
-TEST_F(VideoTest, ScrollMovesTheWindowAndZeroLinesClearsIt) {
+TEST_F(PlatformVideo, ScrollMovesTheWindowAndZeroLinesClearsIt) {
   auto cell = [](int row, int col) -> uint16_t& { return video::pageCells(0)[row * 80 + col]; };
   for (int r = 0; r < 5; r++) cell(r, 1) = uint16_t(0x0700 | ('A' + r));
   video::scrollUp(2, 0, 1, 4, 2, 0x1E);
@@ -86,7 +86,7 @@ TEST_F(VideoTest, ScrollMovesTheWindowAndZeroLinesClearsIt) {
   for (int r = 0; r < 25; r++) EXPECT_EQ(cell(r, 1), 0x0720);
 }
 
-TEST_F(VideoTest, ConsoleOutputKeepsAttributesRingsAndWraps) {
+TEST_F(PlatformVideo, ConsoleOutputKeepsAttributesRingsAndWraps) {
   uint16_t* cells = video::pageCells(0);
   cells[78] = 0x1F00;
   video::setCursorPos(0, 0, 78);
@@ -103,7 +103,7 @@ TEST_F(VideoTest, ConsoleOutputKeepsAttributesRingsAndWraps) {
   EXPECT_EQ(col, 1);
 }
 
-TEST_F(VideoTest, CursorIsVisibleOnlyOnScreenAndWithItsShapeOn) {
+TEST_F(PlatformVideo, CursorIsVisibleOnlyOnScreenAndWithItsShapeOn) {
   EXPECT_TRUE(video::cursorVisible());
   video::setCursorShape(0x20, 0x07);
   EXPECT_FALSE(video::cursorVisible());

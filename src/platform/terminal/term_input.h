@@ -1,0 +1,98 @@
+// The terminal's input as an enhanced PC keyboard and a mouse: decoded events become the BIOS
+// key words (character, scan code) with the shift flags of 0417h/0418h they were pressed with,
+// and mouse reports become the driver's position and buttons.
+//
+// The keyboard's own state lives here: the lock keys, Insert, the modifier keys held (known
+// exactly with the kitty protocol), the Alt-keypad entry, and the substitutes for what most
+// terminals cannot send (see docs/keys.md):
+//   F12, key         the key with Scroll Lock held
+//   F11, key         the key on the numeric keypad (0-9 . + - * / Enter); F11 F11 keeps the
+//                    keypad on until the next F11; Alt with digits there is the Alt-keypad entry
+//   Shift-F11, key   Ctrl with that keypad key
+//   Ctrl-F12, key    the key with Ctrl and the right Shift (binds a macro)
+//   Ctrl-F11, key    the key with Ctrl and the left Shift (plays a macro)
+// Esc after one of them cancels it.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "keyboard.h"
+#include "term_decoder.h"
+
+namespace terminal {
+
+struct MouseReport {
+  uint16_t col0 = 0, row0 = 0;  // cell, 0-based
+  uint16_t buttons = 0;         // the driver's bits: 1 left, 2 right, 4 middle
+  bool motion = false;          // a move with the buttons unchanged
+};
+
+struct Reply {
+  InputEvent::Kind kind;
+  int value = 0;
+  std::string text;
+};
+
+class TerminalInput {
+ public:
+  explicit TerminalInput(Decoder::Options options) : decoder_(options) {}
+
+  void feed(std::string_view bytes, uint64_t nowMs);
+  void expire(uint64_t nowMs);
+  std::optional<uint64_t> deadline() const { return decoder_.deadline(); }
+
+  // The kitty protocol's flags now in effect (0: not in use). With them, lock states come with
+  // every key, and the modifier keys' own events tell left from right.
+  void setKittyFlags(int flags) { kittyFlags_ = flags; }
+  int kittyFlags() const { return kittyFlags_; }
+  void expectStringReplies(bool expect) { decoder_.expectStringReplies(expect); }
+  // The Linux console: the modifiers the kernel reports as held, and its lock flags.
+  void setConsoleState(uint8_t heldMods, std::optional<uint8_t> locks);
+
+  std::deque<pc::kbd::Key> keys;
+  std::deque<MouseReport> mouse;
+  std::deque<Reply> replies;
+
+ private:
+  void drain();
+  void handle(const InputEvent& e);
+  void onKey(const InputEvent& e);
+  void onModifierKey(const InputEvent& e);
+  void onLockKey(const InputEvent& e);
+  void onMouse(const InputEvent& e);
+  void onPaste(int value);
+  void onFocusLost();
+
+  bool takeSubstitutePrefix(const KeyStroke& k, bool press);
+  void stepKeypadSubstitute();
+  bool substitutePending() const;
+  void clearSubstitutes();
+  bool feedAltKeypadEntry(const KeyStroke& k);
+  void finishAltKeypadEntry();
+  void push(uint8_t ch, uint8_t scan, uint8_t mods, bool scrollHeld = false);
+  uint8_t shiftFlags(uint8_t mods) const;
+  uint8_t shiftFlags2(uint8_t mods, bool scrollHeld) const;
+
+  Decoder decoder_;
+  int kittyFlags_ = 0;
+
+  bool insertOn_ = false, capsOn_ = false, numOn_ = true, scrollOn_ = false;
+  bool capsHeld_ = false, numHeld_ = false, scrollHeld_ = false;
+  uint8_t modifierKeysHeld_ = 0;
+  bool modifierKeysKnown_ = false;
+
+  int altEntryCode_ = 0;
+  int altEntryDigits_ = 0;
+  bool altEntryActive_ = false;
+  bool altEntryBySubstitute_ = false;
+
+  bool scrollNext_ = false, keypadNext_ = false, keypadLocked_ = false, ctrlKeypadNext_ = false;
+  bool macroBindNext_ = false, macroPlayNext_ = false;
+
+  uint16_t buttons_ = 0;
+};
+
+}  // namespace terminal

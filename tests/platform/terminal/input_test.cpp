@@ -1,0 +1,378 @@
+// The terminal's bytes as PC keys: (character, scan code, shift flags of 0417h/0418h).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "keyboard.h"
+#include "mouse.h"
+#include "term_input.h"
+
+using namespace terminal;
+using pc::kbd::ALT;
+using pc::kbd::CAPS_ON;
+using pc::kbd::CTRL;
+using pc::kbd::LEFT_ALT_HELD;
+using pc::kbd::LEFT_CTRL_HELD;
+using pc::kbd::LEFT_SHIFT;
+using pc::kbd::NUM_ON;
+using pc::kbd::RIGHT_SHIFT;
+using pc::kbd::SCROLL_HELD;
+using pc::kbd::SCROLL_ON;
+
+namespace {
+
+struct Key {
+  int ch, scan, shift, shift2;
+  bool operator==(const Key&) const = default;
+};
+
+std::string show(const std::vector<Key>& keys) {
+  std::string s;
+  char buf[40];
+  for (const Key& k : keys) {
+    std::snprintf(buf, sizeof buf, "[%02X %02X %02X %02X] ", k.ch, k.scan, k.shift, k.shift2);
+    s += buf;
+  }
+  return s.empty() ? "(none)" : s;
+}
+
+std::string escaped(const std::string& bytes) {
+  std::string s;
+  char buf[8];
+  for (unsigned char c : bytes) {
+    if (c < 0x20 || c >= 0x7F) {
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      s += buf;
+    } else {
+      s += static_cast<char>(c);
+    }
+  }
+  return s;
+}
+
+std::vector<Key> take(TerminalInput& in) {
+  std::vector<Key> out;
+  for (const pc::kbd::Key& k : in.keys) out.push_back({k.ch, k.scan, k.shift, k.shift2});
+  in.keys.clear();
+  return out;
+}
+
+// Feeds the chunks within the Esc delay of each other; then lets the delay run out.
+std::vector<Key> decode(const std::vector<std::string>& chunks, Decoder::Options options = {}, int kittyFlags = 0) {
+  TerminalInput in(options);
+  in.setKittyFlags(kittyFlags);
+  for (const std::string& c : chunks) in.feed(c, 0);
+  in.expire(1000);
+  return take(in);
+}
+
+// Legacy keys: Num Lock is on as the BIOS starts it, and Ctrl and Alt are the left keys.
+Key legacy(int ch, int scan, int shift = 0, int shift2 = 0) {
+  if (shift & CTRL) shift2 |= LEFT_CTRL_HELD;
+  if (shift & ALT) shift2 |= LEFT_ALT_HELD;
+  return {ch, scan, shift | NUM_ON, shift2};
+}
+
+struct Case {
+  const char* what;
+  std::string bytes;
+  std::vector<Key> keys;
+};
+
+void expectCases(const std::vector<Case>& cases, Decoder::Options options = {}, int kittyFlags = 0) {
+  for (const Case& c : cases) {
+    EXPECT_EQ(show(decode({c.bytes}, options, kittyFlags)), show(c.keys)) << c.what << ": " << escaped(c.bytes);
+    // The same bytes split anywhere, as a slow connection delivers them.
+    std::vector<std::string> single;
+    for (char b : c.bytes) single.emplace_back(1, b);
+    EXPECT_EQ(show(decode(single, options, kittyFlags)), show(c.keys)) << c.what << " byte by byte: " << escaped(c.bytes);
+  }
+}
+
+TEST(TerminalInputLegacy, TextKeysAndControls) {
+  expectCases({
+      {"letter", "a", {legacy(0x61, 0x1E)}},
+      {"capital", "A", {legacy(0x41, 0x1E, LEFT_SHIFT)}},
+      {"shifted symbol", "?", {legacy(0x3F, 0x35, LEFT_SHIFT)}},
+      {"digit", "7", {legacy(0x37, 0x08)}},
+      {"Cyrillic letter", "ф", {legacy(0xA4, 0x1E)}},
+      {"Cyrillic capital", "Ф", {legacy(0x94, 0x1E, LEFT_SHIFT)}},
+      {"р has scan 0", "р", {legacy(0xE0, 0x00)}},
+      {"Ё has scan 0", "Ё", {legacy(0xF0, 0x00)}},
+      {"ё keeps its key", "ё", {legacy(0xF1, 0x29)}},
+      {"numero sign", "№", {legacy(0xFC, 0x04, LEFT_SHIFT)}},
+      {"box drawing has no key", "╔", {legacy(0xC9, 0x00)}},
+      {"a character code page 866 lacks is dropped", "€x", {legacy(0x78, 0x2D)}},
+      {"Ctrl-A", "\x01", {legacy(0x01, 0x1E, CTRL)}},
+      {"Ctrl-Z", "\x1a", {legacy(0x1A, 0x2C, CTRL)}},
+      {"Backspace", "\x7f", {legacy(0x08, 0x0E)}},
+      {"Ctrl-Backspace", "\x08", {legacy(0x7F, 0x0E, CTRL)}},
+      {"Enter", "\r", {legacy(0x0D, 0x1C)}},
+      {"LF is Ctrl-Enter", "\n", {legacy(0x0A, 0x1C, CTRL)}},
+      {"Tab", "\t", {legacy(0x09, 0x0F)}},
+      {"Ctrl-Space", std::string(1, '\0'), {legacy(0x20, 0x39, CTRL)}},
+      {"Ctrl-backslash", "\x1c", {legacy(0x1C, 0x2B, CTRL)}},
+      {"Ctrl-]", "\x1d", {legacy(0x1D, 0x1B, CTRL)}},
+      {"Ctrl-6", "\x1e", {legacy(0x1E, 0x07, CTRL)}},
+      {"Ctrl--", "\x1f", {legacy(0x1F, 0x0C, CTRL)}},
+      {"Esc alone", "\x1b", {legacy(0x1B, 0x01)}},
+      {"UTF-8 broken off is dropped", "\xd1", {}},
+  });
+}
+
+TEST(TerminalInputLegacy, AltAsEscPrefix) {
+  expectCases({
+      {"Alt-x", "\x1bx", {legacy(0x00, 0x2D, ALT)}},
+      {"Alt-X", "\x1bX", {legacy(0x00, 0x2D, ALT | LEFT_SHIFT)}},
+      {"Alt-a with the Russian layout is Alt-F", "\x1b" "а", {legacy(0x00, 0x21, ALT)}},
+      {"Alt-1", "\x1b" "1", {legacy(0x00, 0x78, ALT)}},
+      {"Alt-=", "\x1b=", {legacy(0x00, 0x83, ALT)}},
+      {"Alt-[ fill-in", "\x1b[", {legacy(0xF0, 0x1A, ALT)}},
+      {"Alt-O", "\x1bO", {legacy(0x00, 0x18, ALT | LEFT_SHIFT)}},
+      {"Alt-.", "\x1b.", {legacy(0xF0, 0x34, ALT)}},
+      {"Alt-backquote", "\x1b`", {legacy(0xF0, 0x29, ALT)}},
+      {"Alt-Backspace", "\x1b\x7f", {legacy(0xF0, 0x0E, ALT)}},
+      {"Alt-Tab", "\x1b\t", {legacy(0x00, 0xA5, ALT)}},
+      {"Alt-Enter", "\x1b\r", {legacy(0xF0, 0x1C, ALT)}},
+      {"Alt-Esc", "\x1b\x1b", {legacy(0xF0, 0x01, ALT)}},
+      {"Alt-Up as Esc prefix", "\x1b\x1b[A", {legacy(0x00, 0x98, ALT)}},
+      {"Ctrl-Alt-backslash", "\x1b\x1c", {legacy(0xF0, 0x2B, CTRL | ALT)}},
+      {"Ctrl-Alt-5", "\x1b\x1d", {legacy(0x00, 0x7C, CTRL | ALT)}},
+      {"Ctrl-Alt-6", "\x1b\x1e", {legacy(0x00, 0x7D, CTRL | ALT)}},
+      {"Alt-P is not a string unless one is awaited", "\x1bP", {legacy(0x00, 0x19, ALT | LEFT_SHIFT)}},
+  });
+}
+
+TEST(TerminalInputLegacy, CursorAndFunctionKeys) {
+  expectCases({
+      {"Up", "\x1b[A", {legacy(0xE0, 0x48)}},
+      {"Up in application mode", "\x1bOA", {legacy(0xE0, 0x48)}},
+      {"Ctrl-Up", "\x1b[1;5A", {legacy(0xE0, 0x8D, CTRL)}},
+      {"Alt-Down", "\x1b[1;3B", {legacy(0x00, 0xA0, ALT)}},
+      {"Shift-Down", "\x1b[1;2B", {legacy(0xE0, 0x50, LEFT_SHIFT)}},
+      {"Ctrl-Left", "\x1b[1;5D", {legacy(0xE0, 0x73, CTRL)}},
+      {"Home", "\x1b[H", {legacy(0xE0, 0x47)}},
+      {"Home as 1~", "\x1b[1~", {legacy(0xE0, 0x47)}},
+      {"End as 4~", "\x1b[4~", {legacy(0xE0, 0x4F)}},
+      {"Ctrl-End", "\x1b[1;5F", {legacy(0xE0, 0x75, CTRL)}},
+      {"Ins", "\x1b[2~", {legacy(0xE0, 0x52, pc::kbd::INSERT_ON)}},
+      {"Ctrl-Ins does not toggle", "\x1b[2;5~", {legacy(0xE0, 0x92, CTRL)}},
+      {"Ctrl-Del", "\x1b[3;5~", {legacy(0xE0, 0x93, CTRL)}},
+      {"Alt-PgUp", "\x1b[5;3~", {legacy(0x00, 0x99, ALT)}},
+      {"Alt-PgDn", "\x1b[6;3~", {legacy(0x00, 0xA1, ALT)}},
+      {"Ctrl-PgUp", "\x1b[5;5~", {legacy(0xE0, 0x84, CTRL)}},
+      {"keypad 5", "\x1b[E", {legacy(0xF0, 0x4C)}},
+      {"F1", "\x1bOP", {legacy(0x00, 0x3B)}},
+      {"Shift-F1", "\x1b[1;2P", {legacy(0x00, 0x54, LEFT_SHIFT)}},
+      {"F3 as 13~", "\x1b[13~", {legacy(0x00, 0x3D)}},
+      {"Ctrl-F5", "\x1b[15;5~", {legacy(0x00, 0x62, CTRL)}},
+      {"Alt-F10", "\x1b[21;3~", {legacy(0x00, 0x71, ALT)}},
+      {"Ctrl-Shift-F5 (a macro key)", "\x1b[15;6~", {legacy(0x00, 0x62, CTRL | LEFT_SHIFT)}},
+      {"F13 is Shift-F1", "\x1b[25~", {legacy(0x00, 0x54, LEFT_SHIFT)}},
+      {"Shift-Tab", "\x1b[Z", {legacy(0x00, 0x0F, LEFT_SHIFT)}},
+      {"console F2", "\x1b[[B", {legacy(0x00, 0x3C)}},
+      {"unknown sequence is dropped", "\x1b[99zq", {legacy(0x71, 0x10)}},
+  });
+}
+
+TEST(TerminalInputLegacy, EscTimingTellsEscFromAlt) {
+  TerminalInput in({});
+  in.feed("\x1b", 0);
+  EXPECT_EQ(in.deadline(), std::optional<uint64_t>(25));
+  in.expire(24);
+  EXPECT_TRUE(in.keys.empty());
+  in.expire(25);
+  in.feed("x", 40);
+  EXPECT_EQ(show(take(in)), show({legacy(0x1B, 0x01), legacy(0x78, 0x2D)}));
+
+  in.feed("\x1b", 100);
+  in.feed("x", 110);
+  EXPECT_EQ(show(take(in)), show({legacy(0x00, 0x2D, ALT)}));
+  EXPECT_EQ(in.deadline(), std::nullopt);
+
+  TerminalInput slow({.escDelayMs = 5});
+  slow.feed("\x1b", 0);
+  slow.expire(5);
+  EXPECT_EQ(show(take(slow)), show({legacy(0x1B, 0x01)}));
+}
+
+TEST(TerminalInputLegacy, EraseCharacterDecidesBackspace) {
+  expectCases({{"^H erase: 08 is Backspace", "\x08", {legacy(0x08, 0x0E)}},
+               {"^H erase: 7F is Ctrl-Backspace", "\x7f", {legacy(0x7F, 0x0E, CTRL)}}},
+              {.eraseIsCtrlH = true});
+}
+
+TEST(TerminalInputLegacy, LinuxConsole) {
+  expectCases({{"application keypad minus", "\x1bOS", {legacy(0x2D, 0x4A)}},
+               {"application keypad 7 with Num Lock", "\x1bOw", {legacy(0x37, 0x47)}},
+               {"application keypad Enter", "\x1bOM", {legacy(0x0D, 0xE0)}}},
+              {.linuxConsole = true});
+
+  TerminalInput in({.linuxConsole = true});
+  in.setConsoleState(CTRL_L, LOCK_NUM);
+  in.feed("\x1b[A", 0);
+  in.setConsoleState(SHIFT_L, LOCK_NUM);
+  in.feed("\x1b\t", 0);
+  in.setConsoleState(0, 0);  // Num Lock off: the keypad digit is a cursor key
+  in.feed("\x1bOw", 0);
+  EXPECT_EQ(show(take(in)), show({legacy(0xE0, 0x8D, CTRL), legacy(0x00, 0x0F, LEFT_SHIFT),
+                                  {0x00, 0x47, 0, 0}}));
+}
+
+TEST(TerminalInputModifyOtherKeys, EncodedCombinations) {
+  expectCases({
+      {"Ctrl-Enter", "\x1b[27;5;13~", {legacy(0x0A, 0x1C, CTRL)}},
+      {"Shift-Enter", "\x1b[27;2;13~", {legacy(0x0D, 0x1C, LEFT_SHIFT)}},
+      {"Ctrl-Tab", "\x1b[27;5;9~", {legacy(0x00, 0x94, CTRL)}},
+      {"Shift-Tab", "\x1b[27;2;9~", {legacy(0x00, 0x0F, LEFT_SHIFT)}},
+      {"Ctrl-Shift-A", "\x1b[27;6;65~", {legacy(0x01, 0x1E, CTRL | LEFT_SHIFT)}},
+      {"Alt-x", "\x1b[27;3;120~", {legacy(0x00, 0x2D, ALT)}},
+      {"Ctrl-H", "\x1b[27;5;104~", {legacy(0x08, 0x23, CTRL)}},
+      {"Ctrl-I", "\x1b[27;5;105~", {legacy(0x09, 0x17, CTRL)}},
+      {"Ctrl-[", "\x1b[27;5;91~", {legacy(0x1B, 0x1A, CTRL)}},
+      {"Ctrl-Alt-4", "\x1b[27;7;52~", {legacy(0x00, 0x7B, CTRL | ALT)}},
+      {"Ctrl-Alt-Shift-backslash", "\x1b[27;8;124~", {legacy(0xF0, 0x2B, CTRL | ALT | LEFT_SHIFT)}},
+      {"Ctrl-1 stores nothing", "\x1b[27;5;49~", {}},
+      {"tmux form Ctrl-Enter", "\x1b[13;5u", {legacy(0x0A, 0x1C, CTRL)}},
+      {"tmux form Ctrl-Backspace", "\x1b[127;5u", {legacy(0x7F, 0x0E, CTRL)}},
+      {"tmux form Shift-Tab", "\x1b[9;2u", {legacy(0x00, 0x0F, LEFT_SHIFT)}},
+  });
+}
+
+constexpr int KITTY_ALL = 31;
+
+TEST(TerminalInputKitty, KeysWithEventTypesAndLocks) {
+  expectCases(
+      {
+          {"letter, no locks", "\x1b[97u", {{0x61, 0x1E, 0, 0}}},
+          {"letter with Num Lock", "\x1b[97;129u", {{0x61, 0x1E, NUM_ON, 0}}},
+          {"repeat types again", "\x1b[97;1:2u", {{0x61, 0x1E, 0, 0}}},
+          {"release stores nothing", "\x1b[97;1:3u", {}},
+          {"foot's explicit press", "\x1b[97;1:1u", {{0x61, 0x1E, 0, 0}}},
+          {"Caps Lock from the lock bit", "\x1b[97;65;65u", {{0x41, 0x1E, CAPS_ON, 0}}},
+          {"Russian layout, base key and text", "\x1b[1092::97;1;1092u", {{0xA4, 0x1E, 0, 0}}},
+          {"Russian layout Ctrl-с is Ctrl-C", "\x1b[1089::99;5u", {{0x03, 0x2E, CTRL, LEFT_CTRL_HELD}}},
+          {"Russian layout Alt-а is Alt-F", "\x1b[1072::102;3u", {{0x00, 0x21, ALT, LEFT_ALT_HELD}}},
+          {"shifted key without text", "\x1b[97:65;2u", {{0x41, 0x1E, LEFT_SHIFT, 0}}},
+          {"Esc", "\x1b[27u", {{0x1B, 0x01, 0, 0}}},
+          {"Enter", "\x1b[13u", {{0x0D, 0x1C, 0, 0}}},
+          {"Ctrl-Backspace", "\x1b[127;5u", {{0x7F, 0x0E, CTRL, LEFT_CTRL_HELD}}},
+          {"keypad 1 with Num Lock", "\x1b[57400;129u", {{0x31, 0x4F, NUM_ON, 0}}},
+          {"keypad Enter", "\x1b[57414u", {{0x0D, 0xE0, 0, 0}}},
+          {"Ctrl-keypad-plus", "\x1b[57413;5u", {{0x00, 0x90, CTRL, LEFT_CTRL_HELD}}},
+          {"Ctrl-keypad-minus", "\x1b[57412;5u", {{0x00, 0x8E, CTRL, LEFT_CTRL_HELD}}},
+          {"Ctrl-keypad-slash", "\x1b[57410;5u", {{0x00, 0x95, CTRL, LEFT_CTRL_HELD}}},
+          {"keypad Left (Num Lock off)", "\x1b[57417u", {{0x00, 0x4B, 0, 0}}},
+          {"keypad 5 (Num Lock off)", "\x1b[57427u", {{0xF0, 0x4C, 0, 0}}},
+          {"F3 legacy form with event type", "\x1b[1;1:3R", {}},
+          {"Ctrl-F1 with lock bit", "\x1b[1;133P", {{0x00, 0x5E, CTRL | NUM_ON, LEFT_CTRL_HELD}}},
+          {"grey Del", "\x1b[3~", {{0xE0, 0x53, 0, 0}}},
+      },
+      {}, KITTY_ALL);
+}
+
+TEST(TerminalInputKitty, ModifierKeysTellLeftFromRight) {
+  expectCases(
+      {
+          {"right Shift", "\x1b[57447;2u\x1b[97:65;2;65u\x1b[57447;1:3u\x1b[97:65;2;65u",
+           {{0x41, 0x1E, RIGHT_SHIFT, 0}, {0x41, 0x1E, LEFT_SHIFT, 0}}},
+          {"Ctrl with right Shift binds a macro", "\x1b[57442;5u\x1b[57447;6u\x1b[97;6u",
+           {{0x01, 0x1E, CTRL | RIGHT_SHIFT, LEFT_CTRL_HELD}}},
+          {"right Ctrl", "\x1b[57448;5u\x1b[97;5u", {{0x01, 0x1E, CTRL, 0}}},
+          {"Scroll Lock held", "\x1b[57359u\x1b[57:40;2;40u\x1b[57359;1:3u\x1b[57:40;2;40u",
+           {{0x28, 0x0A, LEFT_SHIFT | SCROLL_ON, SCROLL_HELD}, {0x28, 0x0A, LEFT_SHIFT | SCROLL_ON, 0}}},
+          {"Alt with keypad digits enters a code", "\x1b[57443;3u\x1b[57405;131u\x1b[57404;131u\x1b[57443;1:3u",
+           {{0x41, 0x00, 0, 0}}},
+          {"Alt-keypad code 0 enters nothing", "\x1b[57443;3u\x1b[57399;131u\x1b[57443;1:3u", {}},
+      },
+      {}, KITTY_ALL);
+}
+
+TEST(TerminalInputReplies, QueriesAnswered) {
+  TerminalInput in({});
+  in.expectStringReplies(true);
+  in.feed("\x1b[?31u\x1bP>|XTerm(379)\x1b\\\x1b[?2026;2$y\x1b[?62;22c", 0);
+  ASSERT_EQ(in.replies.size(), 4u);
+  EXPECT_EQ(in.replies[0].kind, InputEvent::Kind::KITTY_FLAGS);
+  EXPECT_EQ(in.replies[0].value, 31);
+  EXPECT_EQ(in.replies[1].kind, InputEvent::Kind::VERSION);
+  EXPECT_EQ(in.replies[1].text, "XTerm(379)");
+  EXPECT_EQ(in.replies[2].kind, InputEvent::Kind::SYNC_MODE);
+  EXPECT_EQ(in.replies[2].value, 2);
+  EXPECT_EQ(in.replies[3].kind, InputEvent::Kind::DEVICE_ATTRIBUTES);
+  EXPECT_TRUE(in.keys.empty());
+}
+
+TEST(TerminalInputPaste, TextIsTypedAndLinesAreSplit) {
+  const Key altS = legacy(0x00, 0x1F, ALT), enter = legacy(0x0D, 0x1C);
+  expectCases({
+      {"characters with scan 0, CR LF one line end, TAB typed",
+       "\x1b[200~a\\ \r\nе\tb\x1b[201~",
+       {legacy('a', 0), legacy('\\', 0), legacy(' ', 0), altS, enter, legacy(0xA5, 0), legacy(0x09, 0),
+        legacy('b', 0)}},
+      {"bare LF and bare CR", "\x1b[200~1\n2\r3\x1b[201~",
+       {legacy('1', 0), altS, enter, legacy('2', 0), altS, enter, legacy('3', 0)}},
+      {"Esc bytes and other controls inside are not typed", "\x1b[200~x\x1b\x07y\x1b[201~", {legacy('x', 0), legacy('y', 0)}},
+      {"keys after the paste are keys again", "\x1b[200~x\x1b[201~y", {legacy('x', 0), legacy('y', 0x15)}},
+  });
+}
+
+TEST(TerminalInputPaste, WaitsForItsEndMarkWithoutTimeout) {
+  TerminalInput in({});
+  in.feed("\x1b[200~ab\x1b[20", 0);
+  EXPECT_EQ(in.deadline(), std::nullopt);
+  in.expire(5000);
+  EXPECT_EQ(show(take(in)), show({legacy('a', 0), legacy('b', 0)}));
+  in.feed("1~c", 6000);
+  EXPECT_EQ(show(take(in)), show({legacy('c', 0x2E)}));
+}
+
+TEST(TerminalInputMouse, SgrReportsBecomeDriverStates) {
+  TerminalInput in({});
+  in.feed("\x1b[<0;5;3M\x1b[<32;6;3M\x1b[<32;7;4M\x1b[<0;7;4m\x1b[<2;1;1M\x1b[<64;1;1M\x1b[<2;1;1m\x1b[<1;2;2M", 0);
+  std::vector<std::string> got;
+  for (const MouseReport& r : in.mouse)
+    got.push_back(std::to_string(r.col0) + "," + std::to_string(r.row0) + ":" + std::to_string(r.buttons));
+  // The two moves while the left button is held are one; the wheel is not a button.
+  std::vector<std::string> want = {"4,2:1", "6,3:1", "6,3:0", "0,0:2", "0,0:0", "1,1:4"};
+  EXPECT_EQ(got, want);
+}
+
+TEST(TerminalInputMouse, FocusLossReleasesButtons) {
+  TerminalInput in({});
+  in.feed("\x1b[<0;5;3M\x1b[O", 0);
+  ASSERT_EQ(in.mouse.size(), 2u);
+  EXPECT_EQ(in.mouse[1].buttons, 0);
+  EXPECT_EQ(in.mouse[1].col0, 4);
+}
+
+TEST(TerminalInputSubstitutes, PrefixKeysStandForWhatTerminalsCannotSend) {
+  const std::string F11 = "\x1b[23~", F12 = "\x1b[24~", SHIFT_F11 = "\x1b[23;2~", CTRL_F11 = "\x1b[23;5~",
+                    CTRL_F12 = "\x1b[24;5~";
+  expectCases({
+      {"F12: Scroll Lock held for one key", F12 + "\t\t", {legacy(0x09, 0x0F, 0, SCROLL_HELD), legacy(0x09, 0x0F)}},
+      {"F12: ScrollLock-Shift-F1", F12 + "\x1b[1;2P", {legacy(0x00, 0x54, LEFT_SHIFT, SCROLL_HELD)}},
+      {"Esc cancels a prefix", F12 + "\x1b\x1b[24~" "\x1b", {}},
+      {"F11: one keypad key", F11 + "77", {legacy(0x37, 0x47), legacy(0x37, 0x08)}},
+      {"F11: keypad Enter", F11 + "\r", {legacy(0x0D, 0xE0)}},
+      {"F11: keypad dot", F11 + ".", {legacy(0x2E, 0x53)}},
+      {"F11: a key the keypad lacks passes", F11 + "a", {legacy(0x61, 0x1E)}},
+      {"F11 twice: keypad stays on until F11", F11 + F11 + "12" + F11 + "1",
+       {legacy(0x31, 0x4F), legacy(0x32, 0x50), legacy(0x31, 0x02)}},
+      {"Shift-F11: Ctrl-keypad-plus without the Shift of +", SHIFT_F11 + "+", {legacy(0x00, 0x90, CTRL)}},
+      {"Shift-F11: Ctrl-keypad-slash", SHIFT_F11 + "/", {legacy(0x00, 0x95, CTRL)}},
+      {"F11 and a Ctrl key the terminal sends: Ctrl-keypad-minus", F11 + "\x1f", {legacy(0x00, 0x8E, CTRL)}},
+      {"Ctrl-F12: Ctrl + right Shift", CTRL_F12 + "a", {legacy(0x01, 0x1E, CTRL | RIGHT_SHIFT)}},
+      {"Ctrl-F12 with a function key", CTRL_F12 + "\x1b[15~", {legacy(0x00, 0x62, CTRL | RIGHT_SHIFT)}},
+      {"Ctrl-F11: Ctrl + left Shift", CTRL_F11 + "a", {legacy(0x01, 0x1E, CTRL | LEFT_SHIFT)}},
+      {"F11, Alt-digits: Alt-keypad entry ended by another key", F11 + "\x1b" "6\x1b" "5x",
+       {legacy(0x41, 0x00), legacy(0x78, 0x2D)}},
+      {"F11, three Alt-digits end the entry", F11 + "\x1b" "0\x1b" "6\x1b" "5\x1b" "1",
+       {legacy(0x41, 0x00), legacy(0x00, 0x78, ALT)}},
+      {"Alt-digit without F11 is Alt-digit", "\x1b" "6", {legacy(0x00, 0x7D, ALT)}},
+  });
+}
+
+}  // namespace
