@@ -37,7 +37,7 @@ inline void deleteAt(LineStr& s, int pos, int count) {
 inline std::string_view slice(const LineStr& s, int from, int to) {
   from = std::max(from, 1);
   to = std::min<int>(to, s.length());
-  if (from > to) return {};
+  if (from > to) return s.view().substr(0, 0);  // empty, but never a null pointer for memcpy
   return s.view().substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from + 1));
 }
 

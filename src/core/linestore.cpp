@@ -222,7 +222,7 @@ bool appendLoadedLine(const uint8_t* chars, int length, int minWidth) {
   if (ref == 0) return false;
   uint8_t* p = pc::heap::pointer(ref);
   p[0] = static_cast<uint8_t>(width);
-  std::memcpy(p + 1, chars, length);
+  if (length > 0) std::memcpy(p + 1, chars, length);
   std::memset(p + 1 + length, ' ', width - length);
   ed.lineCount++;
   lineTable()[ed.lineCount] = ref;
