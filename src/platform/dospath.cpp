@@ -38,8 +38,12 @@ std::vector<std::string> components(std::string_view path) {
 
 std::string join(const std::string& dir, const std::string& name) {
   if (dir.empty()) return name;
-  if (dir.back() == '/') return dir + name;
-  return dir + "/" + name;
+  std::string path;
+  path.reserve(dir.size() + 1 + name.size());
+  path.append(dir);
+  if (dir.back() != '/') path.push_back('/');
+  path.append(name);
+  return path;
 }
 
 // The entry of dir whose name matches without regard to case, if there is one.

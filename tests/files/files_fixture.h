@@ -33,7 +33,6 @@ class RecordingFrontEnd : public FakeFrontEnd {
     record();
     FakeFrontEnd::waitInput(deadlineMs);
   }
-  bool printerReady() override { return FakeFrontEnd::printerReady; }
   void record() {
     std::string row = messageRow();
     if (!row.empty() && (messages.empty() || messages.back() != row)) messages.push_back(row);

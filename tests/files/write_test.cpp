@@ -320,7 +320,7 @@ TEST_F(FilesWrite, SaveBlockModeFromTheName) {
 TEST_F(FilesWrite, PrinterNotReady) {
   setText({"a"});
   ed.lineBlockFirst = ed.lineBlockLast = 1;
-  fe.FakeFrontEnd::printerReady = false;
+  fe.printerOnline = false;
   ed.blockFileName.assign("PRN");
   fe.key(ENTER, ENTER_SCAN);
   fe.key(ESC, ESC_SCAN);  // the name is asked again

@@ -26,7 +26,7 @@ class FakeFrontEnd : public pc::FrontEnd {
   int bells = 0;
   int tones = 0;
   std::string printed;
-  bool printerReady = true;
+  bool printerOnline = true;
   std::vector<std::vector<std::string>> programsRun;
 
   void key(uint8_t ch, uint8_t scan, uint8_t shift = 0, uint8_t shift2 = 0) {
@@ -94,8 +94,9 @@ class FakeFrontEnd : public pc::FrontEnd {
     programsRun.push_back(argv);
     return 0;
   }
+  bool printerReady() override { return printerOnline; }
   bool printBytes(const std::string& bytes) override {
-    if (!printerReady) return false;
+    if (!printerOnline) return false;
     printed += bytes;
     return true;
   }

@@ -633,7 +633,10 @@ void Decoder::handleControl(uint8_t byte) {
       k.make = make::TAB;
       // The Linux console sends Shift-Tab as Esc Tab.
       if (altPrefix_ && options_.linuxConsole && (heldMods_ & ANY_SHIFT)) {
-        emitSpecial(make::TAB, false, 2, InputEvent::PRESS, std::nullopt);
+        InputEvent e;
+        e.key.make = make::TAB;
+        e.key.mods = heldMods_;
+        emit(std::move(e));
         return;
       }
       break;

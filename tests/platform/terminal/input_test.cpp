@@ -97,10 +97,10 @@ TEST(TerminalInputLegacy, TextKeysAndControls) {
       {"capital", "A", {legacy(0x41, 0x1E, LEFT_SHIFT)}},
       {"shifted symbol", "?", {legacy(0x3F, 0x35, LEFT_SHIFT)}},
       {"digit", "7", {legacy(0x37, 0x08)}},
-      {"Cyrillic letter", "ф", {legacy(0xA4, 0x1E)}},
+      {"Cyrillic letter", "ф", {legacy(0xE4, 0x1E)}},
       {"Cyrillic capital", "Ф", {legacy(0x94, 0x1E, LEFT_SHIFT)}},
       {"р has scan 0", "р", {legacy(0xE0, 0x00)}},
-      {"Ё has scan 0", "Ё", {legacy(0xF0, 0x00)}},
+      {"Ё has scan 0", "Ё", {legacy(0xF0, 0x00, LEFT_SHIFT)}},
       {"ё keeps its key", "ё", {legacy(0xF1, 0x29)}},
       {"numero sign", "№", {legacy(0xFC, 0x04, LEFT_SHIFT)}},
       {"box drawing has no key", "╔", {legacy(0xC9, 0x00)}},
@@ -252,7 +252,7 @@ TEST(TerminalInputKitty, KeysWithEventTypesAndLocks) {
           {"release stores nothing", "\x1b[97;1:3u", {}},
           {"foot's explicit press", "\x1b[97;1:1u", {{0x61, 0x1E, 0, 0}}},
           {"Caps Lock from the lock bit", "\x1b[97;65;65u", {{0x41, 0x1E, CAPS_ON, 0}}},
-          {"Russian layout, base key and text", "\x1b[1092::97;1;1092u", {{0xA4, 0x1E, 0, 0}}},
+          {"Russian layout, base key and text", "\x1b[1092::97;1;1092u", {{0xE4, 0x1E, 0, 0}}},
           {"Russian layout Ctrl-с is Ctrl-C", "\x1b[1089::99;5u", {{0x03, 0x2E, CTRL, LEFT_CTRL_HELD}}},
           {"Russian layout Alt-а is Alt-F", "\x1b[1072::102;3u", {{0x00, 0x21, ALT, LEFT_ALT_HELD}}},
           {"shifted key without text", "\x1b[97:65;2u", {{0x41, 0x1E, LEFT_SHIFT, 0}}},
@@ -348,13 +348,20 @@ TEST(TerminalInputMouse, FocusLossReleasesButtons) {
   EXPECT_EQ(in.mouse[1].col0, 4);
 }
 
+TEST(TerminalInputSubstitutes, EscCancelsAPrefix) {
+  TerminalInput in({});
+  in.feed("\x1b[24~\x1b", 0);
+  in.expire(100);
+  in.feed("\t", 200);
+  EXPECT_EQ(show(take(in)), show({legacy(0x09, 0x0F)}));
+}
+
 TEST(TerminalInputSubstitutes, PrefixKeysStandForWhatTerminalsCannotSend) {
   const std::string F11 = "\x1b[23~", F12 = "\x1b[24~", SHIFT_F11 = "\x1b[23;2~", CTRL_F11 = "\x1b[23;5~",
                     CTRL_F12 = "\x1b[24;5~";
   expectCases({
       {"F12: Scroll Lock held for one key", F12 + "\t\t", {legacy(0x09, 0x0F, 0, SCROLL_HELD), legacy(0x09, 0x0F)}},
       {"F12: ScrollLock-Shift-F1", F12 + "\x1b[1;2P", {legacy(0x00, 0x54, LEFT_SHIFT, SCROLL_HELD)}},
-      {"Esc cancels a prefix", F12 + "\x1b\x1b[24~" "\x1b", {}},
       {"F11: one keypad key", F11 + "77", {legacy(0x37, 0x47), legacy(0x37, 0x08)}},
       {"F11: keypad Enter", F11 + "\r", {legacy(0x0D, 0xE0)}},
       {"F11: keypad dot", F11 + ".", {legacy(0x2E, 0x53)}},

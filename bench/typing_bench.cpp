@@ -1,0 +1,129 @@
+// Typing into the largest text the editor takes: the CPU time per typed character of the whole
+// editor (key map, typing, line store, the line's redraw, status line), with the text loaded and
+// the cursor placed before the clock starts.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <string>
+
+#include "core/editor.h"
+#include "core/state.h"
+#include "frontend.h"
+#include "keyboard.h"
+#include "machine.h"
+
+namespace {
+
+// Feeds the keys one at a time, as a keyboard would; the timed part starts with the key at
+// startAt and ends when the keys are used up.
+class TypingFrontEnd : public pc::FrontEnd {
+ public:
+  TypingFrontEnd(benchmark::State& state, std::deque<pc::kbd::Key> keys, size_t startAt)
+      : state_(state), keys_(std::move(keys)), startAt_(startAt) {}
+
+  uint64_t nowMs() override { return now_; }
+  void pollInput() override {
+    if (keys_.empty() || pc::kbd::bufferHasKey()) return;
+    if (delivered_ == startAt_) state_.ResumeTiming();
+    pc::kbd::deliverKey(keys_.front());
+    keys_.pop_front();
+    delivered_++;
+  }
+  void waitInput(std::optional<uint64_t> deadlineMs) override {
+    if (!keys_.empty()) return pollInput();
+    if (deadlineMs) {
+      now_ = *deadlineMs;
+      return;
+    }
+    state_.PauseTiming();
+    throw pc::MachineHalt{0};
+  }
+  void bell() override {}
+  void toneOn(unsigned) override {}
+  int runProgram(const std::vector<std::string>&) override { return 0; }
+
+ private:
+  benchmark::State& state_;
+  std::deque<pc::kbd::Key> keys_;
+  size_t startAt_;
+  size_t delivered_ = 0;
+  uint64_t now_ = 0;
+};
+
+// The extension sets the width: "txt" 254, a number that many columns.
+std::string writeText(int lines, const std::string& extension) {
+  char dir[] = "/tmp/zolten-bench-XXXXXX";
+  if (!mkdtemp(dir)) return "";
+  const std::string path = std::string(dir) + "/text." + extension;
+  const std::string line = "\xE1\xEA\xA0\xA7\xAA\xA0 \xAE \xE6\xA0\xE0\xA5 \xE1\xA0\xAB\xE2\xA0\xAD\xA5 the quick brown fox";
+  std::ofstream out(path, std::ios::binary);
+  for (int i = 0; i < lines; i++) out << line << "\r\n";
+  return path;
+}
+
+pc::kbd::Key key(uint8_t ch, uint8_t scan) { return {ch, scan, pc::kbd::NUM_ON, 0}; }
+
+void addLine(std::deque<pc::kbd::Key>& keys, const std::string& text) {
+  for (char c : text) keys.push_back(key(static_cast<uint8_t>(c), c == ' ' ? 0x39 : 0x1E));
+}
+
+// Goes to the middle of the text, then types `lines` lines of words, each ended by Down and
+// Home (plain text) or by typing on, letting word wrap break the lines (wrap).
+void typeInto(benchmark::State& state, int textLines, const std::string& extension, bool wrap) {
+  const std::string path = writeText(textLines, extension);
+  const std::string words = "abcd efg hijkl mn opqrs tuv wxyz ";
+  constexpr int LINES = 8;
+  constexpr int CHARS_PER_LINE = 192;
+  std::deque<pc::kbd::Key> keys;
+  keys.push_back(key(0, 0x3E));  // F4: go to line
+  addLine(keys, std::to_string(textLines / 2));
+  keys.push_back(key(0x0D, 0x1C));
+  const size_t startAt = keys.size();
+  int typed = 0;
+  for (int l = 0; l < LINES; l++) {
+    std::string text;
+    while (text.size() < CHARS_PER_LINE) text += words;
+    text.resize(CHARS_PER_LINE);
+    addLine(keys, text);
+    typed += CHARS_PER_LINE;
+    if (!wrap) {
+      keys.push_back(key(0xE0, 0x50));  // Down
+      keys.push_back(key(0xE0, 0x47));  // Home
+    }
+  }
+  const std::vector<std::string> params = {path};
+  pc::MachineConfig config;
+  config.persistSearchRecord = false;
+  for (auto _ : state) {
+    state.PauseTiming();
+    TypingFrontEnd fe(state, keys, startAt);
+    pc::boot(config, &fe);
+    ed = EditorState{};
+    try {
+      runEditor(params);
+      state.SkipWithError("the editor ended before the keys did");
+    } catch (const pc::MachineHalt&) {
+    }
+    pc::shutdown();
+    state.ResumeTiming();
+  }
+  state.counters["per_char"] = benchmark::Counter(typed, benchmark::Counter::kIsIterationInvariantRate |
+                                                            benchmark::Counter::kInvert);
+  std::remove(path.c_str());
+  rmdir(path.substr(0, path.rfind('/')).c_str());
+}
+
+// The full text: 12287 lines; typed lines stay within the right margin.
+void BM_TypeInFullText(benchmark::State& state) { typeInto(state, MAX_LINES, "txt", false); }
+BENCHMARK(BM_TypeInFullText)->Unit(benchmark::kMillisecond);
+
+// Typing a paragraph with word wrap at 60 columns; room is left for the new lines.
+void BM_TypeWithWordWrap(benchmark::State& state) { typeInto(state, MAX_LINES - 100, "60", true); }
+BENCHMARK(BM_TypeWithWordWrap)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
