@@ -109,7 +109,7 @@ std::optional<std::string> hostPath(std::string_view name) {
     }
     path = join(path, chosen);
   }
-  if (path.empty()) path = ".";
+  if (path.empty()) return std::string(1, '.');
   return path;
 }
 
