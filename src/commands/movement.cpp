@@ -28,6 +28,13 @@ void moveToLine(int n) {
 
 void setTop(int n) { ed.topLine = static_cast<int16_t>(n); }
 
+// A cursor key that extended the block marking redraws the whole text area.
+void endMoveOrExtension(bool extended) {
+  if (!extended) return endMove();
+  requestFullRedraw();
+  enterStage(TEXT_STAGE);
+}
+
 int16_t column(int c) { return static_cast<int16_t>(std::max(c, 1)); }
 
 // The keyboard buffer is emptied and refilled with copies of a cursor key, which the main loop
@@ -137,25 +144,27 @@ void CursorUp() {
     enterStage(TEXT_STAGE);
     return;
   }
-  if (shiftHeld() && later::extendBlockUp) later::extendBlockUp();
+  const bool extending = shiftHeld() && later::extendBlockUp;
+  if (extending) later::extendBlockUp();
   const bool onFirstTextRow = ed.cursorRow == ed.firstTextRow;
   moveToLine(ed.curLine - 1);
   if (onFirstTextRow) {
     ScrollDown();
     return;
   }
-  endMove();
+  endMoveOrExtension(extending);
 }
 
 void CursorDown() {
+  const bool extending = shiftHeld() && ed.keyScan == SCAN_DOWN && later::extendBlockDown && ed.curLine < ed.lineCount;
   lineDown();
-  endMove();
+  endMoveOrExtension(extending);
 }
 
 void CursorRight() {
   if (shiftHeld() && later::extendBlockRight) {
     later::extendBlockRight();
-    enterStage(TEXT_STAGE);
+    endMoveOrExtension(true);
     return;
   }
   if (ed.curCol <= lineLength(ed.curLine)) ed.curCol++;
@@ -165,7 +174,7 @@ void CursorRight() {
 void CursorLeft() {
   if (shiftHeld() && later::extendBlockLeft) {
     later::extendBlockLeft();
-    enterStage(TEXT_STAGE);
+    endMoveOrExtension(true);
     return;
   }
   if (ed.curCol > 1) ed.curCol--;

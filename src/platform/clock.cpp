@@ -20,13 +20,16 @@ uint64_t nowMs() { return frontEnd().nowMs(); }
 uint32_t ticks() {
   if (inHook) return peekDword(bda::TICK_COUNT);
   uint64_t due = nowMs() / MS_PER_TICK;
-  inHook = true;
+  // A hook may end the run by throwing; the guard must not stay set behind it.
+  struct HookGuard {
+    HookGuard() { inHook = true; }
+    ~HookGuard() { inHook = false; }
+  } guard;
   while (ticksRun < due) {
     ticksRun++;
     pokeDword(bda::TICK_COUNT, peekDword(bda::TICK_COUNT) + 1);
     callVector(0x1C);
   }
-  inHook = false;
   return peekDword(bda::TICK_COUNT);
 }
 

@@ -1,6 +1,9 @@
 // A run-time failure in the middle of a run becomes the failure dialogue, which offers to save.
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
+
 #include "clock.h"
 #include "core/editor.h"
 #include "core/failure.h"
@@ -14,11 +17,15 @@ namespace {
 
 bool failed = false;
 int failureCode = 0;
+// Failures that are not the editor's own become failure numbers too.
+constexpr int BAD_ALLOC = -1, OUT_OF_RANGE = -2;
 
 // A timer hook that fails once, the way any command deep in the editor could.
 void failingHook() {
   if (failed) return;
   failed = true;
+  if (failureCode == BAD_ALLOC) throw std::bad_alloc();
+  if (failureCode == OUT_OF_RANGE) throw std::out_of_range("index");
   throw RunTimeFailure{failureCode};
 }
 
@@ -58,6 +65,17 @@ TEST_F(FailureDialogue, YesSavesAndEndsWithOne) {
 TEST_F(FailureDialogue, DecliningIsNotReportedAsSaved) {
   EXPECT_EQ(runWithFailure(201, true, '0', 0x0B), 3);
   EXPECT_EQ(readFile(file), "hello\r\n");
+}
+
+TEST_F(FailureDialogue, LibraryFailuresGetTheirNumbers) {
+  struct Case {
+    int thrown;
+    const char* shown;
+  } cases[] = {{BAD_ALLOC, "No 203!"}, {OUT_OF_RANGE, "No 201!"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(runWithFailure(c.thrown, true, '1', 0x02), 1);
+    EXPECT_NE(screenRow(12).find(c.shown), std::string::npos) << c.shown;
+  }
 }
 
 TEST_F(FailureDialogue, UnmodifiedTextEndsWithItsExitStatus) {

@@ -61,7 +61,7 @@ class FakeFrontEnd : public pc::FrontEnd {
   void waitInput(std::optional<uint64_t> deadlineMs) override {
     if (queue.empty()) {
       if (deadlineMs) {
-        now = *deadlineMs;
+        if (*deadlineMs > now) now = *deadlineMs;
         return;
       }
       throw pc::MachineHalt{124};

@@ -43,6 +43,7 @@ class Renderer {
   // The screen's content, the cursor and the colours are unknown: the next frame repaints all.
   void invalidate();
   const RenderOptions& options() const { return options_; }
+  void setSynchronizedOutput(bool on) { options_.synchronizedOutput = on; }
 
   // The SGR sequence for an attribute on its own (tests, and the notice line).
   std::string sgrFor(uint8_t attr) const;

@@ -1,0 +1,27 @@
+// What the terminal shows: the displayed video page at the top left, the rest of a larger
+// terminal blank, and, on a terminal smaller than the screen, the part that fits with a notice
+// on its last row.
+#pragma once
+#include <cstdint>
+
+#include "term_render.h"
+
+namespace terminal {
+
+// The emulated adapter's state as the front-end reads it.
+struct ScreenSource {
+  const uint16_t* cells = nullptr;  // the displayed page
+  int cols = 80, rows = 25, stride = 80;
+  int cursorRow = 0, cursorCol = 0;
+  bool cursorVisible = false;
+  uint8_t shapeStart = 6, shapeEnd = 7;
+};
+
+constexpr uint8_t NOTICE_ATTR = 0x4F;
+
+Frame composeFrame(const ScreenSource& screen, int termCols, int termRows);
+
+// The cursor shape a pair of scan lines stands for: thin ones at the bottom are an underline.
+CursorShape shapeOf(uint8_t start, uint8_t end);
+
+}  // namespace terminal

@@ -1,0 +1,431 @@
+#include "term_render.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <map>
+#include <optional>
+
+#include "cp866.h"
+
+namespace terminal {
+namespace {
+
+const std::array<std::string, 256>& glyphTable() {
+  static const std::array<std::string, 256> table = [] {
+    std::array<std::string, 256> t;
+    for (int b = 0; b < 256; b++) pc::cp866::appendUtf8(t[b], pc::cp866::glyph(static_cast<uint8_t>(b)));
+    return t;
+  }();
+  return table;
+}
+
+bool isBlank(uint8_t ch) { return ch == 0x00 || ch == 0x20 || ch == 0xFF; }
+
+// PC colours number blue in bit 0 and red in bit 2; ANSI colours the other way round.
+int ansiOf(int pc) { return (pc & 1) << 2 | (pc & 2) | (pc & 4) >> 2; }
+
+// The VGA text-mode palette.
+constexpr uint32_t VGA_RGB[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                  0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+std::string rgb(int base, int colour) {
+  uint32_t v = VGA_RGB[colour];
+  return std::to_string(base) + ";2;" + std::to_string(v >> 16) + ";" + std::to_string((v >> 8) & 0xFF) + ";" +
+         std::to_string(v & 0xFF);
+}
+
+std::string num(int n) { return std::to_string(n); }
+
+// Cursor position, 0-based; parameters that are 1 are left out.
+std::string cup(int row, int col) {
+  std::string s = "\x1b[";
+  if (row > 0) s += num(row + 1);
+  if (col > 0) s += ";" + num(col + 1);
+  return s + "H";
+}
+
+std::string repeatOrCsi(int n, char single, const char* csiOne, char final) {
+  if (single && n <= 3) return std::string(n, single);
+  return n == 1 ? std::string(csiOne) : "\x1b[" + num(n) + final;
+}
+
+uint64_t rowHash(const std::vector<uint16_t>& cells, int row, int cols) {
+  uint64_t h = 1469598103934665603ull;
+  for (int c = 0; c < cols; c++) h = (h ^ cells[size_t(row) * cols + c]) * 1099511628211ull;
+  return h;
+}
+
+}  // namespace
+
+struct Renderer::Term {
+  std::string out;
+  std::vector<uint16_t> shown;
+  int cols = 0, rows = 0;
+  bool posKnown = false;
+  int row = 0, col = 0;
+  bool sgrKnown = false;
+  uint8_t sgr = 0x07;
+  int cursorShown = -1;
+  int shape = -1;
+  bool scrolled = false;
+  // DECSC keeps the position and the colours.
+  int savedRow = 0, savedCol = 0;
+  uint8_t savedSgr = 0;
+  bool savedSgrKnown = false;
+};
+
+uint16_t Renderer::normalized(uint16_t cell) const {
+  uint8_t ch = cell & 0xFF;
+  uint8_t attr = cell >> 8;
+  if (!isBlank(ch)) return cell;
+  // A blank shows only its background.
+  uint8_t bg = options_.brightBackground ? attr & 0xF0 : attr & 0x70;
+  return static_cast<uint16_t>(bg << 8 | 0x20);
+}
+
+std::string Renderer::sgrFor(uint8_t attr) const { return "\x1b[" + colourParams(0, false, attr, false) + "m"; }
+
+std::string Renderer::colourParams(uint8_t from, bool fromKnown, uint8_t to, bool blank) const {
+  std::string p;
+  auto add = [&p](const std::string& s) {
+    if (!p.empty()) p += ';';
+    p += s;
+  };
+  if (!fromKnown) add("0");
+  const int fg = to & 15, fromFg = from & 15;
+  const int bg = options_.brightBackground ? to >> 4 : (to >> 4) & 7;
+  const int fromBg = options_.brightBackground ? from >> 4 : (from >> 4) & 7;
+  const bool blink = !options_.brightBackground && (to & 0x80);
+  const bool fromBlink = !options_.brightBackground && (from & 0x80);
+  if (!fromKnown || (!blank && fg != fromFg)) {
+    if (options_.truecolor) {
+      add(rgb(38, fg));
+    } else if (options_.boldForBright) {
+      if (!fromKnown || (fg & 8) != (fromFg & 8)) add(fg & 8 ? "1" : "22");
+      add(num(30 + ansiOf(fg & 7)));
+    } else {
+      add(num((fg & 8 ? 90 : 30) + ansiOf(fg & 7)));
+    }
+  }
+  if (!fromKnown || bg != fromBg) {
+    if (options_.truecolor) add(rgb(48, bg));
+    else add(num((bg & 8 ? 100 : 40) + ansiOf(bg & 7)));
+  }
+  if (fromKnown ? (!blank && blink != fromBlink) : blink) add(blink ? "5" : "25");
+  return p;
+}
+
+void Renderer::setColours(Term& t, uint8_t attr, bool blank) const {
+  const uint8_t bgMask = options_.brightBackground ? 0xF0 : 0x70;
+  if (t.sgrKnown) {
+    if (blank && (t.sgr & bgMask) == (attr & bgMask)) return;
+    if (!blank && t.sgr == attr) return;
+  }
+  // For a blank only the background matters: the rest stays as it is.
+  uint8_t target = blank && t.sgrKnown ? static_cast<uint8_t>((t.sgr & ~bgMask) | (attr & bgMask)) : attr;
+  t.out += "\x1b[" + colourParams(t.sgr, t.sgrKnown, target, false) + "m";
+  t.sgr = target;
+  t.sgrKnown = true;
+}
+
+void Renderer::moveTo(Term& t, int row, int col) const {
+  if (t.posKnown && row == t.row && col == t.col) return;
+  std::string best = cup(row, col);
+  if (t.posKnown) {
+    std::string vertical;
+    if (row > t.row) vertical = repeatOrCsi(row - t.row, '\n', "\x1b[B", 'B');
+    if (row < t.row) vertical = repeatOrCsi(t.row - row, 0, "\x1b[A", 'A');
+    std::string horizontal;
+    if (col > t.col) horizontal = repeatOrCsi(col - t.col, 0, "\x1b[C", 'C');
+    if (col < t.col) horizontal = repeatOrCsi(t.col - col, '\b', "\x1b[D", 'D');
+    std::string fromStart = "\r" + (col == 0 ? std::string() : repeatOrCsi(col, 0, "\x1b[C", 'C'));
+    if (fromStart.size() < horizontal.size()) horizontal = fromStart;
+    std::string absolute = col == 0 ? "\x1b[G" : "\x1b[" + num(col + 1) + "G";
+    if (col != t.col && absolute.size() < horizontal.size()) horizontal = absolute;
+    if (vertical.size() + horizontal.size() < best.size()) best = vertical + horizontal;
+  }
+  t.out += best;
+  t.row = row;
+  t.col = col;
+  t.posKnown = true;
+}
+
+void Renderer::writeCell(Term& t, const Frame& next, int row, int col) const {
+  const uint16_t cell = next.at(row, col);
+  const uint8_t ch = cell & 0xFF;
+  const bool blank = isBlank(ch);
+  setColours(t, static_cast<uint8_t>(cell >> 8), blank);
+  if (blank) t.out += ' ';
+  else t.out += glyphTable()[ch];
+  t.shown[size_t(row) * t.cols + col] = normalized(cell);
+  // After the last column the terminal waits to wrap: where the cursor is depends on it.
+  if (++t.col >= t.cols) t.posKnown = false;
+}
+
+std::vector<Renderer::Op> Renderer::changes(const std::vector<uint16_t>& shown, const Frame& next) const {
+  std::vector<Op> ops;
+  const int cols = next.cols;
+  const auto& glyphs = glyphTable();
+  const uint16_t bgBits = options_.brightBackground ? 0xF000 : 0x7000;
+  for (int r = 0; r < next.rows; r++) {
+    const size_t base = size_t(r) * cols;
+    std::vector<int> changed;
+    for (int c = 0; c < cols; c++)
+      if (shown[base + c] != normalized(next.cells[base + c])) changed.push_back(c);
+    if (changed.empty()) continue;
+
+    // A blank tail of one background goes with erase-to-end-of-line when that is shorter.
+    int tail = cols;
+    const uint16_t last = normalized(next.cells[base + cols - 1]);
+    if (isBlank(last & 0xFF))
+      while (tail > 0 && normalized(next.cells[base + tail - 1]) == last) tail--;
+    int eraseFrom = -1;
+    for (size_t k = 0; k < changed.size(); k++) {
+      if (changed[k] < tail) continue;
+      if (changed.back() - changed[k] + 1 > 3) {
+        eraseFrom = changed[k];
+        changed.resize(k);
+      }
+      break;
+    }
+
+    // Runs of changed cells; a short gap of unchanged cells in the same colours is written over
+    // when that is shorter than moving past it.
+    size_t k = 0;
+    while (k < changed.size()) {
+      int first = changed[k], lastCol = changed[k];
+      while (k + 1 < changed.size()) {
+        int gapStart = lastCol + 1, gapEnd = changed[k + 1] - 1;
+        size_t rewrite = 0;
+        const uint16_t prev = normalized(next.cells[base + lastCol]);
+        for (int g = gapStart; g <= gapEnd && rewrite < 8; g++) {
+          const uint16_t cell = normalized(next.cells[base + g]);
+          bool sameLook = isBlank(cell & 0xFF) ? (cell & bgBits) == (prev & bgBits) : (cell >> 8) == (prev >> 8);
+          rewrite += sameLook ? glyphs[cell & 0xFF].size() : 100;
+        }
+        size_t skip = gapEnd - gapStart + 1 == 1 ? 3 : 3 + num(gapEnd - gapStart + 1).size();
+        if (rewrite > skip) break;
+        lastCol = changed[++k];
+      }
+      ops.push_back({Op::WRITE, r, first, lastCol});
+      k++;
+    }
+    if (eraseFrom >= 0) ops.push_back({Op::ERASE, r, eraseFrom, cols - 1});
+  }
+  return ops;
+}
+
+void Renderer::emitOps(Term& t, const std::vector<Op>& ops, size_t from, size_t to, const Frame& next) const {
+  for (size_t i = from; i < to; i++) {
+    const Op& op = ops[i];
+    if (op.kind == Op::WRITE) {
+      moveTo(t, op.row, op.first);
+      for (int c = op.first; c <= op.last; c++) writeCell(t, next, op.row, c);
+      continue;
+    }
+    moveTo(t, op.row, op.first);
+    const uint16_t cell = next.at(op.row, op.first);
+    setColours(t, static_cast<uint8_t>(cell >> 8), true);
+    t.out += "\x1b[K";
+    for (int c = op.first; c < t.cols; c++) t.shown[size_t(op.row) * t.cols + c] = normalized(static_cast<uint16_t>(t.sgr << 8 | 0x20));
+  }
+}
+
+void Renderer::finishCursor(Term& t, const Frame& next) const {
+  if (!next.cursorVisible) {
+    if (t.cursorShown != 0) t.out += "\x1b[?25l";
+    t.cursorShown = 0;
+    return;
+  }
+  moveTo(t, next.cursorRow, next.cursorCol);
+  // Blinking shapes, as the PC's cursor blinks: block for insert, underline for overwrite.
+  const int shape = next.cursorShape == CursorShape::BLOCK ? 1 : 3;
+  if (t.shape != shape) t.out += "\x1b[" + num(shape) + " q";
+  t.shape = shape;
+  if (t.cursorShown != 1) t.out += "\x1b[?25h";
+  t.cursorShown = 1;
+}
+
+// The changes in row order, then the cursor; or, where the cursor ends where it already is (or
+// right after a run that starts there, as after typing a character), that run, then the rest
+// between a save and a restore of the cursor, which is cheaper than moving back.
+std::string Renderer::plainPlan(Term& t, const Frame& next) const {
+  const std::vector<Op> ops = changes(t.shown, next);
+  Term inOrder = t;
+  emitOps(inOrder, ops, 0, ops.size(), next);
+  finishCursor(inOrder, next);
+  Term best = inOrder;
+
+  if (t.posKnown && next.cursorVisible && !ops.empty()) {
+    std::optional<size_t> lead;
+    bool atTarget = t.row == next.cursorRow && t.col == next.cursorCol;
+    for (size_t i = 0; i < ops.size() && !atTarget && !lead; i++) {
+      const Op& op = ops[i];
+      if (op.kind == Op::WRITE && op.row == t.row && op.first == t.col && op.row == next.cursorRow &&
+          op.last + 1 == next.cursorCol && next.cursorCol < next.cols)
+        lead = i;
+    }
+    if (atTarget || lead) {
+      Term saved = t;
+      if (lead) emitOps(saved, ops, *lead, *lead + 1, next);
+      saved.out += "\x1b" "7";
+      saved.savedRow = saved.row;
+      saved.savedCol = saved.col;
+      saved.savedSgr = saved.sgr;
+      saved.savedSgrKnown = saved.sgrKnown;
+      for (size_t i = 0; i < ops.size(); i++)
+        if (!lead || i != *lead) emitOps(saved, ops, i, i + 1, next);
+      saved.out += "\x1b" "8";
+      saved.row = saved.savedRow;
+      saved.col = saved.savedCol;
+      saved.posKnown = true;
+      saved.sgr = saved.savedSgr;
+      saved.sgrKnown = saved.savedSgrKnown;
+      finishCursor(saved, next);
+      if (saved.out.size() < best.out.size()) best = saved;
+    }
+  }
+  t = best;
+  return t.out;
+}
+
+// Rows that moved as a block: scroll them in the terminal's region, then draw what is new.
+bool Renderer::scrollPlan(Term& t, const Frame& next) const {
+  const int rows = next.rows, cols = next.cols;
+  std::vector<uint16_t> target(next.cells.size());
+  for (size_t i = 0; i < target.size(); i++) target[i] = normalized(next.cells[i]);
+  auto sameRow = [&](int nextRow, int shownRow) {
+    return std::equal(target.begin() + size_t(nextRow) * cols, target.begin() + size_t(nextRow + 1) * cols,
+                      t.shown.begin() + size_t(shownRow) * cols);
+  };
+  auto uniform = [&](int r) {
+    for (int c = 1; c < cols; c++)
+      if (target[size_t(r) * cols + c] != target[size_t(r) * cols]) return false;
+    return true;
+  };
+  std::vector<uint64_t> shownHash(rows), nextHash(rows);
+  for (int r = 0; r < rows; r++) {
+    shownHash[r] = rowHash(t.shown, r, cols);
+    nextHash[r] = rowHash(target, r, cols);
+  }
+  std::map<int, int> votes;
+  for (int i = 0; i < rows; i++) {
+    if (uniform(i) || sameRow(i, i)) continue;
+    for (int j = 0; j < rows; j++)
+      if (j != i && shownHash[j] == nextHash[i] && sameRow(i, j)) votes[j - i]++;
+  }
+  if (votes.empty()) return false;
+  int shift = 0, most = 0;
+  for (auto [k, n] : votes)
+    if (n > most || (n == most && std::abs(k) < std::abs(shift))) shift = k, most = n;
+
+  // The run of rows that the shift puts right, with the most rows it mends.
+  int bestFirst = -1, bestLast = -1, bestGain = 0;
+  for (int i = 0; i < rows;) {
+    auto fits = [&](int r) { return r + shift >= 0 && r + shift < rows && sameRow(r, r + shift); };
+    if (!fits(i)) {
+      i++;
+      continue;
+    }
+    int first = i, gain = 0;
+    for (; i < rows && fits(i); i++)
+      if (!sameRow(i, i)) gain++;
+    if (gain > bestGain) bestFirst = first, bestLast = i - 1, bestGain = gain;
+  }
+  if (bestGain == 0) return false;
+  const int n = std::abs(shift);
+  const int top = shift > 0 ? bestFirst : bestFirst - n;
+  const int bottom = shift > 0 ? bestLast + n : bestLast;
+
+  if (!t.sgrKnown) setColours(t, 0x07, false);
+  const bool region = top != 0 || bottom != rows - 1;
+  if (region) {
+    t.out += "\x1b[" + num(top + 1) + ";" + num(bottom + 1) + "r";
+    t.row = t.col = 0;  // setting the margins homes the cursor
+    t.posKnown = true;
+  }
+  if (options_.scrollSequences) {
+    t.out += "\x1b[" + (n > 1 ? num(n) : std::string()) + (shift > 0 ? "S" : "T");
+  } else {
+    t.out += cup(shift > 0 ? bottom : top, 0);
+    for (int k = 0; k < n; k++) t.out += shift > 0 ? "\n" : "\x1bM";
+    t.row = shift > 0 ? bottom : top;
+    t.col = 0;
+    t.posKnown = true;
+  }
+  if (region) {
+    t.out += "\x1b[r";
+    t.row = t.col = 0;
+    t.posKnown = true;
+  }
+  const uint16_t fill = normalized(static_cast<uint16_t>(t.sgr << 8 | 0x20));
+  auto rowAt = [&](int r) { return t.shown.begin() + size_t(r) * cols; };
+  if (shift > 0) {
+    for (int r = top; r + n <= bottom; r++) std::copy(rowAt(r + n), rowAt(r + n + 1), rowAt(r));
+    for (int r = bottom - n + 1; r <= bottom; r++) std::fill(rowAt(r), rowAt(r + 1), fill);
+  } else {
+    for (int r = bottom; r - n >= top; r--) std::copy(rowAt(r - n), rowAt(r - n + 1), rowAt(r));
+    for (int r = top; r < top + n; r++) std::fill(rowAt(r), rowAt(r + 1), fill);
+  }
+  t.scrolled = true;
+  plainPlan(t, next);
+  return true;
+}
+
+std::string Renderer::render(const Frame& next) {
+  Term base;
+  base.cols = next.cols;
+  base.rows = next.rows;
+  base.posKnown = posKnown_;
+  base.row = row_;
+  base.col = col_;
+  base.sgrKnown = sgrKnown_;
+  base.sgr = sgr_;
+  base.cursorShown = cursorShown_;
+  base.shape = shape_;
+  const bool repaint = !valid_ || cols_ != next.cols || rows_ != next.rows;
+  if (repaint) {
+    base.posKnown = false;
+    base.sgrKnown = false;
+    setColours(base, 0x07, false);
+    base.out += "\x1b[2J";
+    base.shown.assign(next.cells.size(), normalized(0x0720));
+  } else {
+    base.shown = shown_;
+  }
+
+  Term plain = base;
+  plainPlan(plain, next);
+  Term chosen = plain;
+  if (!repaint) {
+    Term scrolled = base;
+    if (scrollPlan(scrolled, next) && scrolled.out.size() < plain.out.size()) chosen = scrolled;
+  }
+
+  std::string bytes = std::move(chosen.out);
+  if (options_.synchronizedOutput && (chosen.scrolled || repaint || bytes.size() > 64))
+    bytes = "\x1b[?2026h" + bytes + "\x1b[?2026l";
+  valid_ = true;
+  cols_ = next.cols;
+  rows_ = next.rows;
+  shown_ = std::move(chosen.shown);
+  posKnown_ = chosen.posKnown;
+  row_ = chosen.row;
+  col_ = chosen.col;
+  sgrKnown_ = chosen.sgrKnown;
+  sgr_ = chosen.sgr;
+  cursorShown_ = chosen.cursorShown;
+  shape_ = chosen.shape;
+  return bytes;
+}
+
+void Renderer::invalidate() {
+  valid_ = false;
+  posKnown_ = false;
+  sgrKnown_ = false;
+  cursorShown_ = -1;
+  shape_ = -1;
+}
+
+}  // namespace terminal

@@ -1,0 +1,302 @@
+#include "term_tty.h"
+
+#include <fcntl.h>
+#include <linux/kd.h>
+#include <linux/tiocl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "term_decoder.h"
+
+namespace terminal {
+namespace {
+
+// What the signal handlers need: only plain data, written before the handlers can see it.
+int ttyFd = -1;
+termios originalSettings;
+volatile sig_atomic_t inTerminal = 0;
+char restoreBytes[256];
+volatile size_t restoreLength = 0;
+int wakePipe[2] = {-1, -1};
+volatile sig_atomic_t resizedFlag = 0, hangupFlag = 0, terminateFlag = 0, resumedFlag = 0;
+bool handlersInstalled = false;
+
+constexpr const char* ENTER_SEQUENCE =
+    "\x1b[?1049h"  // alternate screen
+    "\x1b="        // application keypad: the keypad keys tell themselves apart where the terminal can
+    "\x1b[?2004h"  // bracketed paste
+    "\x1b[?1004h";  // focus events
+constexpr const char* MOUSE_ON = "\x1b[?1003h\x1b[?1006h";  // every move, SGR encoding
+constexpr const char* MOUSE_OFF = "\x1b[?1006l\x1b[?1003l";
+
+// Async-signal-safe: puts the terminal back as it was found.
+void restoreNow() {
+  if (!inTerminal) return;
+  inTerminal = 0;
+  size_t done = 0;
+  while (done < restoreLength) {
+    ssize_t n = ::write(ttyFd, restoreBytes + done, restoreLength - done);
+    if (n > 0) done += size_t(n);
+    else if (n < 0 && errno == EINTR) continue;
+    else break;
+  }
+  tcsetattr(ttyFd, TCSANOW, &originalSettings);
+}
+
+void wake() {
+  if (wakePipe[1] < 0) return;
+  int saved = errno;
+  char c = 0;
+  ssize_t r = ::write(wakePipe[1], &c, 1);
+  (void)r;
+  errno = saved;
+}
+
+void onResize(int) {
+  resizedFlag = 1;
+  wake();
+}
+void onHangup(int) {
+  hangupFlag = 1;
+  wake();
+}
+void onTerminate(int) {
+  terminateFlag = 1;
+  wake();
+}
+void onContinue(int) {
+  resumedFlag = 1;
+  wake();
+}
+
+void onFatal(int sig) {
+  restoreNow();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void onStop(int) {
+  bool was = inTerminal;
+  restoreNow();
+  signal(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);
+  // Continued: the main flow takes the terminal back.
+  struct sigaction sa {};
+  sa.sa_handler = onStop;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGTSTP, &sa, nullptr);
+  if (was) {
+    resumedFlag = 1;
+    wake();
+  }
+}
+
+void atExitRestore() { restoreNow(); }
+
+void install(int sig, void (*handler)(int), int flags = SA_RESTART) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = flags;
+  sigaction(sig, &sa, nullptr);
+}
+
+void installHandlers() {
+  if (handlersInstalled) return;
+  handlersInstalled = true;
+  install(SIGWINCH, onResize);
+  install(SIGHUP, onHangup);
+  install(SIGTERM, onTerminate);
+  install(SIGINT, onTerminate);
+  install(SIGQUIT, onTerminate);
+  install(SIGCONT, onContinue);
+  install(SIGTSTP, onStop);
+  for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) install(sig, onFatal, SA_RESETHAND | SA_NODEFER);
+  signal(SIGPIPE, SIG_IGN);
+  std::atexit(atExitRestore);
+}
+
+// The restore bytes change only with the signals that read them blocked.
+void setRestoreBytes(const std::string& bytes) {
+  sigset_t all, old;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &old);
+  size_t n = std::min(bytes.size(), sizeof restoreBytes);
+  std::memcpy(restoreBytes, bytes.data(), n);
+  restoreLength = n;
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+std::string restoreSequence(const TtyModes& m) {
+  std::string s;
+  if (m.kittyKeyboard) s += "\x1b[<u";
+  if (m.modifyOtherKeys) s += "\x1b[>4m";
+  if (m.mouse) s += MOUSE_OFF;
+  s += "\x1b[?1004l\x1b[?2004l\x1b>\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
+  return s;
+}
+
+std::string modeSequence(const TtyModes& m) {
+  std::string s;
+  if (m.kittyKeyboard) s += "\x1b[>" + std::to_string(m.kittyFlags) + "u";
+  if (m.modifyOtherKeys) s += "\x1b[>4;2m";
+  return s;
+}
+
+}  // namespace
+
+bool Tty::open(std::string& error) {
+  fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd_ < 0) {
+    error = std::string("no terminal: /dev/tty: ") + std::strerror(errno);
+    return false;
+  }
+  if (tcgetattr(fd_, &original_) != 0) {
+    error = std::string("not a terminal: ") + std::strerror(errno);
+    ::close(fd_);
+    fd_ = -1;
+    return false;
+  }
+  if (wakePipe[0] < 0 && pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    error = std::string("pipe: ") + std::strerror(errno);
+    return false;
+  }
+  ttyFd = fd_;
+  originalSettings = original_;
+  installHandlers();
+  return true;
+}
+
+bool Tty::enter(const TtyModes& modes) {
+  // Back in the foreground if a program run meanwhile left it elsewhere.
+  signal(SIGTTOU, SIG_IGN);
+  tcsetpgrp(fd_, getpgrp());
+  signal(SIGTTOU, SIG_DFL);
+
+  termios raw = original_;
+  raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY);
+  raw.c_oflag &= ~OPOST;
+  raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag &= ~(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  // TCSANOW: keys typed before the editor was ready stay to be read.
+  if (tcsetattr(fd_, TCSANOW, &raw) != 0) return false;
+  setRestoreBytes(restoreSequence(modes));
+  inTerminal = 1;
+  std::string setup = ENTER_SEQUENCE;
+  if (modes.mouse) setup += MOUSE_ON;
+  setup += modeSequence(modes);
+  return write(setup);
+}
+
+void Tty::setModes(const TtyModes& modes) {
+  setRestoreBytes(restoreSequence(modes));
+  write(modeSequence(modes));
+}
+
+void Tty::leave() { restoreNow(); }
+
+bool Tty::entered() const { return inTerminal; }
+
+bool Tty::write(std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += size_t(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd p{fd_, POLLOUT, 0};
+      poll(&p, 1, 1000);
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::optional<std::string> Tty::read(int timeoutMs) {
+  pollfd fds[2] = {{fd_, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
+  int n = poll(fds, 2, timeoutMs);
+  if (n < 0) return std::string();
+  if (fds[1].revents & POLLIN) {
+    char drain[64];
+    while (::read(wakePipe[0], drain, sizeof drain) > 0) {
+    }
+  }
+  if (fds[0].revents & POLLIN) {
+    char buf[4096];
+    ssize_t got = ::read(fd_, buf, sizeof buf);
+    if (got > 0) return std::string(buf, size_t(got));
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return std::string();
+    return std::nullopt;
+  }
+  if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return std::nullopt;
+  return std::string();
+}
+
+bool Tty::size(int& cols, int& rows) const {
+  winsize ws{};
+  if (ioctl(fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return false;
+  cols = ws.ws_col;
+  rows = ws.ws_row;
+  return true;
+}
+
+PendingSignals Tty::takeSignals() {
+  PendingSignals s;
+  s.resized = resizedFlag;
+  s.hangup = hangupFlag;
+  s.terminate = terminateFlag;
+  s.resumed = resumedFlag;
+  resizedFlag = 0;
+  resumedFlag = 0;
+  return s;
+}
+
+void Tty::holdKeyboardSignals(bool hold) {
+  for (int sig : {SIGINT, SIGQUIT, SIGTSTP}) {
+    if (hold) signal(sig, SIG_IGN);
+    else install(sig, sig == SIGTSTP ? onStop : onTerminate);
+  }
+}
+
+std::optional<uint8_t> Tty::consoleModifiers() const {
+  char arg = TIOCL_GETSHIFTSTATE;
+  if (ioctl(fd_, TIOCLINUX, &arg) != 0) return std::nullopt;
+  const uint8_t state = static_cast<uint8_t>(arg);
+  // Bits of the kernel's shift state: 1 Shift, 4 Ctrl, 8 Alt; 10h/20h left/right Shift and
+  // 40h/80h left/right Ctrl where the keymap has them.
+  uint8_t mods = 0;
+  if (state & 0x10) mods |= SHIFT_L;
+  if (state & 0x20) mods |= SHIFT_R;
+  if ((state & 0x01) && !(mods & ANY_SHIFT)) mods |= SHIFT_L;
+  if (state & 0x40) mods |= CTRL_L;
+  if (state & 0x80) mods |= CTRL_R;
+  if ((state & 0x04) && !(mods & ANY_CTRL)) mods |= CTRL_L;
+  if (state & 0x08) mods |= ALT_L;
+  return mods;
+}
+
+std::optional<uint8_t> Tty::consoleLocks() const {
+  char flags = 0;
+  if (ioctl(fd_, KDGKBLED, &flags) != 0) return std::nullopt;
+  uint8_t locks = 0;
+  if (flags & K_CAPSLOCK) locks |= LOCK_CAPS;
+  if (flags & K_NUMLOCK) locks |= LOCK_NUM;
+  if (flags & K_SCROLLLOCK) locks |= LOCK_SCROLL;
+  return locks;
+}
+
+}  // namespace terminal

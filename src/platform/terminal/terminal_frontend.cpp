@@ -1,0 +1,291 @@
+#include "terminal_frontend.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "keyboard.h"
+#include "machine.h"
+#include "mouse.h"
+#include "process.h"
+#include "term_frame.h"
+#include "video.h"
+
+namespace terminal {
+namespace {
+
+constexpr int KITTY_FLAGS_WANTED = 31;  // every enhancement: events, alternate keys, all keys, text
+constexpr uint64_t REPLY_WAIT_MS = 1000;  // a terminal that has not answered by then never will
+constexpr int HELD_BUTTON_WAIT_MS = 250;
+
+uint64_t monotonicNs() {
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+
+bool envIs(const char* name, std::initializer_list<const char*> values) {
+  const char* v = std::getenv(name);
+  if (!v) return false;
+  for (const char* value : values)
+    if (std::strcmp(v, value) == 0) return true;
+  return false;
+}
+
+bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+TerminalFrontEnd::TerminalFrontEnd() : input_(Decoder::Options{}) {}
+
+TerminalFrontEnd::~TerminalFrontEnd() { close(); }
+
+bool TerminalFrontEnd::open(const Options& options, std::string& error) {
+  options_ = options;
+  if (!tty_.open(error)) return false;
+  linuxConsole_ = tty_.consoleModifiers().has_value() || envIs("TERM", {"linux"});
+
+  Decoder::Options decoding;
+  decoding.escDelayMs = static_cast<uint64_t>(std::max(0, options.escDelayMs));
+  decoding.linuxConsole = linuxConsole_;
+  decoding.eraseIsCtrlH = tty_.original().c_cc[VERASE] == 0x08;
+  input_ = TerminalInput(decoding);
+
+  RenderOptions drawing;
+  drawing.truecolor = envIs("COLORTERM", {"truecolor", "24bit"});
+  drawing.brightBackground = options.brightBackground;
+  drawing.scrollSequences = !linuxConsole_;
+  drawing.boldForBright = linuxConsole_;
+  renderer_ = Renderer(drawing);
+
+  modes_ = TtyModes{};
+  modes_.mouse = options.mouse;
+  if (!tty_.size(cols_, rows_)) cols_ = 80, rows_ = 25;
+  startNs_ = monotonicNs();
+  if (!tty_.enter(modes_)) {
+    tty_.leave();
+    error = "cannot set up the terminal";
+    return false;
+  }
+  open_ = true;
+  // xterm names itself in the environment; others answer XTVERSION.
+  versionAllowsModifyOtherKeys_ = std::getenv("XTERM_VERSION") != nullptr;
+  if (!linuxConsole_) {
+    // kitty keyboard flags, terminal name, synchronized output, and DA1, which every terminal
+    // answers and so marks the end of the answers.
+    tty_.write("\x1b[?u\x1b[>0q\x1b[?2026$p\x1b[c");
+    repliesAwaited_ = true;
+    input_.expectStringReplies(true);
+  }
+  return true;
+}
+
+void TerminalFrontEnd::close() {
+  if (!open_) return;
+  open_ = false;
+  if (!gone_ && bells_) tty_.write("\a");
+  tty_.leave();
+}
+
+uint64_t TerminalFrontEnd::nowMs() { return (monotonicNs() - startNs_) / 1000000; }
+
+void TerminalFrontEnd::pollInput() {
+  if (!open_ || gone_) return;
+  serviceSignals();
+  if (!readInput(0)) terminalGone();
+  input_.expire(nowMs());
+  deliverKey();
+}
+
+void TerminalFrontEnd::waitInput(std::optional<uint64_t> deadlineMs) {
+  if (!open_ || gone_) return;
+  serviceSignals();
+  if (!readInput(0)) terminalGone();
+  input_.expire(nowMs());
+  if (!input_.mouse.empty()) {
+    // The editor reads the driver between waits: it sees the next report at its next read.
+    if (mouseReadSinceWait_) {
+      mouseReadSinceWait_ = false;
+      present();
+      return;
+    }
+    // Nobody reads the mouse now: the driver just follows.
+    for (; !input_.mouse.empty(); input_.mouse.pop_front()) applyMouse(input_.mouse.front());
+  }
+  mouseReadSinceWait_ = false;
+  idleMouseReads_ = 0;
+  if (deliverKey()) return;
+  present();
+  for (;;) {
+    const uint64_t now = nowMs();
+    if (deadlineMs && now >= *deadlineMs) return;
+    std::optional<uint64_t> wake = deadlineMs;
+    if (std::optional<uint64_t> esc = input_.deadline()) wake = wake ? std::min(*wake, *esc) : *esc;
+    // No deadline: sleep until the terminal or a signal has something.
+    int timeout = wake ? static_cast<int>(std::min<uint64_t>(*wake > now ? *wake - now : 0, INT_MAX)) : -1;
+    if (!readInput(timeout)) terminalGone();
+    serviceSignals();
+    input_.expire(nowMs());
+    if (deliverKey() || !input_.mouse.empty()) return;
+  }
+}
+
+void TerminalFrontEnd::beforeMouseRead() {
+  if (!open_ || gone_) return;
+  serviceSignals();
+  if (!readInput(0)) terminalGone();
+  input_.expire(nowMs());
+  deliverKey();
+  mouseReadSinceWait_ = true;
+  if (!input_.mouse.empty()) {
+    applyMouse(input_.mouse.front());
+    input_.mouse.pop_front();
+    idleMouseReads_ = 0;
+    return;
+  }
+  // A loop that reads the driver until a held button changes, with no wait between the reads,
+  // would spin: it waits for the terminal's next report instead.
+  if (lastButtons_ == 0 || ++idleMouseReads_ < 2) return;
+  present();
+  if (!readInput(HELD_BUTTON_WAIT_MS)) terminalGone();
+  serviceSignals();
+  input_.expire(nowMs());
+  deliverKey();
+  if (!input_.mouse.empty()) {
+    applyMouse(input_.mouse.front());
+    input_.mouse.pop_front();
+    idleMouseReads_ = 0;
+  }
+}
+
+void TerminalFrontEnd::toneOn(unsigned) {
+  // The refusal tone has no terminal counterpart but the bell.
+  bells_++;
+}
+
+int TerminalFrontEnd::runProgram(const std::vector<std::string>& argv) {
+  if (!open_ || gone_) return pc::process::runAndWait(argv, false);
+  tty_.leave();
+  tty_.holdKeyboardSignals(true);
+  int result = pc::process::runAndWait(argv, false);
+  tty_.holdKeyboardSignals(false);
+  if (!takeBack()) terminalGone();
+  serviceSignals();
+  return result;
+}
+
+bool TerminalFrontEnd::takeBack() {
+  updateSize();
+  renderer_.invalidate();
+  return tty_.enter(modes_);
+}
+
+void TerminalFrontEnd::serviceSignals() {
+  PendingSignals s = tty_.takeSignals();
+  if (s.hangup || s.terminate) terminalGone();
+  if (s.resumed && !takeBack()) terminalGone();
+  if (s.resized && !s.resumed) updateSize();
+  if (repliesAwaited_ && nowMs() > REPLY_WAIT_MS) {
+    repliesAwaited_ = false;
+    input_.expectStringReplies(false);
+  }
+  if ((s.resized || s.resumed) && tty_.entered()) present();
+}
+
+void TerminalFrontEnd::terminalGone() {
+  gone_ = true;
+  tty_.leave();
+  pc::runEmergencySave();
+  throw pc::MachineHalt{1};
+}
+
+bool TerminalFrontEnd::readInput(int timeoutMs) {
+  std::optional<std::string> bytes = tty_.read(timeoutMs);
+  if (!bytes) return false;
+  if (bytes->empty()) return true;
+  if (linuxConsole_) input_.setConsoleState(tty_.consoleModifiers().value_or(0), tty_.consoleLocks());
+  input_.feed(*bytes, nowMs());
+  handleReplies();
+  return true;
+}
+
+void TerminalFrontEnd::handleReplies() {
+  while (!input_.replies.empty()) {
+    Reply r = input_.replies.front();
+    input_.replies.pop_front();
+    switch (r.kind) {
+      case InputEvent::Kind::KITTY_FLAGS:
+        if (kitty_ == KittyState::UNKNOWN) {
+          // The protocol is there: push the flags, then ask which ones took effect.
+          modes_.kittyKeyboard = true;
+          modes_.kittyFlags = KITTY_FLAGS_WANTED;
+          tty_.setModes(modes_);
+          tty_.write("\x1b[?u");
+          kitty_ = KittyState::PUSHED;
+        } else if (kitty_ == KittyState::PUSHED) {
+          input_.setKittyFlags(r.value);
+          kitty_ = KittyState::DONE;
+        }
+        break;
+      case InputEvent::Kind::VERSION:
+        if (startsWith(r.text, "XTerm") || startsWith(r.text, "foot") || startsWith(r.text, "tmux"))
+          versionAllowsModifyOtherKeys_ = true;
+        break;
+      case InputEvent::Kind::SYNC_MODE:
+        if (r.value == 1 || r.value == 2) renderer_.setSynchronizedOutput(true);
+        break;
+      case InputEvent::Kind::DEVICE_ATTRIBUTES:
+        if (!repliesAwaited_) break;
+        repliesAwaited_ = false;
+        input_.expectStringReplies(false);
+        // Without the kitty protocol, modifyOtherKeys where it is known to work.
+        if (kitty_ == KittyState::UNKNOWN && versionAllowsModifyOtherKeys_) {
+          modes_.modifyOtherKeys = true;
+          tty_.setModes(modes_);
+        }
+        break;
+      default: break;
+    }
+  }
+}
+
+bool TerminalFrontEnd::deliverKey() {
+  if (input_.keys.empty() || pc::kbd::bufferHasKey()) return false;
+  if (!pc::kbd::deliverKey(input_.keys.front())) return false;
+  input_.keys.pop_front();
+  return true;
+}
+
+void TerminalFrontEnd::applyMouse(const MouseReport& r) {
+  pc::mouse::moveTo(static_cast<uint16_t>(r.col0 * 8), static_cast<uint16_t>(r.row0 * 8), r.buttons);
+  lastButtons_ = r.buttons;
+}
+
+void TerminalFrontEnd::present() {
+  if (gone_ || !tty_.entered()) return;
+  ScreenSource s;
+  const int page = pc::video::activePage();
+  s.cells = pc::video::pageCells(page);
+  s.cols = pc::video::columns();
+  s.rows = pc::video::rows();
+  s.stride = pc::video::rowStride();
+  pc::video::getCursorPos(page, s.cursorRow, s.cursorCol);
+  s.cursorVisible = pc::video::cursorVisible();
+  pc::video::getCursorShape(s.shapeStart, s.shapeEnd);
+  std::string bytes = renderer_.render(composeFrame(s, cols_, rows_));
+  if (bells_) {
+    bytes.insert(0, "\a");
+    bells_ = 0;
+  }
+  if (!bytes.empty() && !tty_.write(bytes)) terminalGone();
+}
+
+void TerminalFrontEnd::updateSize() {
+  int cols, rows;
+  if (tty_.size(cols, rows)) cols_ = cols, rows_ = rows;
+  pc::video::setDisplayLimit(cols_, rows_);
+  renderer_.invalidate();
+}
+
+}  // namespace terminal

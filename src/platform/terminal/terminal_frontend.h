@@ -1,0 +1,79 @@
+// The emulated PC in a real terminal. The screen is the displayed video page, drawn whenever the
+// editor waits; keys go into the BIOS buffer one at a time, each when it is empty; the mouse is
+// the driver's position and buttons; waiting blocks in poll(2) until input or the next deadline.
+//
+// Use: open() before booting the machine (displayCols/displayRows are what the machine may
+// offer), run the editor, close() at the end (also done by the destructor and at exit). When the
+// terminal goes away (hangup, read or write errors) or SIGTERM arrives, the terminal is
+// restored, pc::runEmergencySave() writes the recovery files and pc::MachineHalt{1} ends the run.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frontend.h"
+#include "term_input.h"
+#include "term_render.h"
+#include "term_tty.h"
+
+namespace terminal {
+
+struct Options {
+  int escDelayMs = 25;            // how long a lone Esc waits for the rest of a sequence
+  bool brightBackground = false;  // attribute bit 7 as a bright background instead of blinking
+  bool mouse = true;              // report the mouse (the machine has a mouse driver)
+};
+
+class TerminalFrontEnd : public pc::FrontEnd {
+ public:
+  TerminalFrontEnd();
+  ~TerminalFrontEnd() override;
+
+  bool open(const Options& options, std::string& error);
+  void close();
+  int displayCols() const { return cols_; }
+  int displayRows() const { return rows_; }
+
+  uint64_t nowMs() override;
+  void pollInput() override;
+  void waitInput(std::optional<uint64_t> deadlineMs) override;
+  void beforeMouseRead() override;
+  void bell() override { bells_++; }
+  void toneOn(unsigned hz) override;
+  int runProgram(const std::vector<std::string>& argv) override;
+
+ private:
+  void serviceSignals();
+  [[noreturn]] void terminalGone();
+  bool readInput(int timeoutMs);
+  void handleReplies();
+  bool deliverKey();
+  void applyMouse(const MouseReport& r);
+  void present();
+  void updateSize();
+  bool takeBack();
+
+  Options options_;
+  Tty tty_;
+  TerminalInput input_;
+  Renderer renderer_;
+  TtyModes modes_;
+  bool open_ = false;
+  bool gone_ = false;
+  bool linuxConsole_ = false;
+  int cols_ = 80, rows_ = 25;
+  uint64_t startNs_ = 0;
+  int bells_ = 0;
+
+  enum class KittyState { UNKNOWN, PUSHED, DONE } kitty_ = KittyState::UNKNOWN;
+  bool repliesAwaited_ = false;
+  bool versionAllowsModifyOtherKeys_ = false;
+
+  // The mouse: reports wait to be seen one per read of the driver.
+  bool mouseReadSinceWait_ = false;
+  int idleMouseReads_ = 0;
+  uint16_t lastButtons_ = 0;
+};
+
+}  // namespace terminal

@@ -1,0 +1,34 @@
+#include "terminal_runner.h"
+
+#include <cstdio>
+#include <string>
+
+#include "machine.h"
+#include "terminal_frontend.h"
+
+namespace terminal {
+
+int runInTerminal(const pc::PlatformOptions& options, const std::function<int()>& runEditor) {
+  Options terminalOptions;
+  if (options.escDelayMs) terminalOptions.escDelayMs = *options.escDelayMs;
+  terminalOptions.brightBackground = options.brightBackground;
+  terminalOptions.mouse = !options.noMouse;
+  TerminalFrontEnd frontEnd;
+  std::string error;
+  if (!frontEnd.open(terminalOptions, error)) {
+    std::fprintf(stderr, "zolten: %s\n", error.c_str());
+    return 1;
+  }
+  pc::boot(pc::machineConfigFor(options, frontEnd.displayCols(), frontEnd.displayRows()), &frontEnd);
+  int exitCode;
+  try {
+    exitCode = runEditor();
+  } catch (const pc::MachineHalt& halt) {
+    exitCode = halt.exitCode;
+  }
+  frontEnd.close();
+  pc::shutdown();
+  return exitCode;
+}
+
+}  // namespace terminal
