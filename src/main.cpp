@@ -8,12 +8,7 @@
 #include "headless/runner.h"
 #include "machine.h"
 #include "options.h"
-
-namespace {
-
-int runWithTerminal(const pc::PlatformOptions& options);
-
-}  // namespace
+#include "terminal_runner.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -30,14 +25,6 @@ int main(int argc, char** argv) {
     calls.linesJson = linesJson;
     return headless::runHeadless(options, calls);
   }
-  return runWithTerminal(options);
+  return terminal::runInTerminal(options, [&] { return runEditor(options.params); });
 }
 
-namespace {
-
-int runWithTerminal(const pc::PlatformOptions&) {
-  std::fprintf(stderr, "zolten: the terminal front-end is not built yet; use --keys\n");
-  return 70;
-}
-
-}  // namespace
