@@ -7,9 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <sstream>
 
 #include "frontend.h"
 
@@ -40,8 +40,14 @@ std::string findOnPath(const std::string& name) {
 
 Target commandTarget(const std::string& commandLine) {
   Target t;
-  std::istringstream words(commandLine);
-  for (std::string word; words >> word;) t.argv.push_back(word);
+  // Words separated by blanks; the printer command is never handed to a shell.
+  size_t i = 0;
+  while (i < commandLine.size()) {
+    while (i < commandLine.size() && std::isspace(static_cast<unsigned char>(commandLine[i]))) i++;
+    size_t start = i;
+    while (i < commandLine.size() && !std::isspace(static_cast<unsigned char>(commandLine[i]))) i++;
+    if (i > start) t.argv.push_back(commandLine.substr(start, i - start));
+  }
   if (t.argv.empty()) return t;
   t.argv[0] = findOnPath(t.argv[0]);
   if (!t.argv[0].empty()) t.kind = Target::Kind::Command;

@@ -1,8 +1,7 @@
 #include "runner.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
 
 #include "dump.h"
 #include "headless.h"
@@ -15,14 +14,14 @@ std::optional<std::vector<ScriptItem>> loadScript(const pc::PlatformOptions& opt
   if (options.keys) {
     text = *options.keys;
   } else if (options.keysFile) {
-    std::ifstream in(*options.keysFile, std::ios::binary);
+    std::FILE* in = std::fopen(options.keysFile->c_str(), "rb");
     if (!in) {
       error = "cannot read the key script " + *options.keysFile;
       return std::nullopt;
     }
-    std::ostringstream content;
-    content << in.rdbuf();
-    text = content.str();
+    char buffer[8192];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, n);
+    std::fclose(in);
   }
   ScriptResult parsed = parseKeyScript(text);
   if (!parsed.error.empty()) {
