@@ -58,7 +58,8 @@ std::string writeText(int lines, const std::string& extension) {
   char dir[] = "/tmp/zolten-bench-XXXXXX";
   if (!mkdtemp(dir)) return "";
   const std::string path = std::string(dir) + "/text." + extension;
-  const std::string line = "\xE1\xEA\xA0\xA7\xAA\xA0 \xAE \xE6\xA0\xE0\xA5 \xE1\xA0\xAB\xE2\xA0\xAD\xA5 the quick brown fox";
+  const std::string line =
+      "\xE1\xEA\xA0\xA7\xAA\xA0 \xAE \xE6\xA0\xE0\xA5 \xE1\xA0\xAB\xE2\xA0\xAD\xA5 the quick brown fox";
   std::ofstream out(path, std::ios::binary);
   for (int i = 0; i < lines; i++) out << line << "\r\n";
   return path;
@@ -110,8 +111,8 @@ void typeInto(benchmark::State& state, int textLines, const std::string& extensi
     pc::shutdown();
     state.ResumeTiming();
   }
-  state.counters["per_char"] = benchmark::Counter(typed, benchmark::Counter::kIsIterationInvariantRate |
-                                                            benchmark::Counter::kInvert);
+  state.counters["per_char"] =
+      benchmark::Counter(typed, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   std::remove(path.c_str());
   rmdir(path.substr(0, path.rfind('/')).c_str());
 }

@@ -20,7 +20,9 @@ constexpr KeywordTemplate exact(std::string_view text) { return {text, false, fa
 constexpr KeywordTemplate call(std::string_view text) { return {text, true, true}; }
 
 // Colour code 15 in front of the debug call shows it in its own colour.
-constexpr char DEBUG_CALL[] = "\x0F" "debug(); ";
+constexpr char DEBUG_CALL[] =
+    "\x0F"
+    "debug(); ";
 
 constexpr TemplateRow CTRL_TEMPLATES[] = {
     {0x01, caps("absolute "), caps("and "), caps("and ")},

@@ -6,16 +6,16 @@
 #include "commands/later.h"
 #include "commands/lineedit.h"
 #include "commands/movement.h"
-#include "core/linestore.h"
 #include "core/editor.h"
+#include "core/linestore.h"
 #include "core/state.h"
 
 namespace {
 
 constexpr uint8_t BACKSLASH = 0x5C;
-constexpr Command APPEND_WORD = nullptr;   // AppendWord (abbreviations)
-constexpr Command APPEND_LINE = nullptr;   // AppendLine (abbreviations)
-constexpr Command EXPAND_ABBREV = nullptr; // ExpandAbbrev (abbreviations)
+constexpr Command APPEND_WORD = nullptr;    // AppendWord (abbreviations)
+constexpr Command APPEND_LINE = nullptr;    // AppendLine (abbreviations)
+constexpr Command EXPAND_ABBREV = nullptr;  // ExpandAbbrev (abbreviations)
 
 void run(Command command, Stage whenIgnored) {
   if (command)
@@ -44,7 +44,8 @@ void runCtrlAltKey(bool shifted) {
 
 // Ctrl with a Shift: the macro of the key, played with the left Shift and defined with the right.
 void runMacroKey() {
-  if (ed.keyChar == 0 && ed.keyScan >= 0x5E && ed.keyScan <= 0x67) ed.keyScan = static_cast<uint8_t>(ed.keyScan - 0x23);
+  if (ed.keyChar == 0 && ed.keyScan >= 0x5E && ed.keyScan <= 0x67)
+    ed.keyScan = static_cast<uint8_t>(ed.keyScan - 0x23);
   run(later::macroKey, WAIT_STAGE);
 }
 
@@ -58,8 +59,8 @@ Command scrollLockCommand() {
   if (ch == 0 && scan == 0x3B) return nullptr;  // MacroReload
   if (ch == 0 && scan == 0x3C) return nullptr;  // MacroSave
   if (ch == 0 && scan == 0x54) return UndoTakeFile;
-  if (ch == '+') return nullptr;  // MacrosOn
-  if (ch == '-') return nullptr;  // MacrosOff
+  if (ch == '+') return nullptr;     // MacrosOn
+  if (ch == '-') return nullptr;     // MacrosOff
   if (scan == 0x21) return nullptr;  // FormatRagged
   return nullptr;
 }

@@ -4,19 +4,19 @@
 #pragma once
 #include <cstdint>
 
-void TypeCharacter();       // a printable key
+void TypeCharacter();              // a printable key
 void typeKeyCharacter(uint8_t c);  // types c as a key does, after the key's own checks
-void TypeAltPunctuation();  // Alt with [ ] ; ' , . and Alt-F10
-void TypeBackslash();       // Ctrl-\ (no completion)
+void TypeAltPunctuation();         // Alt with [ ] ; ' , . and Alt-F10
+void TypeBackslash();              // Ctrl-\ (no completion)
 void SpaceKey();
-void ToggleInsert();        // Ins
-void LineToUpper();         // Ctrl-F5
-void WordInitialUpper();    // Alt-F5
-void WordInitialLower();    // Alt-F6
-void InsertLastAnswer();    // Ctrl with the keypad "/"
-void NoCommand();           // a key that does nothing in this kind of text
+void ToggleInsert();      // Ins
+void LineToUpper();       // Ctrl-F5
+void WordInitialUpper();  // Alt-F5
+void WordInitialLower();  // Alt-F6
+void InsertLastAnswer();  // Ctrl with the keypad "/"
+void NoCommand();         // a key that does nothing in this kind of text
 
-void FrameOn();             // Scroll Lock held and "*"
-void FrameOff();            // Scroll Lock held and the space key
-void ToggleTabView();       // Scroll Lock held and Tab
-void UndoTakeFile();        // Scroll Lock held and Shift-F1
+void FrameOn();        // Scroll Lock held and "*"
+void FrameOff();       // Scroll Lock held and the space key
+void ToggleTabView();  // Scroll Lock held and Tab
+void UndoTakeFile();   // Scroll Lock held and Shift-F1

@@ -176,9 +176,9 @@ constexpr ControlKey CONTROL_KEYS[] = {
     {0x0A, 0x1C, false, nullptr, nullptr, nullptr},  // Ctrl-Enter SearchAgain
     {0x0A, ANY_SCAN, false, T, T, T},
     {0x0B, ANY_SCAN, false, DeleteToEnd, DeleteToEnd, DeleteToEnd},
-    {0x0C, ANY_SCAN, false, nullptr, T, nullptr},  // Pascal, plain: AlignLeft
-    {0x0D, ANY_SCAN, true, nullptr, nullptr, nullptr},  // Shift-Enter LimitLength
-    {0x0D, 0xE0, false, nullptr, nullptr, nullptr},  // grey Enter BufferPlay
+    {0x0C, ANY_SCAN, false, nullptr, T, nullptr},                      // Pascal, plain: AlignLeft
+    {0x0D, ANY_SCAN, true, nullptr, nullptr, nullptr},                 // Shift-Enter LimitLength
+    {0x0D, 0xE0, false, nullptr, nullptr, nullptr},                    // grey Enter BufferPlay
     {0x0D, 0x1C, false, NextLineStart, NextLineStart, NextLineStart},  // Enter
     {0x0D, ANY_SCAN, false, T, T, T},
     {0x0E, ANY_SCAN, false, T, T, T},

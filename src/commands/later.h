@@ -2,6 +2,7 @@
 // (not through the key map, whose tables hold their own empty entries). Each stays null until its
 // subsystem is there; a caller then does what the text says for that case.
 #pragma once
+#include "core/state.h"
 
 namespace later {
 
@@ -10,7 +11,7 @@ inline void (*extendBlockUp)() = nullptr;
 inline void (*extendBlockDown)() = nullptr;
 inline void (*extendBlockRight)() = nullptr;
 inline void (*extendBlockLeft)() = nullptr;
-// Removes the block marking. Null: the block bounds are cleared here.
+// Removes the block marking (removeBlockMarking below clears the bounds while it is null).
 inline void (*unmark)() = nullptr;
 // Deletes the marked block. Null: the Delete key does not offer it.
 inline void (*deleteBlock)() = nullptr;
@@ -22,3 +23,13 @@ inline bool (*replaceAbbreviation)() = nullptr;
 inline void (*macroKey)() = nullptr;
 
 }  // namespace later
+
+// Removes the block marking; until block marking exists, by clearing the bounds.
+inline void removeBlockMarking() {
+  if (later::unmark) {
+    later::unmark();
+    return;
+  }
+  ed.lineBlockFirst = ed.lineBlockLast = 0;
+  ed.rectFirstLine = ed.rectLastLine = 0;
+}

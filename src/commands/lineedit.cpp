@@ -52,15 +52,6 @@ void deleteCharacterStep(bool deleteKey) {
 
 bool blockMarked() { return ed.lineBlockFirst > 0 || ed.rectFirstLine > 0; }
 
-void unmarkBlocks() {
-  if (later::unmark) {
-    later::unmark();
-    return;
-  }
-  ed.lineBlockFirst = ed.lineBlockLast = 0;
-  ed.rectFirstLine = ed.rectLastLine = 0;
-}
-
 // The next line does not fit behind the cursor: only its words up to the limit move up.
 // False when not even its first word fits.
 bool joinWhatFits(LineStr& s, LineStr& next, int f, int limit) {
@@ -80,7 +71,7 @@ void DeleteChar() {
     int8_t answer = ask(LineStr(cp("Удалить помеченный блок (да - 1 или ВВОД, нет - 0 или Esc) ? ")), 0);
     if (answer > 0) {
       later::deleteBlock();
-      unmarkBlocks();
+      removeBlockMarking();
       enterStage(LAYOUT_STAGE);
       return;
     }
@@ -177,7 +168,8 @@ void JoinLines() {
 
 void DeleteLine() {
   if (ed.curLine == ed.lineCount) {
-    int8_t answer = ask(LineStr(cp("Эта строка - последняя. Удалять (да - 1 или ВВОД, нет - 0 или Esc) ? ")), 0);
+    int8_t answer =
+        ask(LineStr(cp("Эта строка - последняя. Удалять (да - 1 или ВВОД, нет - 0 или Esc) ? ")), 0);
     if (answer <= 0) {
       enterStage(TEXT_STAGE);
       return;

@@ -99,7 +99,8 @@ void gotoPosition(int k) {
   storePreviousPosition();
   ed.curCol = column(ed.posMarkCol[k]);
   if (line != ed.curLine) {
-    setTop(std::clamp<int>(ed.posMarkTop[k], ed.firstTextLine, std::max<int>(ed.lineCount, ed.firstTextLine)));
+    setTop(
+        std::clamp<int>(ed.posMarkTop[k], ed.firstTextLine, std::max<int>(ed.lineCount, ed.firstTextLine)));
     moveToLine(line);
   }
   requestFullRedraw();
@@ -156,7 +157,8 @@ void CursorUp() {
 }
 
 void CursorDown() {
-  const bool extending = shiftHeld() && ed.keyScan == SCAN_DOWN && later::extendBlockDown && ed.curLine < ed.lineCount;
+  const bool extending =
+      shiftHeld() && ed.keyScan == SCAN_DOWN && later::extendBlockDown && ed.curLine < ed.lineCount;
   lineDown();
   endMoveOrExtension(extending);
 }
@@ -237,7 +239,7 @@ void AltWordLeft() {
   LineStr line = getLine(ed.curLine);
   int c = previousWordStart(line, previousWordStart(line, ed.curCol));
   c = scanWordRight(line, c, WORD_AFTER_BLANKS);
-  if (line.at(c) == ' ') c++;
+  if (c <= line.length() && line[c] == ' ') c++;
   ed.curCol = column(c);
   endMove();
 }

@@ -36,15 +36,6 @@ bool beginsParagraph(int n, const Margins& m) {
   return trimmedLength(line) == 0 || firstNonBlank(line) == m.indent;
 }
 
-void removeBlockMarking() {
-  if (later::unmark) {
-    later::unmark();
-    return;
-  }
-  ed.lineBlockFirst = ed.lineBlockLast = 0;
-  ed.rectFirstLine = ed.rectLastLine = 0;
-}
-
 // A rectangular block on the current line stays over the same characters as they move right.
 void followBlock(const Margins& m) {
   if (ed.insertMode != 1 || ed.rectFirstLine != ed.curLine || ed.rectLastLine != ed.curLine ||
@@ -67,8 +58,8 @@ bool startNextLine(const LineStr& s, const Margins& m) {
   ed.curCol = static_cast<int16_t>(m.left);
   ed.lineSaved = 0;
   requestFullRedraw();
-  bool continues = !beginsParagraph(ed.curLine, m) &&
-                   scanWordRight(getLine(ed.curLine), m.left, NEXT_WORD) <= m.right;
+  bool continues =
+      !beginsParagraph(ed.curLine, m) && scanWordRight(getLine(ed.curLine), m.left, NEXT_WORD) <= m.right;
   if (!continues) {
     insertLine(m.width, ed.curLine);
     if (ed.failFlag > 0) return false;
@@ -217,7 +208,9 @@ void listIndent(int& p, const LineStr& s, const LineStr& target) {
       if (target.at(i) != ' ') return false;
     return true;
   };
-  auto startsWith = [&](int at, std::string_view text) { return slice(s, at, at + int(text.size()) - 1) == text; };
+  auto startsWith = [&](int at, std::string_view text) {
+    return slice(s, at, at + int(text.size()) - 1) == text;
+  };
   auto isDigit = [](uint8_t ch) { return ch >= '0' && ch <= '9'; };
   for (char d = '0'; d <= '9'; d++) {
     for (std::string_view suffix : {" ", ") ", ". "}) {

@@ -5,6 +5,7 @@
 #include "blocks/mappings.h"
 #include "core/editor.h"
 #include "core/state.h"
+#include "cp866.h"
 #include "video.h"
 
 const uint8_t VideoModeTable[26] = {0,    0x03, 0x03, 0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D,
@@ -36,19 +37,28 @@ int autosaveUnits(uint8_t c1, uint8_t c2) {
   return -1;
 }
 
+// The parameter as DOS would pass it; false when code page 866 cannot hold it exactly.
+bool toCodePage866(const std::string& utf8, std::string& out) {
+  out = pc::cp866::fromUtf8(utf8);
+  return pc::cp866::toUtf8(out) == utf8;
+}
+
 }  // namespace
 
-void parseCommandLine(const std::vector<std::string>& params) {
-  if (params.empty()) return;
+bool parseCommandLine(const std::vector<std::string>& params) {
+  if (params.empty()) return true;
+  bool nameTaken = true;
   std::string tail;
   size_t nameAt = std::string::npos;
   for (size_t i = 0; i < params.size(); i++) {
     tail += ' ';
-    std::string p = params[i];
+    std::string p;
+    const bool exact = toCodePage866(params[i], p);
     const bool last = i + 1 == params.size();
     if (last && isFileName(p)) {
       nameAt = tail.size();
-      ed.fileName.assign(p);
+      nameTaken = exact && p.size() <= MAX_FILE_NAME;
+      if (nameTaken) ed.fileName.assign(p);
       tail += p;
       break;
     }
@@ -88,4 +98,5 @@ void parseCommandLine(const std::vector<std::string>& params) {
       }
     }
   }
+  return nameTaken;
 }

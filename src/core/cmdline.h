@@ -1,12 +1,19 @@
 // The DOS-style command line: switches, then the file name.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-// Acts on the switches and sets ed.fileName. Parameters are as the shell split them; a switch
-// may start with "/" or "-"; a last parameter that begins with "/" is the file name only when
-// it is an absolute path (contains a further "/").
-void parseCommandLine(const std::vector<std::string>& params);
+constexpr size_t MAX_FILE_NAME = 63;
+
+// Acts on the switches and sets ed.fileName. Parameters are as the shell split them, in UTF-8;
+// the editor sees them in code page 866. A switch may start with "/" or "-"; a last parameter
+// that begins with "/" is the file name only when it is an absolute path (contains a further
+// "/"). Returns false when the last parameter names a file that the editor cannot hold: longer
+// than MAX_FILE_NAME characters, or with characters that code page 866 lacks. fileName then
+// stays empty, so that no file of a mangled or shortened name is ever opened or created.
+bool parseCommandLine(const std::vector<std::string>& params);
 
 // Entries 1..25 of the video-mode table.
 extern const uint8_t VideoModeTable[26];

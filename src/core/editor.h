@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
-// Runs the editor on a DOS-style command line (parameters after the program name; the platform's
-// long options already removed). Returns the exit code. Runs the exit handler at every end.
+// Runs the editor on a DOS-style command line (parameters after the program name as the shell
+// gave them, in UTF-8; the platform's long options already removed). Returns the exit code.
+// Runs the exit handler at every end.
 int runEditor(const std::vector<std::string>& params);
 
 // Asks a command to re-enter the main loop at a stage.

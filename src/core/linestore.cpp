@@ -200,7 +200,8 @@ void deleteChars(int n, int pos, int count) {
 void blankToEndOfLine() {
   if (ed.lineSaved == 0) saveLineToHistory(ed.curLine);
   uint8_t* p = linePtr(ed.curLine);
-  for (int c = ed.curCol; c <= p[0]; c++) p[c] = ' ';
+  // Never from column 0: that is the length byte.
+  for (int c = std::max<int>(ed.curCol, 1); c <= p[0]; c++) p[c] = ' ';
 }
 
 void saveLineToHistory(int n) {

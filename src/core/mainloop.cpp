@@ -117,14 +117,16 @@ Stage handleMouse(uint8_t event) {
 // Waits for a key or a mouse event; returns the stage the command or event asked for.
 Stage waitStage() {
   for (;;) {
+    uint8_t event = MOUSE_NONE;
     if (ed.mousePresent) {
-      uint8_t event = pollMouse();
+      event = pollMouse();
       Stage next = handleMouse(event);
       if (next != WAIT_STAGE) return next;
-      if (event != 0) continue;
     }
     if (keyPending()) break;
-    pc::waitForInput();
+    // While a button is held the mouse is polled again at once (a held corner scrolls on);
+    // otherwise nothing can change before the next input.
+    if (event == MOUSE_NONE) pc::waitForInput();
   }
   readKey();
   ed.nextStage = WAIT_STAGE;

@@ -1,6 +1,7 @@
 // From the start of the program to the main loop, and the exit handler at every end.
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 #include "clock.h"
@@ -11,6 +12,7 @@
 #include "core/mainloop.h"
 #include "core/state.h"
 #include "ems.h"
+#include "files/channel.h"
 #include "files/load.h"
 #include "files/write.h"
 #include "keyboard.h"
@@ -49,17 +51,33 @@ void setStartingView() {
   ed.drawnTopLine = ed.topLine;
 }
 
+// A file name from the command line that the editor could not take is treated as an invalid
+// name: the user may type another one or go on without a file.
+void askForAnotherName() {
+  showMessage(cp("Неверное имя файла!\a"), 1);
+  openTextFile(ed.fileName, mainChannel, OPEN_ASK_ONLY);
+  if (ed.failFlag > 0) {
+    ed.failFlag = 0;
+    ed.fileName.clear();
+  }
+}
+
 // Steps 10 to 12 of start-up: the store and the text. False when the program must end.
-bool loadText() {
+bool loadText(bool nameTaken) {
   ed.modified = 0;
   allocateLineTable();
   if (ed.failFlag > 0) return false;
   resetFileState();
+  if (!nameTaken) askForAnotherName();
   if (!ed.fileName.empty()) {
     loadTextFile();
     if (ed.failFlag > 0) return false;
   } else {
-    appendLoadedLine(nullptr, 0, ed.lineWidth);
+    // An unnamed text is one blank line; a heap too small even for that ends the program, as a
+    // text that cannot be loaded does.
+    int16_t first = 1;
+    insertLine(ed.lineWidth, first);
+    if (ed.failFlag > 0) return false;
   }
   return true;
 }
@@ -74,9 +92,9 @@ void startUp(const std::vector<std::string>& params) {
   ed.boxDrawing = 1;
   ed.blockFileName.assign("KEYDEF.ZLT");
   ed.convertTo1251 = 0;
-  parseCommandLine(params);
+  const bool nameTaken = parseCommandLine(params);
   ed.wordDelimiters.assign(".,:;?!/()-");
-  if (!loadText()) throw ProgramEnd{ed.exitStatus};
+  if (!loadText(nameTaken)) throw ProgramEnd{ed.exitStatus};
   setStartingView();
 }
 
@@ -118,13 +136,47 @@ int failureDialogue(int code) {
   return exitCode;
 }
 
+void restoreCursorAndMouse() {
+  pc::video::setCursorShape(6, 7);
+  if (ed.mousePresent) pc::mouse::hide();
+}
+
 int exitHandler(int code) {
   restoreMachine();
   if (code > 3) code = failureDialogue(code);
   releaseExpandedMemory();
-  pc::video::setCursorShape(6, 7);
-  if (ed.mousePresent) pc::mouse::hide();
+  restoreCursorAndMouse();
   return code;
+}
+
+int endAfterSecondFailure(int code) {
+  restoreMachine();
+  releaseExpandedMemory();
+  restoreCursorAndMouse();
+  return code;
+}
+
+// Exit codes 0 to 3 tell what became of the text, so a failure must never be reported as one
+// of them (nor wrap round to one as a process exit code).
+int failureNumber(int code) { return code > 3 && code <= 255 ? code : FAILURE_INTERNAL; }
+
+// Runs body; when a run-time failure ends it, returns the failure's number. The editor's own
+// failures carry theirs; exhausted memory and an index out of range are the library's forms of
+// the heap and range failures; anything else unexpected is FAILURE_INTERNAL.
+template <typename Body>
+std::optional<int> runTrappingFailures(Body body) {
+  try {
+    body();
+  } catch (const RunTimeFailure& failure) {
+    return failureNumber(failure.code);
+  } catch (const std::bad_alloc&) {
+    return FAILURE_HEAP_OVERFLOW;
+  } catch (const std::out_of_range&) {
+    return FAILURE_RANGE;
+  } catch (const std::exception&) {
+    return FAILURE_INTERNAL;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -149,26 +201,16 @@ void installTimerHandler() {
 
 int runEditor(const std::vector<std::string>& params) {
   int code = 0;
-  try {
+  std::optional<int> failure = runTrappingFailures([&] {
     try {
       startUp(params);
       mainLoop();
     } catch (const ProgramEnd& end) {
       code = end.exitCode;
-    } catch (const RunTimeFailure& failure) {
-      code = failure.code;
-    } catch (const std::bad_alloc&) {
-      code = FAILURE_HEAP_OVERFLOW;
-    } catch (const std::out_of_range&) {
-      code = FAILURE_RANGE;
-    } catch (const std::exception&) {
-      code = FAILURE_INTERNAL;
     }
-    return exitHandler(code);
-  } catch (const RunTimeFailure& failure) {
-    // A failure inside the failure dialogue: nothing more can be offered.
-    restoreMachine();
-    releaseExpandedMemory();
-    return failure.code;
-  }
+  });
+  if (failure) code = *failure;
+  // A failure inside the failure dialogue: nothing more can be offered.
+  std::optional<int> second = runTrappingFailures([&] { code = exitHandler(code); });
+  return second ? endAfterSecondFailure(*second) : code;
 }

@@ -9,13 +9,14 @@ namespace {
 TEST(KeyMap, KeysWithoutABuiltCommandChangeNothing) {
   // Block, search, format, macro, menu, print and tool keys, Ctrl+Alt keys without a command,
   // and the Ctrl-Shift macro keys.
-  const char* keys[] = {"<A-l>", "<A-u>", "<F6>", "<F7>", "<F10>", "<C-F1>", "<C-F9>", "<A-q>",
-                        "<C-v>", "<C-c>", "<C-f>", "<C-l>", "<C-r>", "<C-Enter>", "<S-Enter>",
-                        "<KPEnter>", "<C-S-F5>", "<RS-C-a>", "<C-A-x>", "<C-A-\\>", "\\", "<SL-F1>",
-                        "<SL-+>", "<A-F3>", "<S-F3>", "<C-Ins>", "<C-KP+>"};
+  const char* keys[] = {"<A-l>",     "<A-u>",     "<F6>",     "<F7>",     "<F10>",   "<C-F1>",   "<C-F9>",
+                        "<A-q>",     "<C-v>",     "<C-c>",    "<C-f>",    "<C-l>",   "<C-r>",    "<C-Enter>",
+                        "<S-Enter>", "<KPEnter>", "<C-S-F5>", "<RS-C-a>", "<C-A-x>", "<C-A-\\>", "\\",
+                        "<SL-F1>",   "<SL-+>",    "<A-F3>",   "<S-F3>",   "<C-Ins>", "<C-KP+>"};
   for (const char* k : keys) {
     HeadlessRun run = runEdit("t.txt", {"abc def", "ghi"}, std::string("<Down><Right>") + k);
     ASSERT_FALSE(run.dump.isNull()) << k;
+    EXPECT_EQ(run.exitCode, 124) << k << ": the editor is still running";
     EXPECT_EQ(run.lines(), (std::vector<std::string>{"abc def", "ghi"})) << k;
     EXPECT_EQ(run.state()["curLine"].asInt(), 2) << k;
     EXPECT_EQ(run.state()["curCol"].asInt(), 2) << k;
@@ -37,18 +38,21 @@ TEST(KeyMap, TheSameCtrlKeyByFileKind) {
 TEST(KeyMap, InsToggles) {
   HeadlessRun run = checkEdit({"Ins switches to overwrite", "t.txt", {"abc"}, "<Ins>x", {"xbc"}, 1, 2});
   EXPECT_EQ(run.state()["insertMode"].asInt(), 0);
-  HeadlessRun twice = checkEdit({"Ins twice is insert again", "t.txt", {"abc"}, "<Ins><Ins>x", {"xabc"}, 1, 2});
+  HeadlessRun twice =
+      checkEdit({"Ins twice is insert again", "t.txt", {"abc"}, "<Ins><Ins>x", {"xabc"}, 1, 2});
   EXPECT_EQ(twice.state()["insertMode"].asInt(), 1);
 }
 
 TEST(KeyMap, CaseKeys) {
   const EditCase cases[] = {
-      {"Ctrl-F5 puts the line in capitals", "t.txt", {"abc абв ёж", "x"}, "<C-F5>", {"ABC АБВ ЁЖ", "x"}, 1, 1},
+      {"Ctrl-F5 puts the line in capitals", "t.txt", {"abc абв ёж", "x"}, "<C-F5>",
+       {"ABC АБВ ЁЖ", "x"}, 1, 1},
       {"Alt-F5 capitalises the word before the cursor", "t.txt", {"hello world"}, "<End><A-F5>",
        {"hello World"}, 1, 12},
       {"from inside a word it is the word before that one", "t.txt", {"hello world"},
        "<C-Right><Right><Right><A-F5>", {"Hello world"}, 1, 9},
-      {"Alt-F6 lowers the word's initial", "t.txt", {"Hello World"}, "<Right><Right><A-F6>", {"hello World"}, 1, 3},
+      {"Alt-F6 lowers the word's initial", "t.txt", {"Hello World"}, "<Right><Right><A-F6>",
+       {"hello World"}, 1, 3},
       {"the initial is the letter after a leading quote", "t.txt", {"x \"word\""}, "<End><A-F5>",
        {"x \"Word\""}, 1, 9},
   };

@@ -7,12 +7,12 @@
 #include "support/run_editor.h"
 
 struct EditCase {
-  const char* what;                 // named in failure messages
-  std::string file;                 // its name decides kind, width and insert mode ("t.20": width 20)
-  std::vector<std::string> text;    // the file's lines (UTF-8)
+  const char* what;               // named in failure messages
+  std::string file;               // its name decides kind, width and insert mode ("t.20": width 20)
+  std::vector<std::string> text;  // the file's lines (UTF-8)
   std::string keys;
-  std::vector<std::string> lines;   // the text afterwards (UTF-8, trailing blanks removed)
-  int curLine = 0, curCol = 0;      // 0: not checked
+  std::vector<std::string> lines;      // the text afterwards (UTF-8, trailing blanks removed)
+  int curLine = 0, curCol = 0;         // 0: not checked
   std::vector<std::string> args = {};  // switches before the file name
 };
 

@@ -2,7 +2,6 @@
 // cursor stays on a line of the text, the text keeps at least one line, and nothing fails
 // (run under the sanitizers too). Keys that leave the editor or write files are left out.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <random>
@@ -45,7 +44,8 @@ class CheckingFrontEnd : public FakeFrontEnd {
   static bool screenShowsFailure() {
     const uint16_t* cells = pc::video::pageCells(0);
     std::string row;
-    for (int c = 0; c < pc::video::columns(); c++) row += static_cast<char>(cells[11 * pc::video::rowStride() + c] & 0xFF);
+    for (int c = 0; c < pc::video::columns(); c++)
+      row += static_cast<char>(cells[11 * pc::video::rowStride() + c] & 0xFF);
     return row.find(cp("ОШИБКА ВО ВРЕМЯ ВЫПОЛНЕНИЯ")) != std::string::npos;
   }
 };
@@ -60,9 +60,9 @@ bool leavesOrWrites(uint8_t ch, uint8_t scan) {
 // Keys as a keyboard gives them most of the time (letters, blanks, the cursor block, Ctrl and
 // Alt keys), mixed with any pair and any shift state.
 pc::kbd::Key randomKey(std::mt19937& rng) {
-  static const uint8_t shifts[] = {0, pc::kbd::LEFT_SHIFT, pc::kbd::RIGHT_SHIFT, pc::kbd::CTRL, pc::kbd::ALT,
-                                   pc::kbd::CTRL | pc::kbd::ALT, pc::kbd::CTRL | pc::kbd::LEFT_SHIFT,
-                                   pc::kbd::CAPS_ON};
+  using namespace pc::kbd;
+  static const uint8_t shifts[] = {0,   LEFT_SHIFT,  RIGHT_SHIFT,        CTRL,
+                                   ALT, CTRL | ALT,  CTRL | LEFT_SHIFT,  CAPS_ON};
   static const char* text = "abc de fgh  ij.,() 12) * xyz";
   pc::kbd::Key key;
   for (;;) {

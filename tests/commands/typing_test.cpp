@@ -9,8 +9,8 @@ namespace {
 
 TEST(TypingWrap, WordWrapCases) {
   const EditCase cases[] = {
-      {"a line ending exactly at the margin does not wrap", "t.20", {"", ""},
-       "aaaaa bbbb cccc dddd", {"aaaaa bbbb cccc dddd", ""}, 1, 21},
+      {"a line ending exactly at the margin does not wrap", "t.20", {"", ""}, "aaaaa bbbb cccc dddd",
+       {"aaaaa bbbb cccc dddd", ""}, 1, 21},
       {"one more letter moves the word to a new line; the cursor follows", "t.20", {"", ""},
        "aaaaa bbbb cccc dddde", {"aaaaa bbbb cccc", "dddde", ""}, 2, 6},
       {"a pushed-out word goes to the start of the next line of the paragraph", "t.20",
@@ -20,16 +20,16 @@ TEST(TypingWrap, WordWrapCases) {
        {"xxaaaa bbbb cccc", "dddd", "eeee ffff gggg hhh"}, 1, 3},
       {"a next line that begins a paragraph gets a new line in front of it", "t.20",
        {"aaaa bbbb cccc dddd", "        eeee"}, "xx", {"xxaaaa bbbb cccc", "dddd", "        eeee"}, 1, 3},
-      {"a two-digit list marker indents the moved word", "t.20", {"12) aaaa bbbb ccccc", ""},
-       "<End>dd", {"12) aaaa bbbb", "    cccccdd", ""}, 2, 12},
+      {"a two-digit list marker indents the moved word", "t.20", {"12) aaaa bbbb ccccc", ""}, "<End>dd",
+       {"12) aaaa bbbb", "    cccccdd", ""}, 2, 12},
       {"a digit marker the next line cannot take is not used", "t.20", {"1. aaaa bbbb cccc d", "zz"},
        "<End>dd", {"1. aaaa bbbb cccc", "ddd zz"}, 2, 4},
       {"a bullet puts the word at column 3 even over text", "t.20", {"* aaaa bbbb cccc ddd", "zz yy"},
        "<End>d", {"* aaaa bbbb cccc", "zzdddd  yy"}, 2, 7},
-      {"a word that fits no line stays beyond the margin", "t.20", {" aaaaaaaaaaaaaaaaaaa", ""},
-       "<End>b", {" aaaaaaaaaaaaaaaaaaab", ""}, 1, 21},
-      {"overwrite at the text end wraps like insert", "T.20", {"aaaaa bbbb cccc dddd", ""},
-       "<End>e", {"aaaaa bbbb cccc", "dddde", ""}, 2, 6},
+      {"a word that fits no line stays beyond the margin", "t.20", {" aaaaaaaaaaaaaaaaaaa", ""}, "<End>b",
+       {" aaaaaaaaaaaaaaaaaaab", ""}, 1, 21},
+      {"overwrite at the text end wraps like insert", "T.20", {"aaaaa bbbb cccc dddd", ""}, "<End>e",
+       {"aaaaa bbbb cccc", "dddde", ""}, 2, 6},
   };
   for (const auto& c : cases) checkEdit(c);
 }
@@ -38,8 +38,8 @@ TEST(TypingWrap, BlankBeyondTheMarginStartsTheNextLine) {
   // F3 makes a line of the standard width (20), which the rule needs; lines loaded at the top
   // of a file are wider.
   const EditCase cases[] = {
-      {"a blank next line: a new line is inserted", "t.20", {"start", ""},
-       "<F3>aaaaa bbbb cccc dddd x", {"start", "aaaaa bbbb cccc dddd", "x", ""}, 3, 2},
+      {"a blank next line: a new line is inserted", "t.20", {"start", ""}, "<F3>aaaaa bbbb cccc dddd x",
+       {"start", "aaaaa bbbb cccc dddd", "x", ""}, 3, 2},
       {"a next line that continues the paragraph takes the cursor", "t.20", {"start", "next"},
        "<F3>aaaaa bbbb cccc dddd x", {"start", "aaaaa bbbb cccc dddd", "xnext"}, 3, 2},
       {"a next line that begins a paragraph: a new line is inserted", "t.20", {"start", "        eeee"},
@@ -85,14 +85,15 @@ TEST(TypingKeys, CharactersThatKeysType) {
   const EditCase cases[] = {
       {"Alt with [ and ] types braces", "t.txt", {""}, "<A-[>x<A-]>", {"{x}"}, 1, 4},
       {"Alt-F10 types the character code 0", "t.txt", {""}, "a<A-F10>b", {std::string("a\0b", 3)}, 1, 4},
-      {"a character entered with Alt and the keypad is typed as it is", "t.txt", {""}, "<alt:1>z",
-       {"\x01z"}, 1, 3},
+      {"a character entered with Alt and the keypad is typed as it is", "t.txt", {""}, "<alt:1>z", {"\x01z"},
+       1, 3},
       {"code 1Ah from the keypad is ignored", "t.txt", {""}, "a<alt:26>b", {"ab"}, 1, 3},
       {"Ctrl-\\ types a backslash", "t.txt", {""}, "<C-\\>", {"\\"}, 1, 2},
       {"р typed (scan code 0) is a letter", "t.txt", {""}, "р", {"р"}, 1, 2},
       {"р with a scan code is a grey key (here Up)", "t.txt", {"one", "two"}, "<Down><raw:E0:48>x",
        {"xone", "two"}, 1, 2},
-      {"Ctrl-Backspace deletes the word before the cursor", "t.txt", {"aaa bbb"}, "<End><C-BS>", {"aaa"}, 1, 5},
+      {"Ctrl-Backspace deletes the word before the cursor", "t.txt", {"aaa bbb"}, "<End><C-BS>", {"aaa"},
+       1, 5},
   };
   for (const auto& c : cases) checkEdit(c);
 }

@@ -16,6 +16,13 @@ bool isKeypadDigit(const KeyStroke& k) { return !k.grey && keypadDigit(k.make) >
 std::optional<KeyStroke> asKeypadKey(const KeyStroke& k) {
   KeyStroke kp;
   kp.mods = k.mods & ~ANY_SHIFT;  // + and * need Shift on the main keyboard, not on the keypad
+  if (k.grey && (keypadDigit(k.make) >= 0 || k.make == make::DEL)) {
+    // The grey cursor keys have their twins on the keypad, where Num Lock is off.
+    kp = k;
+    kp.grey = false;
+    kp.numeric = 0;
+    return kp;
+  }
   if (!k.grey && k.make == make::ENTER) {
     kp.make = make::ENTER;
     kp.grey = true;
@@ -118,7 +125,9 @@ void TerminalInput::onKey(const InputEvent& e) {
   }
   if (macroBindNext_) k.mods = static_cast<uint8_t>((k.mods & ~(ANY_SHIFT | ANY_CTRL)) | CTRL_L | SHIFT_R);
   if (macroPlayNext_) k.mods = static_cast<uint8_t>((k.mods & ~(ANY_SHIFT | ANY_CTRL)) | CTRL_L | SHIFT_L);
-  scrollNext_ = keypadNext_ = ctrlKeypadNext_ = macroBindNext_ = macroPlayNext_ = false;
+  if (ctrlNext_ && !(k.mods & ANY_CTRL)) k.mods |= CTRL_L;
+  if (shiftNext_ && !(k.mods & ANY_SHIFT)) k.mods |= SHIFT_L;
+  scrollNext_ = keypadNext_ = ctrlKeypadNext_ = macroBindNext_ = macroPlayNext_ = ctrlNext_ = shiftNext_ = false;
 
   if (feedAltKeypadEntry(k)) return;
 
@@ -144,8 +153,12 @@ bool TerminalInput::takeSubstitutePrefix(const KeyStroke& k, bool press) {
       return true;
     case SHIFT_L:
     case SHIFT_R:
-      if (!f11) return false;
-      if (press) ctrlKeypadNext_ = true;
+      if (press) (f11 ? ctrlKeypadNext_ : ctrlNext_) = true;
+      return true;
+    case ALT_L:
+    case ALT_R:
+      if (f11) return false;
+      if (press) shiftNext_ = true;
       return true;
     case CTRL_L:
     case CTRL_R:
@@ -168,11 +181,13 @@ void TerminalInput::stepKeypadSubstitute() {
 }
 
 bool TerminalInput::substitutePending() const {
-  return scrollNext_ || keypadNext_ || keypadLocked_ || ctrlKeypadNext_ || macroBindNext_ || macroPlayNext_;
+  return scrollNext_ || keypadNext_ || keypadLocked_ || ctrlKeypadNext_ || macroBindNext_ || macroPlayNext_ ||
+         ctrlNext_ || shiftNext_;
 }
 
 void TerminalInput::clearSubstitutes() {
   scrollNext_ = keypadNext_ = keypadLocked_ = ctrlKeypadNext_ = macroBindNext_ = macroPlayNext_ = false;
+  ctrlNext_ = shiftNext_ = false;
 }
 
 // Alt held with keypad digits: the digits build a character code, entered with scan code 0 when

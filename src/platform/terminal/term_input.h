@@ -6,12 +6,15 @@
 // exactly with the kitty protocol), the Alt-keypad entry, and the substitutes for what most
 // terminals cannot send (see docs/keys.md):
 //   F12, key         the key with Scroll Lock held
-//   F11, key         the key on the numeric keypad (0-9 . + - * / Enter); F11 F11 keeps the
-//                    keypad on until the next F11; Alt with digits there is the Alt-keypad entry
+//   F11, key         the key on the numeric keypad (0-9 . + - * / Enter, and the cursor keys as
+//                    the keypad's with Num Lock off); F11 F11 keeps the keypad on until the next
+//                    F11; Alt with digits there is the Alt-keypad entry
 //   Shift-F11, key   Ctrl with that keypad key
 //   Ctrl-F12, key    the key with Ctrl and the right Shift (binds a macro)
 //   Ctrl-F11, key    the key with Ctrl and the left Shift (plays a macro)
-// Esc after one of them cancels it.
+//   Shift-F12, key   the key with Ctrl (Ctrl-Tab, Ctrl-Enter, Ctrl-I ... where they come as plain keys)
+//   Alt-F12, key     the key with Shift (Shift-Enter)
+// The prefixes combine (F12 F11 Ins is Scroll Lock with the keypad's Ins); Esc cancels them.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -91,6 +94,7 @@ class TerminalInput {
 
   bool scrollNext_ = false, keypadNext_ = false, keypadLocked_ = false, ctrlKeypadNext_ = false;
   bool macroBindNext_ = false, macroPlayNext_ = false;
+  bool ctrlNext_ = false, shiftNext_ = false;
 
   uint16_t buttons_ = 0;
 };

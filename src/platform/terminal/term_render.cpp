@@ -63,6 +63,7 @@ struct Renderer::Term {
   std::vector<uint16_t> shown;
   int cols = 0, rows = 0;
   bool posKnown = false;
+  bool pendingWrap = false;
   int row = 0, col = 0;
   bool sgrKnown = false;
   uint8_t sgr = 0x07;
@@ -130,9 +131,17 @@ void Renderer::setColours(Term& t, uint8_t attr, bool blank) const {
 }
 
 void Renderer::moveTo(Term& t, int row, int col) const {
-  if (t.posKnown && row == t.row && col == t.col) return;
+  if (t.posKnown && !t.pendingWrap && row == t.row && col == t.col) return;
   std::string best = cup(row, col);
-  if (t.posKnown) {
+  if (t.posKnown && t.pendingWrap) {
+    // Waiting to wrap after the last column, the cursor goes where CR takes it on every terminal.
+    Term fromStart = t;
+    fromStart.pendingWrap = false;
+    fromStart.col = 0;
+    fromStart.out.clear();
+    moveTo(fromStart, row, col);
+    if (1 + fromStart.out.size() < best.size()) best = "\r" + fromStart.out;
+  } else if (t.posKnown) {
     std::string vertical;
     if (row > t.row) vertical = repeatOrCsi(row - t.row, '\n', "\x1b[B", 'B');
     if (row < t.row) vertical = repeatOrCsi(t.row - row, 0, "\x1b[A", 'A');
@@ -149,6 +158,7 @@ void Renderer::moveTo(Term& t, int row, int col) const {
   t.row = row;
   t.col = col;
   t.posKnown = true;
+  t.pendingWrap = false;
 }
 
 void Renderer::writeCell(Term& t, const Frame& next, int row, int col) const {
@@ -159,8 +169,9 @@ void Renderer::writeCell(Term& t, const Frame& next, int row, int col) const {
   if (blank) t.out += ' ';
   else t.out += glyphTable()[ch];
   t.shown[size_t(row) * t.cols + col] = normalized(cell);
-  // After the last column the terminal waits to wrap: where the cursor is depends on it.
-  if (++t.col >= t.cols) t.posKnown = false;
+  // After the last column the terminal waits to wrap: the cursor stays on it until CR.
+  if (t.col + 1 >= t.cols) t.pendingWrap = true;
+  else t.col++;
 }
 
 std::vector<Renderer::Op> Renderer::changes(const std::vector<uint16_t>& shown, const Frame& next) const {
@@ -257,7 +268,7 @@ std::string Renderer::plainPlan(Term& t, const Frame& next) const {
   finishCursor(inOrder, next);
   Term best = inOrder;
 
-  if (t.posKnown && next.cursorVisible && !ops.empty()) {
+  if (t.posKnown && !t.pendingWrap && next.cursorVisible && !ops.empty()) {
     std::optional<size_t> lead;
     bool atTarget = t.row == next.cursorRow && t.col == next.cursorCol;
     for (size_t i = 0; i < ops.size() && !atTarget && !lead; i++) {
@@ -341,9 +352,10 @@ bool Renderer::scrollPlan(Term& t, const Frame& next) const {
   if (!t.sgrKnown) setColours(t, 0x07, false);
   const bool region = top != 0 || bottom != rows - 1;
   if (region) {
-    t.out += "\x1b[" + num(top + 1) + ";" + num(bottom + 1) + "r";
+    t.out += "\x1b[" + num(top + 1) + (bottom == rows - 1 ? std::string() : ";" + num(bottom + 1)) + "r";
     t.row = t.col = 0;  // setting the margins homes the cursor
     t.posKnown = true;
+    t.pendingWrap = false;
   }
   if (options_.scrollSequences) {
     t.out += "\x1b[" + (n > 1 ? num(n) : std::string()) + (shift > 0 ? "S" : "T");
@@ -353,11 +365,13 @@ bool Renderer::scrollPlan(Term& t, const Frame& next) const {
     t.row = shift > 0 ? bottom : top;
     t.col = 0;
     t.posKnown = true;
+    t.pendingWrap = false;
   }
   if (region) {
     t.out += "\x1b[r";
     t.row = t.col = 0;
     t.posKnown = true;
+    t.pendingWrap = false;
   }
   const uint16_t fill = normalized(static_cast<uint16_t>(t.sgr << 8 | 0x20));
   auto rowAt = [&](int r) { return t.shown.begin() + size_t(r) * cols; };
@@ -378,6 +392,7 @@ std::string Renderer::render(const Frame& next) {
   base.cols = next.cols;
   base.rows = next.rows;
   base.posKnown = posKnown_;
+  base.pendingWrap = pendingWrap_;
   base.row = row_;
   base.col = col_;
   base.sgrKnown = sgrKnown_;
@@ -411,6 +426,7 @@ std::string Renderer::render(const Frame& next) {
   rows_ = next.rows;
   shown_ = std::move(chosen.shown);
   posKnown_ = chosen.posKnown;
+  pendingWrap_ = chosen.pendingWrap;
   row_ = chosen.row;
   col_ = chosen.col;
   sgrKnown_ = chosen.sgrKnown;

@@ -72,6 +72,7 @@ class Renderer {
   int cols_ = 0, rows_ = 0;
   // Where the terminal's cursor is and how it looks, as far as known.
   bool posKnown_ = false;
+  bool pendingWrap_ = false;  // written in the last column; the next character would wrap
   int row_ = 0, col_ = 0;
   bool sgrKnown_ = false;
   uint8_t sgr_ = 0x07;

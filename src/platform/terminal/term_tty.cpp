@@ -177,9 +177,12 @@ bool Tty::open(std::string& error) {
 
 bool Tty::enter(const TtyModes& modes) {
   // Back in the foreground if a program run meanwhile left it elsewhere.
-  signal(SIGTTOU, SIG_IGN);
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGTTOU, &ignore, &previous);
   tcsetpgrp(fd_, getpgrp());
-  signal(SIGTTOU, SIG_DFL);
+  sigaction(SIGTTOU, &previous, nullptr);
 
   termios raw = original_;
   raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY);
@@ -255,6 +258,10 @@ bool Tty::size(int& cols, int& rows) const {
 }
 
 PendingSignals Tty::takeSignals() {
+  // Read and clear with the handlers held off, so that none is lost in between.
+  sigset_t all, old;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &old);
   PendingSignals s;
   s.resized = resizedFlag;
   s.hangup = hangupFlag;
@@ -262,6 +269,7 @@ PendingSignals Tty::takeSignals() {
   s.resumed = resumedFlag;
   resizedFlag = 0;
   resumedFlag = 0;
+  sigprocmask(SIG_SETMASK, &old, nullptr);
   return s;
 }
 

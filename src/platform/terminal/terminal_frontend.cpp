@@ -35,6 +35,11 @@ bool envIs(const char* name, std::initializer_list<const char*> values) {
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
+bool envStartsWith(const char* name, const char* prefix) {
+  const char* v = std::getenv(name);
+  return v && startsWith(v, prefix);
+}
+
 }  // namespace
 
 TerminalFrontEnd::TerminalFrontEnd() : input_(Decoder::Options{}) {}
@@ -69,8 +74,10 @@ bool TerminalFrontEnd::open(const Options& options, std::string& error) {
     return false;
   }
   open_ = true;
-  // xterm names itself in the environment; others answer XTVERSION.
-  versionAllowsModifyOtherKeys_ = std::getenv("XTERM_VERSION") != nullptr;
+  // xterm names itself in the environment (which a multiplexer inside it inherits: those
+  // answer XTVERSION themselves, or are GNU screen, which must not get the mode).
+  versionAllowsModifyOtherKeys_ =
+      std::getenv("XTERM_VERSION") && !std::getenv("TMUX") && !std::getenv("STY") && envStartsWith("TERM", "xterm");
   if (!linuxConsole_) {
     // kitty keyboard flags, terminal name, synchronized output, and DA1, which every terminal
     // answers and so marks the end of the answers.

@@ -358,7 +358,7 @@ TEST(TerminalInputSubstitutes, EscCancelsAPrefix) {
 
 TEST(TerminalInputSubstitutes, PrefixKeysStandForWhatTerminalsCannotSend) {
   const std::string F11 = "\x1b[23~", F12 = "\x1b[24~", SHIFT_F11 = "\x1b[23;2~", CTRL_F11 = "\x1b[23;5~",
-                    CTRL_F12 = "\x1b[24;5~";
+                    CTRL_F12 = "\x1b[24;5~", SHIFT_F12 = "\x1b[24;2~", ALT_F12 = "\x1b[24;3~";
   expectCases({
       {"F12: Scroll Lock held for one key", F12 + "\t\t", {legacy(0x09, 0x0F, 0, SCROLL_HELD), legacy(0x09, 0x0F)}},
       {"F12: ScrollLock-Shift-F1", F12 + "\x1b[1;2P", {legacy(0x00, 0x54, LEFT_SHIFT, SCROLL_HELD)}},
@@ -379,6 +379,15 @@ TEST(TerminalInputSubstitutes, PrefixKeysStandForWhatTerminalsCannotSend) {
       {"F11, three Alt-digits end the entry", F11 + "\x1b" "0\x1b" "6\x1b" "5\x1b" "1",
        {legacy(0x41, 0x00), legacy(0x00, 0x78, ALT)}},
       {"Alt-digit without F11 is Alt-digit", "\x1b" "6", {legacy(0x00, 0x7D, ALT)}},
+      {"F12 F11 Ins: Scroll Lock with the keypad's Ins", F12 + F11 + "\x1b[2~",
+       {legacy(0x00, 0x52, pc::kbd::INSERT_ON, SCROLL_HELD)}},
+      {"Ctrl-F11 with an Alt key: Ctrl-Alt-4", CTRL_F11 + "\x1b" "4", {legacy(0x00, 0x7B, CTRL | ALT | LEFT_SHIFT)}},
+      {"Ctrl-F12 with Alt-backslash: Ctrl-Alt-Shift-backslash", CTRL_F12 + "\x1b\\",
+       {legacy(0xF0, 0x2B, CTRL | ALT | RIGHT_SHIFT)}},
+      {"Shift-F12: Ctrl-Tab", SHIFT_F12 + "\t", {legacy(0x00, 0x94, CTRL)}},
+      {"Shift-F12: Ctrl-I", SHIFT_F12 + "i", {legacy(0x09, 0x17, CTRL)}},
+      {"Alt-F12: Shift-Enter", ALT_F12 + "\r", {legacy(0x0D, 0x1C, LEFT_SHIFT)}},
+      {"Alt-F11 is no prefix", "\x1b[23;3~", {legacy(0x00, 0x8B, ALT)}},
   });
 }
 

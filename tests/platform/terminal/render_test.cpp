@@ -207,7 +207,7 @@ TEST(TerminalRenderer, MovedRowsScrollTheRegion) {
   std::string bytes = renderer.render(next);
   vt.feed(bytes);
   EXPECT_TRUE(shows(vt, next, {}));
-  EXPECT_NE(bytes.find("\x1b[3;25r\x1b[S\x1b[r"), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find("\x1b[3r\x1b[S\x1b[r"), std::string::npos) << bytes;
   EXPECT_LT(bytes.size(), 120u);  // one new line, not 23
 }
 
@@ -217,7 +217,8 @@ TEST(TerminalRenderer, BlankTailIsErased) {
   for (int c = 0; c < 80; c++) f.at(1, c) = 0x0778;
   renderer.render(f);
   for (int c = 3; c < 80; c++) f.at(1, c) = 0x0720;
-  EXPECT_EQ(renderer.render(f), "\x1b[2;4H\x1b[K");
+  // The cursor waits to wrap at the end of the row just written: CR takes it back.
+  EXPECT_EQ(renderer.render(f), "\r\x1b[3C\x1b[K");
 }
 
 TEST(TerminalRenderer, ColoursOfAttributes) {

@@ -1,0 +1,85 @@
+// The video page as the terminal shows it: at the top left, blank around it, the part that
+// fits and a notice on a smaller terminal, the cursor only where it can be seen.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "cp866.h"
+#include "term_frame.h"
+
+using namespace terminal;
+
+namespace {
+
+struct Page {
+  // 132-cell row stride, as the adapter uses for a 90-column mode
+  int cols, rows, stride;
+  std::vector<uint16_t> cells;
+  Page(int c, int r, int s) : cols(c), rows(r), stride(s), cells(size_t(s) * r) {
+    for (int row = 0; row < r; row++)
+      for (int col = 0; col < c; col++) cells[size_t(row) * s + col] = static_cast<uint16_t>(0x1E00 | ('A' + row % 26));
+  }
+  ScreenSource source(int curRow, int curCol) const {
+    ScreenSource s;
+    s.cells = cells.data();
+    s.cols = cols;
+    s.rows = rows;
+    s.stride = stride;
+    s.cursorRow = curRow;
+    s.cursorCol = curCol;
+    s.cursorVisible = true;
+    s.shapeStart = 4;
+    s.shapeEnd = 7;
+    return s;
+  }
+};
+
+TEST(TerminalFrame, LargerTerminalShowsThePageTopLeftAndBlankAround) {
+  Page page(90, 30, 132);
+  Frame f = composeFrame(page.source(29, 89), 100, 40);
+  EXPECT_EQ(f.at(0, 0), 0x1E41);
+  EXPECT_EQ(f.at(29, 89), 0x1E00 | 'D');
+  EXPECT_EQ(f.at(0, 90), 0x0720);   // not the next cells of the 132-cell row
+  EXPECT_EQ(f.at(30, 0), 0x0720);
+  EXPECT_TRUE(f.cursorVisible);
+  EXPECT_EQ(f.cursorShape, CursorShape::BLOCK);
+}
+
+TEST(TerminalFrame, SmallerTerminalShowsWhatFitsAndANoticeOnItsLastRow) {
+  Page page(80, 25, 80);
+  Frame f = composeFrame(page.source(3, 5), 40, 10);
+  EXPECT_EQ(f.cols, 40);
+  EXPECT_EQ(f.rows, 10);
+  EXPECT_EQ(f.at(8, 39), 0x1E00 | 'I');
+  std::string notice;
+  for (int c = 0; c < 40; c++) {
+    EXPECT_EQ(f.at(9, c) >> 8, NOTICE_ATTR);
+    notice += static_cast<char>(f.at(9, c) & 0xFF);
+  }
+  EXPECT_EQ(pc::cp866::toUtf8(notice).rfind("Окно 40x10 меньше экрана 80x25", 0), 0u);
+  EXPECT_TRUE(f.cursorVisible);
+
+  // A cursor on the notice row or beyond the right edge is not shown.
+  EXPECT_FALSE(composeFrame(page.source(9, 5), 40, 10).cursorVisible);
+  EXPECT_FALSE(composeFrame(page.source(3, 45), 40, 10).cursorVisible);
+  // Nothing breaks on a terminal of one row.
+  Frame tiny = composeFrame(page.source(0, 0), 1, 1);
+  EXPECT_EQ(tiny.at(0, 0) >> 8, NOTICE_ATTR);
+  EXPECT_FALSE(tiny.cursorVisible);
+}
+
+TEST(TerminalFrame, CursorShapesAndTheHiddenShape) {
+  struct Case {
+    uint8_t start, end;
+    CursorShape shape;
+  };
+  for (Case c : {Case{4, 7, CursorShape::BLOCK}, Case{6, 7, CursorShape::UNDERLINE}, Case{0, 7, CursorShape::BLOCK},
+                 Case{7, 7, CursorShape::UNDERLINE}})
+    EXPECT_EQ(shapeOf(c.start, c.end), c.shape) << int(c.start) << "-" << int(c.end);
+  Page page(80, 25, 80);
+  ScreenSource s = page.source(1, 1);
+  s.shapeStart = 0x20;  // the BIOS's "no cursor" shape
+  EXPECT_FALSE(composeFrame(s, 80, 25).cursorVisible);
+}
+
+}  // namespace
