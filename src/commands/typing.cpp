@@ -163,10 +163,12 @@ bool typeCharAt(uint8_t c, const Margins& m) {
     return true;
   }
   if (m.left + (n - k) > m.right) {
-    // The word would not fit on a line of its own: it stays beyond the margin.
+    // The word would not fit on a line of its own: it stays beyond the margin. The cursor
+    // moves on past the margin too, so that the following letters come after this one
+    // (holding it still would type the rest of the word in reverse order).
     storeLine(s, ed.curLine);
     redrawCurrentLine();
-    advanceCursor(m);
+    ed.curCol++;
     return true;
   }
   return wrapLastWord(s, k, n, m);

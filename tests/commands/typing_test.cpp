@@ -27,7 +27,9 @@ TEST(TypingWrap, WordWrapCases) {
       {"a bullet puts the word at column 3 even over text", "t.20", {"* aaaa bbbb cccc ddd", "zz yy"},
        "<End>d", {"* aaaa bbbb cccc", "zzdddd  yy"}, 2, 7},
       {"a word that fits no line stays beyond the margin", "t.20", {" aaaaaaaaaaaaaaaaaaa", ""}, "<End>b",
-       {" aaaaaaaaaaaaaaaaaaab", ""}, 1, 21},
+       {" aaaaaaaaaaaaaaaaaaab", ""}, 1, 22},
+      {"letters typed beyond the margin on such a word keep their order", "t.20",
+       {" aaaaaaaaaaaaaaaaaaa", ""}, "<End>bcd", {" aaaaaaaaaaaaaaaaaaabcd", ""}, 1, 24},
       {"overwrite at the text end wraps like insert", "T.20", {"aaaaa bbbb cccc dddd", ""}, "<End>e",
        {"aaaaa bbbb cccc", "dddde", ""}, 2, 6},
   };

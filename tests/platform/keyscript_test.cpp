@@ -86,6 +86,7 @@ TEST(PlatformKeyScript, EachNotationGivesTheEnhancedKeyboardsPair) {
       {"<caps:on>A", 0x41, 0x1E, NUM | CAPS, 0},
       {"<caps:on>1", 0x31, 0x02, NUM | CAPS, 0},
       {"<caps:on><S-b>", 0x62, 0x30, NUM | CAPS | LS, 0},
+      {"<caps:on><C-b>", 0x02, 0x30, NUM | CAPS | CTRL, LCTRL},  // Ctrl with a letter names the key: no Shift
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.script);

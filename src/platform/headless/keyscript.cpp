@@ -296,8 +296,10 @@ class Parser {
       applyPrefixFlags(flags, p, caps_);
       return addKey(keyOf(word(0, code), flags));
     }
-    // Caps Lock reverses Shift for letters: a lower-case letter then needs Shift.
+    // Caps Lock reverses Shift for letters: a lower-case letter then needs Shift. With Ctrl or
+    // Alt a letter names its key, whatever its case: <C-b> is Ctrl-B, Shift only with S-.
     bool impliedShift = key->letter ? key->shifted != caps_ : key->shifted;
+    if (key->letter && (p.ctrl || p.alt)) impliedShift = false;
     Prefixes held = p;
     if (impliedShift && !p.shift && !p.rightShift) held.shift = true;
     bool shiftHeld = held.shift || held.rightShift;
