@@ -4,6 +4,7 @@
 
 #include "core/state.h"
 #include "heap.h"
+#include "video.h"
 #include "support/fake_frontend.h"
 
 namespace {
@@ -102,6 +103,7 @@ TEST_F(LineStoreTest, DeleteRenumbersAndClearsMarks) {
   load({"1", "2", "3", "4", "5"});
   ed.lineMarks[0] = 2;
   ed.lineMarks[1] = 4;
+  ed.lineMarks[2] = 3;
   ed.posMarkLine[1] = 3;
   ed.posMarkTop[1] = 3;
   ed.lineBlockFirst = ed.lineBlockLast = 3;
@@ -114,7 +116,8 @@ TEST_F(LineStoreTest, DeleteRenumbersAndClearsMarks) {
   EXPECT_EQ(text(3), "4");
   EXPECT_EQ(ed.lineMarks[0], 2);
   EXPECT_EQ(ed.lineMarks[1], 3);
-  EXPECT_EQ(ed.posMarkLine[1], 0) << "the mark on the deleted line is cleared";
+  EXPECT_EQ(ed.lineMarks[2], 0) << "the line mark on the deleted line is cleared";
+  EXPECT_EQ(ed.posMarkLine[1], 0) << "the position mark on the deleted line is cleared";
   EXPECT_EQ(ed.posMarkTop[1], 3) << "posMarkTop is never cleared";
   EXPECT_EQ(ed.lineBlockFirst, 0) << "a one-line block on the deleted line vanishes";
   EXPECT_EQ(ed.lineBlockLast, 0);
@@ -176,14 +179,42 @@ TEST_F(LineStoreTest, DeleteCharsKeepsTheLength) {
   EXPECT_EQ(text(1), "adef  ");
 }
 
-TEST_F(LineStoreTest, NestedLevelRefusesLine2001) {
-  ed.maxLines = NESTED_MAX_LINES;
-  for (int i = 0; i < NESTED_MAX_LINES; i++) ASSERT_TRUE(appendLoadedLine(nullptr, 0, 0));
-  int16_t n = 5;
-  insertLine(10, n);
-  EXPECT_EQ(ed.failFlag, 1);
-  EXPECT_EQ(n, 4);
-  EXPECT_EQ(ed.lineCount, NESTED_MAX_LINES);
+// Row 2 of the screen, where messages are shown.
+std::string messageRow() {
+  std::string out;
+  const uint16_t* cells = pc::video::pageCells(0) + pc::video::rowStride();
+  for (int c = 0; c < pc::video::columns(); c++) out += static_cast<char>(cells[c] & 0xFF);
+  return out;
+}
+
+TEST(InsertLineRefusal, AFullTableOrAShortHeapInsertsNothing) {
+  struct Case {
+    const char* what;
+    uint32_t heapKB;
+    uint16_t maxLines;
+    int lines;
+    const char* message;
+  } cases[] = {
+      {"a nested level refuses line 2001", 9000, NESTED_MAX_LINES, NESTED_MAX_LINES,
+       "СЛИШКОМ МНОГО СТРОК! НЕ ЗАПИСЫВАЙТЕ ЭТОТ ФАЙЛ!"},
+      {"no heap block for the new line", 60, MAX_LINES, 5, "НЕ ХВАТАЕТ ПАМЯТИ!"},
+  };
+  for (const auto& c : cases) {
+    BootedMachine machine(c.heapKB, false);
+    ed = EditorState{};
+    ed.maxLines = c.maxLines;
+    allocateLineTable();
+    resetFileState();
+    for (int i = 0; i < c.lines; i++) ASSERT_TRUE(appendLoadedLine(nullptr, 0, 0));
+    if (c.lines < c.maxLines)  // use up the heap
+      while (pc::heap::largestFreeBlock() > 10) pc::heap::allocate(8);
+    int16_t n = 3;
+    insertLine(10, n);
+    EXPECT_EQ(ed.failFlag, 1) << c.what;
+    EXPECT_EQ(n, 2) << c.what << ": the caller's line stays the one that was current";
+    EXPECT_EQ(ed.lineCount, c.lines) << c.what;
+    EXPECT_NE(messageRow().find(cp(c.message)), std::string::npos) << c.what;
+  }
 }
 
 TEST(LineTablePlacement, ExpandedMemoryFirstThenHeap) {

@@ -24,6 +24,16 @@ TEST(StartUp, ScriptUsedUpEndsWith124) {
   EXPECT_EQ(run.state()["curCol"].asInt(), 1);
 }
 
+TEST(StartUp, AHeapTooSmallForTheTextEndsTheProgramWithTwo) {
+  // 47 K cannot hold the 48 K line table; 48 K holds it but not the blank line after it.
+  for (const char* heap : {"47", "48"}) {
+    HeadlessRun run = runHeadless("<A-x>", {"--no-ems", "--heap", heap});
+    EXPECT_EQ(run.exitCode, 2) << heap;
+    EXPECT_NE(run.row(2).find("НЕ ХВАТАЕТ ПАМЯТИ!"), std::string::npos) << heap << ": " << run.row(2);
+    EXPECT_EQ(run.row(12).find("ОШИБКА"), std::string::npos) << heap << ": not a run-time failure";
+  }
+}
+
 TEST(StartUp, BadKeyScriptIsRefusedBeforeTheEditorStarts) {
   HeadlessRun run = runHeadless("ab<F99>", {});
   EXPECT_EQ(run.exitCode, 64);
@@ -79,6 +89,55 @@ TEST(CommandLine, FileNameRules) {
   }
 }
 
+TEST(CommandLine, VideoModeSwitchPicksTheTableEntryAndLeavingRestoresModeThree) {
+  struct Case {
+    const char* arg;
+    int index, cols, rows;
+  } cases[] = {
+      {"/80", 15, 80, 30},   // mode 50h
+      {"/24", 3, 132, 44},   // mode 18h
+      {"/99", 25, 80, 25},   // not in the table: the search stops at entry 25; not offered
+  };
+  for (const auto& c : cases) {
+    HeadlessRun run = runHeadless("", {c.arg});
+    ASSERT_FALSE(run.dump.isNull()) << c.arg;
+    EXPECT_EQ(run.state()["videoModeIndex"].asInt(), c.index) << c.arg;
+    EXPECT_EQ(run.dump["cols"].asInt(), c.cols) << c.arg;
+    EXPECT_EQ(run.dump["rows"].asInt(), c.rows) << c.arg;
+  }
+  HeadlessRun left = runHeadless("<A-x>", {"/80"});
+  EXPECT_EQ(left.exitCode, 2);
+  EXPECT_EQ(left.dump["rows"].asInt(), 25) << "the exit handler sets mode 3 again";
+}
+
+TEST(CommandLine, ACyrillicFileNameOpensThatFile) {
+  std::string dir = makeTempDir();
+  writeFile(dir + "/привет.txt", "hello\r\n");
+  HeadlessRun run = runHeadless("<A-x>", {"привет.txt"}, dir);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.state()["fileName"].string, "привет.txt");
+  EXPECT_EQ(run.lines(), std::vector<std::string>{"hello"});
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no file of a mangled name";
+}
+
+TEST(CommandLine, ANameTheEditorCannotHoldIsAskedForAgain) {
+  const std::string names[] = {
+      std::string(70, 'a') + ".txt",  // longer than 63 characters
+      "caf\u00e9.txt",                 // a letter code page 866 lacks
+  };
+  for (const auto& name : names) {
+    std::string dir = makeTempDir();
+    HeadlessRun asked = runHeadless("", {name}, dir);
+    EXPECT_NE(asked.row(2).find("Неверное имя файла!"), std::string::npos) << name << ": " << asked.row(2);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 0) << name << ": nothing created";
+
+    HeadlessRun renamed = runHeadless("new.txt<Enter>x<F2>", {name}, dir);
+    EXPECT_EQ(renamed.state()["fileName"].string, "new.txt") << name;
+    EXPECT_EQ(readFile(dir + "/new.txt"), "x\r\n") << name;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << name;
+  }
+}
+
 TEST(CommandLine, SwitchesAfterPrinterStringAreActedOnToo) {
   std::string dir = makeTempDir();
   HeadlessRun run = runHeadless("", {"/Pabc", "/J", "f.txt"}, dir);
@@ -125,13 +184,24 @@ TEST_F(Leaving, SavedWithF2AndUnchangedEndsWithZero) {
   EXPECT_EQ(readFile(file), "xhello\r\n");
 }
 
-TEST_F(Leaving, AFailedSaveReturnsToTheText) {
+TEST_F(Leaving, ASaveThatDidNotCompleteReturnsToTheText) {
   // A directory of that name cannot be replaced by a file.
   std::string target = dir + "/sub";
   std::filesystem::create_directory(target);
-  HeadlessRun run = runHeadless("x<Esc>1", {target});
-  EXPECT_EQ(run.exitCode, 124) << "the editor must not end as if saved";
-  EXPECT_EQ(run.state()["modified"].asInt(), 1);
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string keys;
+  } cases[] = {
+      {"a write error", {target}, "x<Esc>1"},
+      {"Esc on the name prompt of an unnamed text", {}, "x<Esc>1<Esc>"},
+  };
+  for (const auto& c : cases) {
+    HeadlessRun run = runHeadless(c.keys, c.args, dir);
+    EXPECT_EQ(run.exitCode, 124) << c.what << ": the editor must not end as if saved";
+    EXPECT_EQ(run.state()["modified"].asInt(), 1) << c.what;
+    EXPECT_EQ(run.state()["exitStatus"].asInt(), 2) << c.what;
+  }
 }
 
 TEST_F(Leaving, AutosaveSavesAModifiedTextAfterItsInterval) {
@@ -142,6 +212,30 @@ TEST_F(Leaving, AutosaveSavesAModifiedTextAfterItsInterval) {
   HeadlessRun run = runHeadless("x<wait:60000>", {"/D1", file});
   EXPECT_EQ(readFile(file), "xhello\r\n");
   EXPECT_EQ(run.state()["modified"].asInt(), 0);
+}
+
+TEST(MainLoop, TheCursorLeavingTheScreenScrollsSideways) {
+  // A line of 100 characters: End puts the cursor on column 101 of the 80-column screen.
+  struct Case {
+    std::vector<std::string> switches;
+    std::string keys;
+    int hScroll, cursorCol;
+  } cases[] = {
+      {{}, "<End>", 40, 61},        // half a screen
+      {{"/J"}, "<End>", 21, 80},    // the cursor stays at the edge
+      {{}, "<End><Home>", 0, 1},
+      {{"/J"}, "<End><Home>", 0, 1},
+  };
+  for (const auto& c : cases) {
+    std::string dir = makeTempDir();
+    writeFile(dir + "/t.txt", std::string(100, 'x') + "\r\n");
+    std::vector<std::string> args = c.switches;
+    args.push_back("t.txt");
+    HeadlessRun run = runHeadless(c.keys, args, dir);
+    ASSERT_FALSE(run.dump.isNull()) << c.keys;
+    EXPECT_EQ(run.state()["hScroll"].asInt(), c.hScroll) << c.keys;
+    EXPECT_EQ(run.dump["cursor"]["col"].asInt(), c.cursorCol) << c.keys;
+  }
 }
 
 }  // namespace
