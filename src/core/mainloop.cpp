@@ -19,7 +19,20 @@ void enterStage(int stage) { ed.nextStage = static_cast<Stage>(stage); }
 
 namespace {
 
+// The screen the last full layout was made for. When the display changes under the editor (a
+// terminal shrunk below the current mode, which then falls back to mode 03h and is cleared),
+// the whole screen is laid out again.
+struct Geometry {
+  uint8_t mode = 0;
+  int cols = 0, rows = 0;
+  bool operator==(const Geometry&) const = default;
+};
+Geometry laidOut;
+
+Geometry currentGeometry() { return {pc::video::currentMode(), screenCols(), screenRows()}; }
+
 void layoutStage() {
+  laidOut = currentGeometry();
   clearMessageLine();
   ed.replacePending = 0;
   if (ed.insertMode)
@@ -117,6 +130,10 @@ Stage handleMouse(uint8_t event) {
 // Waits for a key or a mouse event; returns the stage the command or event asked for.
 Stage waitStage() {
   for (;;) {
+    if (!(currentGeometry() == laidOut)) {
+      ed.pageStep = static_cast<uint8_t>(screenRows() - ed.headerLineCount - 3);
+      return LAYOUT_STAGE;
+    }
     uint8_t event = MOUSE_NONE;
     if (ed.mousePresent) {
       event = pollMouse();

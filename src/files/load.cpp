@@ -69,6 +69,7 @@ struct PassResult {
   enum Kind { DONE, MEMORY_SHORT, READ_ERROR } kind = DONE;
   bool tooManyLines = false;
   bool linesCut = false;
+  bool rulerTaken = false;  // the header search took its settings from a ruler line
   int crLfEnds = 0, lfEnds = 0;
   int shortWidth = 0;  // the width that did not fit, for MEMORY_SHORT
 };
@@ -126,6 +127,7 @@ PassResult Loader::readPass(TextChannel& ch) {
       ed.lineWidth = line.text.length();
       setBlankLine();
     }
+    r.rulerTaken = true;
     ed.headerLineCount = static_cast<uint8_t>(ed.lineCount);
     if (ed.headerLineCount > 1 && ed.fileKind == 0) ed.insertMode = 0;
     setTabStopsFromRuler(line.text);
@@ -204,7 +206,10 @@ Outcome Loader::run() {
   }
   closeChannel(mainChannel);
   ed.lfLineEnds = r.lfEnds > r.crLfEnds ? 1 : 0;
-  if (detectCodePage1251()) beforeHeader.restore();
+  // A converted text keeps nothing of a "ruler" that was a line with capital Е: what the header
+  // search took from it goes back, its line width included. Without such a line the conversion's
+  // own width stands.
+  if (detectCodePage1251() && r.rulerTaken) beforeHeader.restore();
   if (r.tooManyLines) showTooManyLines();
   if (r.linesCut) showLinesCut();
   return Outcome::LOADED;
