@@ -26,7 +26,8 @@ uint8_t askDriveLetter() {
   return ed.keyChar;
 }
 
-// The same name on another drive: the drive letter replaced, or put in front.
+// The same name on another drive: the drive letter replaced, or put in front. Only a colon in
+// the second place is a drive: a Linux name may hold one anywhere else.
 std::string nameOnDrive(uint8_t letter) {
   std::string name = ed.fileName.str();
   if (name.size() >= 2 && name[1] == ':')

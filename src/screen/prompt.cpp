@@ -376,6 +376,8 @@ void placeQuestionCursor(uint8_t cursorMode) {
 }
 
 // Waits for a key, reading the mouse meanwhile. True when a click on the question answered it.
+// A pending key is looked at before every read of the mouse: a button held in a screen corner
+// makes every read return at once, and must not keep a typed answer waiting.
 bool clickAnswered(int8_t& answer) {
   for (;;) {
     if (ed.mousePresent) {
@@ -402,7 +404,7 @@ bool clickAnswered(int8_t& answer) {
         default:
           break;
       }
-      if (event != 0) continue;
+      if (event != MOUSE_NONE) continue;
     }
     if (keyPending()) return false;
     pc::waitForInput();

@@ -226,19 +226,35 @@ TEST_F(FilesLoad, CodePage866IsLeftAlone) {
 }
 
 TEST_F(FilesLoad, ACapitalEIn1251IsNoRuler) {
-  // "Ее" in code page 1251 starts with C5h: the header search takes line 2 for a ruler, the
-  // conversion must take back all it set.
-  std::string text = cp1251(PROSE) + "\r\n" + cp1251(cp("Ее звали Елена")) + "\r\n";
-  for (int i = 0; i < 5; i++) text += cp1251(PROSE) + "\r\n";
-  load("letter.70", text);
-  EXPECT_EQ(ed.convertTo1251, 1);
-  EXPECT_EQ(ed.headerLineCount, 0);
-  EXPECT_EQ(ed.lineWidth, 70);
-  EXPECT_EQ(ed.blankLine.length(), 70);
-  EXPECT_EQ(ed.insertMode, 1);
-  EXPECT_EQ(ed.formatWidth, 0);  // the starting view takes it from the line width
-  for (int i = 1; i <= 32; i++) EXPECT_EQ(ed.tabStops[i], 1 + (i - 1) * 8) << i;
-  EXPECT_EQ(lines()[1], cp("Ее звали Елена"));
+  // "Ее" in code page 1251 starts with C5h: the header search takes that line for a ruler, and the
+  // conversion must take back all it set. Without such a line the converted text gets width 254.
+  const std::string capitalE = cp1251(cp("Ее звали Елена"));
+  struct Case {
+    const char* name;
+    bool fakeRuler;
+    int lineWidth, formatWidth, firstTab;
+  } cases[] = {
+      {"letter.70", true, 70, 0, 1},  // the starting view takes the format width from the line width
+      {"prog.pas", true, 126, 0, 3},
+      {"notes.70", false, 254, 70, 1},
+  };
+  for (const auto& c : cases) {
+    resetFileState();
+    ed.formatWidth = 0;
+    ed.tabStops[1] = 1;
+    std::string text = cp1251(PROSE) + "\r\n" + (c.fakeRuler ? capitalE : cp1251(PROSE)) + "\r\n";
+    for (int i = 0; i < 5; i++) text += cp1251(PROSE) + "\r\n";
+    load(c.name, text);
+    EXPECT_EQ(ed.convertTo1251, 1) << c.name;
+    EXPECT_EQ(ed.headerLineCount, 0) << c.name;
+    EXPECT_EQ(ed.lineWidth, c.lineWidth) << c.name;
+    EXPECT_EQ(ed.blankLine.length(), c.lineWidth) << c.name;
+    EXPECT_EQ(ed.formatWidth, c.formatWidth) << c.name;
+    EXPECT_EQ(ed.insertMode, 1) << c.name;
+    EXPECT_EQ(ed.tabStops[1], c.firstTab) << c.name;
+    for (int i = 2; i <= 32; i++) EXPECT_EQ(ed.tabStops[i], 1 + (i - 1) * 8) << c.name << " " << i;
+    EXPECT_EQ(lines()[1], c.fakeRuler ? cp("Ее звали Елена") : PROSE) << c.name;
+  }
 }
 
 TEST_F(FilesLoad, BoxDrawingAloneIsTakenFor1251) {

@@ -167,15 +167,27 @@ TEST_F(MouseInputTest, RightClickRemovesTheMarking) {
 }
 
 TEST_F(MouseInputTest, LeftDragMarksTheLinesBetweenAndRestoresTheCursor) {
-  placeCursorAt(20, 4);
-  ed.lineSaved = 1;
-  drag(10, 4, 15, 8);  // screen rows 5 to 9
-  EXPECT_EQ(pollMouse(), MOUSE_DONE);
-  EXPECT_EQ(calls, (std::vector<Call>{{"Unmark", 20, 4}, {"MarkLineBlock", 3, 11}, {"MarkLineBlock", 7, 16}}));
-  EXPECT_EQ(ed.curLine, 20);
-  EXPECT_EQ(ed.curCol, 4);
-  EXPECT_EQ(ed.lineSaved, 1);
-  EXPECT_EQ(ed.lastMouseCol, MOUSE_NO_CELL);
+  // The release can come with the move (a terminal reports the button going up at the new cell).
+  for (bool releasedWithTheMove : {false, true}) {
+    calls.clear();
+    placeCursorAt(20, 4);
+    ed.lineSaved = 1;
+    if (releasedWithTheMove) {
+      fe.mouse(10, 4, pc::mouse::LEFT);
+      fe.mouse(15, 8, 0);
+    } else {
+      drag(10, 4, 15, 8);  // screen rows 5 to 9
+    }
+    EXPECT_EQ(pollMouse(), MOUSE_DONE) << releasedWithTheMove;
+    EXPECT_EQ(calls, (std::vector<Call>{{"Unmark", 20, 4}, {"MarkLineBlock", 3, 11}, {"MarkLineBlock", 7, 16}}))
+        << releasedWithTheMove;
+    EXPECT_EQ(ed.curLine, 20) << releasedWithTheMove;
+    EXPECT_EQ(ed.curCol, 4) << releasedWithTheMove;
+    EXPECT_EQ(ed.lineSaved, 1) << releasedWithTheMove;
+    EXPECT_EQ(ed.lastMouseCol, MOUSE_NO_CELL) << releasedWithTheMove;
+    EXPECT_EQ(ed.lastMouseButtons, 3) << releasedWithTheMove << ": set by the wait for the release";
+    EXPECT_TRUE(fe.queue.empty()) << releasedWithTheMove;
+  }
 }
 
 TEST_F(MouseInputTest, RightDragMarksARectangle) {

@@ -102,6 +102,7 @@ TEST_F(PromptTest, TypingAtOnceReplacesTheDefaultOtherwiseItEdits) {
       {{scan::END}, "foox"},
       {{scan::END, scan::HOME}, "x"},     // End and Home are no edits
       {{scan::LEFT}, "x"},                // Left at the first column moves nothing
+      {{scan::END, scan::RIGHT, scan::HOME}, "xfoo"},  // Right edits even where it cannot move
   };
   for (const Case& c : cases) {
     ed.promptHistory[0].assign("foo");
@@ -319,6 +320,16 @@ TEST_F(PromptTest, F5TextIsStoredInTheHistory) {
   enter();
   EXPECT_EQ(answer("", SEARCH), "012");
   EXPECT_EQ(ed.promptHistory[1].str(), "012");
+
+  // A taken text may be longer than the input can be typed; the history keeps 53 characters.
+  const std::string wide = std::string(30, 'a') + std::string(40, 'b');
+  load({wide});
+  ed.rectFirstLine = ed.rectLastLine = 3;
+  ed.rectLastCol = 70;
+  ext(scan::F5);
+  enter();
+  EXPECT_EQ(answer("", SEARCH), wide);
+  EXPECT_EQ(ed.promptHistory[2].str(), wide.substr(0, 53));
 }
 
 TEST_F(PromptTest, WordUnderTheCursorWithF6AndF8) {
@@ -511,6 +522,14 @@ TEST_F(AskMouseTest, ClicksElsewhereAreIgnored) {
   key('0', 0x0B);
   EXPECT_EQ(askQuestion(), ANSWER_NO);
   EXPECT_EQ(ed.keyChar, '0');
+}
+
+TEST_F(AskMouseTest, AKeyAnswersWhileAButtonIsHeldInACorner) {
+  // Held in the top right corner, every read of the mouse returns at once with a corner event.
+  machine.fe.mouse(uint16_t(screenCols() - 1), 0, pc::mouse::LEFT);
+  key('1', 0x02);
+  EXPECT_EQ(askQuestion(), ANSWER_YES);
+  EXPECT_EQ(ed.keyChar, '1');
 }
 
 TEST_F(AskMouseTest, PointerMasksAreSwitchedOnlyWhileReadingTheMouse) {
