@@ -380,6 +380,7 @@ void placeQuestionCursor(uint8_t cursorMode) {
 // makes every read return at once, and must not keep a typed answer waiting.
 bool clickAnswered(int8_t& answer) {
   for (;;) {
+    if (keyPending()) return false;
     if (ed.mousePresent) {
       // The pointer shows the cell's attribute XOR 77h, so a click reads back which coloured
       // part of the question it hit.
@@ -406,7 +407,6 @@ bool clickAnswered(int8_t& answer) {
       }
       if (event != MOUSE_NONE) continue;
     }
-    if (keyPending()) return false;
     pc::waitForInput();
   }
 }
