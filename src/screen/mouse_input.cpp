@@ -99,10 +99,12 @@ uint8_t scrollAtCorner(uint8_t result) {
 // buttons together delete the marked block on the way), put the cursor back, and make the next
 // press a new one.
 uint8_t finishGesture(bool bothHeld, bool released) {
-  if (!bothHeld && !released) {
+  if (!bothHeld) {
     ed.lastMouseButtons = BOTH_BUTTONS;
-    pc::mouse::State s = readMouseUntil([](uint16_t b) { return b == 0 || b == BOTH_BUTTONS; });
-    bothHeld = s.buttons == BOTH_BUTTONS;
+    if (!released) {
+      pc::mouse::State s = readMouseUntil([](uint16_t b) { return b == 0 || b == BOTH_BUTTONS; });
+      bothHeld = s.buttons == BOTH_BUTTONS;
+    }
   }
   if (bothHeld) {
     run(blockCommands.deleteBlock);
