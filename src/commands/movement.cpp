@@ -376,11 +376,12 @@ void GotoLineNumber() {
     showMessage(cp("     Введите номер строки:"), 0);
     LineStr answer(ed.gotoAnswer.view());
     promptLine(answer, 3);
+    // Kept even when cancelled: the next F4 offers what was typed.
+    ed.gotoAnswer.assign(answer.view());
     if (ed.failFlag > 0 || answer.length() == 0) {
       enterStage(TEXT_STAGE);
       return;
     }
-    ed.gotoAnswer.assign(answer.view());
     if (parseLineNumber(answer, n)) break;
   }
   if (n <= 0) {

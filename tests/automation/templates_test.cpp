@@ -3,6 +3,8 @@
 // names Ctrl-letters in capitals: a small letter would then be typed with Shift.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "commands/edit_run.h"
 
 namespace {
@@ -31,6 +33,64 @@ TEST(Templates, KeywordsByFileKind) {
       {"a template overwrites in overwrite mode", "P.PAS", {"  xxxxxxxxxx"}, "<C-b>", {"  begin xxxx"}, 1, 9},
   };
   for (const auto& c : cases) checkEdit(c);
+}
+
+// Every template key of each file kind, one per line (Enter on the last line adds the next), once
+// with Caps Lock off and once on. Keys whose cell in this kind is a command of another subsystem
+// (alignment, format) are left out of that kind's run.
+TEST(Templates, EveryKeyOfEveryKind) {
+  struct KindCase {
+    const char* file;
+    std::string indent;  // the left margin of the kind
+    std::vector<std::pair<const char*, const char*>> keys;  // key (letter in small), what it types
+  };
+  const KindCase kinds[] = {
+      {"p.pas",
+       "  ",
+       {{"a", "absolute"}, {"b", "begin"},      {"c", "procedure"}, {"d", "\x0f" "debug();"},
+        {"e", "else"},     {"f", "function"},   {"g", "goto"},      {"h", "while"},
+        {"i", "integer"},  {"j", ""},           {"m", ""},          {"n", "end;"},
+        {"o", ""},         {"p", "repeat"},     {"q", " :="},       {"r", "readln();"},
+        {"s", "assign();"}, {"t", "then"},      {"u", "until"},     {"w", "writeln();"},
+        {"x", ""},         {"[", "(*"},         {"Space", " :="},   {"A-t", "string"},
+        {"A-p", ""}}},
+      {"a.asm",
+       "        ",
+       {{"a", "and"}, {"b", "byte ptr"}, {"c", "cmp"},      {"d", ""},    {"e", ""},    {"g", ""},
+        {"h", ""},    {"i", "inc"},      {"j", "jmp"},      {"l", "loop"}, {"m", "mov"}, {"n", ""},
+        {"o", "offset"}, {"p", "push"},  {"q", ""},         {"s", "sub"}, {"t", "the"}, {"u", ""},
+        {"w", "word ptr"}, {"x", "xor"}, {"[", ""},         {"A-t", ""},  {"A-p", "pop"}}},
+      {"t.txt",
+       "",
+       {{"a", "and"}, {"b", ""}, {"d", ""}, {"e", ""}, {"g", ""}, {"h", ""},   {"i", ""},   {"j", ""},
+        {"m", ""},    {"n", ""}, {"o", ""}, {"p", ""}, {"q", ""}, {"s", ""},   {"t", "the"}, {"u", ""},
+        {"w", ""},    {"x", ""}, {"[", ""}, {"A-t", ""}, {"A-p", ""}}},
+  };
+  // Upper case as Caps Lock gives it, except the templates typed as they are.
+  auto capitals = [](std::string text) {
+    if (text == " :=" || text == "(*" || text == "the") return text;
+    for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return text;
+  };
+  for (const KindCase& kind : kinds) {
+    for (bool caps : {false, true}) {
+      std::string keys = caps ? "<caps:on>" : "";
+      std::vector<std::string> lines;
+      for (const auto& [key, typed] : kind.keys) {
+        std::string name = key;
+        if (caps && name.size() == 1) name = capitals(name);
+        if (caps && name == "A-t") name = "A-T";
+        if (caps && name == "A-p") name = "A-P";
+        keys += (name.rfind("A-", 0) == 0 ? "<" : "<C-") + name + "><Enter>";
+        std::string text = caps ? capitals(typed) : typed;
+        lines.push_back(text.empty() ? "" : kind.indent + text);
+      }
+      lines.push_back("");
+      HeadlessRun run = runEdit(kind.file, {""}, keys);
+      ASSERT_FALSE(run.dump.isNull()) << kind.file;
+      EXPECT_EQ(run.lines(), lines) << kind.file << (caps ? " with Caps Lock" : "");
+    }
+  }
 }
 
 }  // namespace

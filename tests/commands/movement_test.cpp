@@ -110,6 +110,7 @@ TEST(MovementLines, GoToLineNumber) {
       {"F4 with Esc does nothing", "t.txt", HUNDRED, "<F4>7<Esc>", 1, 1, 1},
       {"F4 asks again when the answer is not a number", "t.txt", HUNDRED, "<F4>5x<Enter>7<Enter>", 7, 1, 7},
       {"F4 offers the last answer again", "t.txt", HUNDRED, "<F4>30<Enter><C-Home><F4><Enter>", 30, 1, 30},
+      {"F4 offers an answer cancelled with Esc again", "t.txt", HUNDRED, "<F4>7<Esc><F4><Enter>", 7, 1, 7},
   });
 }
 
