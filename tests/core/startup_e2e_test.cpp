@@ -153,35 +153,29 @@ class Leaving : public ::testing::Test {
   void SetUp() override { writeFile(file, "hello\r\n"); }
 };
 
-TEST_F(Leaving, UnchangedTextEndsWithTwo) {
-  HeadlessRun run = runHeadless("<Esc>", {file});
-  EXPECT_EQ(run.exitCode, 2);
-}
-
-TEST_F(Leaving, SaveOnLeavingEndsWithOne) {
-  HeadlessRun run = runHeadless("x<Esc>1", {file});
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(readFile(file), "xhello\r\n");
-}
-
-TEST_F(Leaving, DiscardingEndsWithThree) {
-  HeadlessRun run = runHeadless("x<Esc>0", {file});
-  EXPECT_EQ(run.exitCode, 3);
-  EXPECT_EQ(readFile(file), "hello\r\n");
-}
-
-TEST_F(Leaving, EnterAsksAgainAndEscReturnsToTheText) {
-  HeadlessRun run = runHeadless("x<Esc><Enter><Esc>", {file});
-  EXPECT_EQ(run.exitCode, 124);
-  EXPECT_EQ(run.state()["modified"].asInt(), 1);
-  EXPECT_EQ(run.lines()[0], "xhello");
-  EXPECT_EQ(readFile(file), "hello\r\n");
-}
-
-TEST_F(Leaving, SavedWithF2AndUnchangedEndsWithZero) {
-  HeadlessRun run = runHeadless("x<F2><A-x>", {file});
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(readFile(file), "xhello\r\n");
+TEST_F(Leaving, ExitCodesAndWhatIsOnDisk) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    int exitCode;
+    std::string onDisk;
+  } cases[] = {
+      {"unchanged", "<Esc>", 2, "hello\r\n"},
+      {"saved on leaving", "x<Esc>1", 1, "xhello\r\n"},
+      {"changes discarded", "x<Esc>0", 3, "hello\r\n"},
+      {"saved with F2 and unchanged since", "x<F2><A-x>", 0, "xhello\r\n"},
+      {"Enter asks again, Esc returns to the text", "x<Esc><Enter><Esc>", 124, "hello\r\n"},
+  };
+  for (const auto& c : cases) {
+    writeFile(file, "hello\r\n");
+    HeadlessRun run = runHeadless(c.keys, {file});
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.what;
+    EXPECT_EQ(readFile(file), c.onDisk) << c.what;
+    if (c.exitCode == 124) {
+      EXPECT_EQ(run.state()["modified"].asInt(), 1) << c.what;
+      EXPECT_EQ(run.lines()[0], "xhello") << c.what;
+    }
+  }
 }
 
 TEST_F(Leaving, ASaveThatDidNotCompleteReturnsToTheText) {
