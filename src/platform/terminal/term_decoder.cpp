@@ -474,6 +474,18 @@ void Decoder::handleSs3(char final) {
 
 void Decoder::handleTilde(int number, int mods, int eventType) {
   std::optional<uint8_t> locks = locksOf(mods);
+  const int withShift = ((mods - 1) | 1) + 1;
+  if (options_.linuxConsole) {
+    // The console's keymap gives Shift-F1 ... Shift-F10 the strings of F11 ... F20: with the
+    // kernel's Shift held, F11 and F12 are Shift-F1 and Shift-F2.
+    constexpr int CONSOLE_SHIFTED_F[] = {23, 24, 25, 26, 28, 29, 31, 32, 33, 34};
+    for (int k = 0; k < 10; k++) {
+      if (CONSOLE_SHIFTED_F[k] == number && (k >= 2 || (heldMods_ & ANY_SHIFT))) {
+        emitSpecial(static_cast<uint8_t>(make::F1 + k), false, withShift, eventType, locks);
+        return;
+      }
+    }
+  }
   switch (number) {
     case 1:
     case 7: emitSpecial(make::HOME, true, mods, eventType, locks); return;
@@ -496,11 +508,11 @@ void Decoder::handleTilde(int number, int mods, int eventType) {
     emitSpecial(static_cast<uint8_t>(make::F1 + 5 + number - 17), false, mods, eventType, locks);
     return;
   }
-  // F13-F20, which the Linux console and some others send for Shift-F1 ... Shift-F8.
+  // F13-F20, which some terminals send for Shift-F1 ... Shift-F8.
   constexpr int SHIFTED_F[] = {25, 26, 28, 29, 31, 32, 33, 34};
   for (int k = 0; k < 8; k++) {
     if (SHIFTED_F[k] == number) {
-      emitSpecial(static_cast<uint8_t>(make::F1 + k), false, ((mods - 1) | 1) + 1, eventType, locks);
+      emitSpecial(static_cast<uint8_t>(make::F1 + k), false, withShift, eventType, locks);
       return;
     }
   }

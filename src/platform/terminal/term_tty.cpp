@@ -72,6 +72,10 @@ void onTerminate(int) {
   wake();
 }
 void onContinue(int) {
+  // Stopped without notice (SIGSTOP) while it had the terminal: the shell may have reset it.
+  // After a stop through onStop, or while another program has the terminal, there is nothing
+  // to take back here.
+  if (!inTerminal) return;
   resumedFlag = 1;
   wake();
 }
@@ -83,20 +87,30 @@ void onFatal(int sig) {
 }
 
 void onStop(int) {
-  bool was = inTerminal;
+  const int saved = errno;
+  const bool was = inTerminal;
   restoreNow();
+  // Stop for real. The signal is blocked while its handler runs: raised as it is, it would stay
+  // pending and come straight back to this handler once that is installed again, for ever.
   signal(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   raise(SIGTSTP);
-  // Continued: the main flow takes the terminal back.
+  // Continued (or never stopped: an orphaned process group discards the stop).
+  sigprocmask(SIG_BLOCK, &stop, nullptr);
   struct sigaction sa {};
   sa.sa_handler = onStop;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
   sigaction(SIGTSTP, &sa, nullptr);
   if (was) {
+    // The main flow takes the terminal back.
     resumedFlag = 1;
     wake();
   }
+  errno = saved;
 }
 
 void atExitRestore() { restoreNow(); }
@@ -140,6 +154,8 @@ std::string restoreSequence(const TtyModes& m) {
   if (m.kittyKeyboard) s += "\x1b[<u";
   if (m.modifyOtherKeys) s += "\x1b[>4m";
   if (m.mouse) s += MOUSE_OFF;
+  // A frame cut short may have left a scroll region or an update the terminal holds back.
+  s += "\x1b[?2026l\x1b[r";
   s += "\x1b[?1004l\x1b[?2004l\x1b>\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
   return s;
 }
@@ -175,15 +191,18 @@ bool Tty::open(std::string& error) {
   return true;
 }
 
-bool Tty::enter(const TtyModes& modes) {
-  // Back in the foreground if a program run meanwhile left it elsewhere.
+void Tty::takeForeground() {
   struct sigaction ignore {}, previous {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGTTOU, &ignore, &previous);
   tcsetpgrp(fd_, getpgrp());
   sigaction(SIGTTOU, &previous, nullptr);
+}
 
+bool Tty::enter(const TtyModes& modes) {
+  // Not in the foreground (started with "&", or continued with "bg"), setting the modes stops
+  // the editor until the shell gives it the terminal.
   termios raw = original_;
   raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY);
   raw.c_oflag &= ~OPOST;
@@ -212,8 +231,12 @@ void Tty::leave() { restoreNow(); }
 bool Tty::entered() const { return inTerminal; }
 
 bool Tty::write(std::string_view bytes) {
+  const bool wasEntered = inTerminal;
   size_t done = 0;
   while (done < bytes.size()) {
+    // Given back meanwhile (a stop): the rest of the frame belongs to a screen no longer shown,
+    // and everything is drawn again once the terminal is taken back.
+    if (wasEntered && !inTerminal) return true;
     ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (n > 0) {
       done += size_t(n);
@@ -274,9 +297,12 @@ PendingSignals Tty::takeSignals() {
 }
 
 void Tty::holdKeyboardSignals(bool hold) {
-  for (int sig : {SIGINT, SIGQUIT, SIGTSTP}) {
+  // Ctrl-C and Ctrl-\ are for the other program. A stop (Ctrl-Z) is not held: the editor stops
+  // with the program, so that the shell that started them sees the job stop and continues both;
+  // a program stopped alone would never end, and the editor would wait for it for ever.
+  for (int sig : {SIGINT, SIGQUIT}) {
     if (hold) signal(sig, SIG_IGN);
-    else install(sig, sig == SIGTSTP ? onStop : onTerminate);
+    else install(sig, onTerminate);
   }
 }
 

@@ -39,6 +39,9 @@ class Tty {
   void setModes(const TtyModes& modes);
   // Undoes everything enter did.
   void leave();
+  // Makes the editor's process group the terminal's foreground again after another program had
+  // the terminal (an interactive shell puts its jobs in groups of their own).
+  void takeForeground();
   bool entered() const;
 
   bool write(std::string_view bytes);
@@ -48,7 +51,7 @@ class Tty {
   bool size(int& cols, int& rows) const;
 
   PendingSignals takeSignals();
-  // Ignores the keyboard's signals while another program has the terminal.
+  // Ignores the keyboard's Ctrl-C and Ctrl-\ while another program has the terminal.
   void holdKeyboardSignals(bool hold);
 
   // The Linux console: the modifiers held (terminal::SHIFT_L... bits) and lock flags

@@ -177,12 +177,16 @@ int TerminalFrontEnd::runProgram(const std::vector<std::string>& argv) {
   tty_.holdKeyboardSignals(true);
   int result = pc::process::runAndWait(argv, false);
   tty_.holdKeyboardSignals(false);
+  tty_.takeForeground();
   if (!takeBack()) terminalGone();
   serviceSignals();
   return result;
 }
 
 bool TerminalFrontEnd::takeBack() {
+  // Still set up after a stop it could not see coming: undone first, so that nothing (the
+  // kitty flags, above all) is pushed twice.
+  if (tty_.entered()) tty_.leave();
   updateSize();
   renderer_.invalidate();
   return tty_.enter(modes_);

@@ -219,6 +219,17 @@ TEST(TerminalInputLegacy, LinuxConsole) {
   in.feed("\x1bOw", 0);
   EXPECT_EQ(show(take(in)), show({legacy(0xE0, 0x8D, CTRL), legacy(0x00, 0x0F, LEFT_SHIFT),
                                   {0x00, 0x47, 0, 0}}));
+
+  // The console sends F11 ... F20 for Shift-F1 ... Shift-F10.
+  TerminalInput fkeys({.linuxConsole = true});
+  fkeys.setConsoleState(SHIFT_L, LOCK_NUM);
+  fkeys.feed("\x1b[23~\x1b[24~\x1b[25~\x1b[28~\x1b[34~", 0);
+  fkeys.setConsoleState(0, LOCK_NUM);
+  fkeys.feed("\x1b[23~7\x1b[26~", 0);  // F11 without Shift is still the keypad prefix
+  EXPECT_EQ(show(take(fkeys)), show({legacy(0x00, 0x54, LEFT_SHIFT), legacy(0x00, 0x55, LEFT_SHIFT),
+                                     legacy(0x00, 0x56, LEFT_SHIFT), legacy(0x00, 0x58, LEFT_SHIFT),
+                                     legacy(0x00, 0x5D, LEFT_SHIFT), legacy(0x37, 0x47),
+                                     legacy(0x00, 0x57, LEFT_SHIFT)}));
 }
 
 TEST(TerminalInputModifyOtherKeys, EncodedCombinations) {

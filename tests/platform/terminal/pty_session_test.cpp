@@ -1,18 +1,26 @@
 // The real program on a pseudo-terminal whose other end is the test: it answers the queries as
 // a particular terminal would and checks what the program asks of it, and what it undoes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "machine.h"
+#include "terminal_frontend.h"
+#include "video.h"
 
 namespace {
 
@@ -37,6 +45,15 @@ class TerminalOnPty : public ::testing::Test {
   }
 
   void start(const char* colorterm = nullptr) {
+    startChild([colorterm] {
+      if (colorterm) setenv("COLORTERM", colorterm, 1);
+      execl(ZOLTEN_BINARY, ZOLTEN_BINARY, "text.txt", static_cast<char*>(nullptr));
+    });
+  }
+
+  // Runs body in a child whose controlling terminal is the pty, in the fixture's folder, as an
+  // xterm-like terminal that names no particular program.
+  void startChild(const std::function<void()>& body) {
     winsize ws{};
     ws.ws_col = 80;
     ws.ws_row = 25;
@@ -46,10 +63,8 @@ class TerminalOnPty : public ::testing::Test {
       if (chdir(dir_.c_str()) != 0) _exit(127);
       setenv("ZOLTEN_STATE_DIR", dir_.c_str(), 1);
       setenv("TERM", "xterm-256color", 1);
-      unsetenv("XTERM_VERSION");
-      if (colorterm) setenv("COLORTERM", colorterm, 1);
-      else unsetenv("COLORTERM");
-      execl(ZOLTEN_BINARY, ZOLTEN_BINARY, "text.txt", static_cast<char*>(nullptr));
+      for (const char* name : {"XTERM_VERSION", "COLORTERM", "TMUX", "STY"}) unsetenv(name);
+      body();
       _exit(127);
     }
   }
@@ -72,6 +87,8 @@ class TerminalOnPty : public ::testing::Test {
   // What was written since the last mark.
   std::string sinceMark() const { return output_.substr(seen_); }
   void mark() { seen_ = output_.size(); }
+  // The mark just after text (which readUntil found): what followed it in the same read counts.
+  void markAfter(const std::string& text) { seen_ = output_.find(text, seen_) + text.size(); }
 
   void send(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
 
@@ -86,6 +103,20 @@ class TerminalOnPty : public ::testing::Test {
       }
     }
     return -1;
+  }
+
+  // Processor time the program has used, in clock ticks.
+  long cpuTicks() {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; fields >> field; i++) {
+      if (i == 14) utime = std::atol(field.c_str());
+      if (i == 15) stime = std::atol(field.c_str());
+    }
+    return utime + stime;
   }
 
   long voluntarySwitches() {
@@ -168,6 +199,30 @@ TEST_F(TerminalOnPty, IdleEditorDoesNotWakeUp) {
   EXPECT_EQ(sinceMark(), "");
 }
 
+TEST_F(TerminalOnPty, StopGivesTheTerminalBackAndTheEditorTakesItAgain) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_TRUE(readUntil(QUERIES));
+  send("\x1b[?62;22c");
+  ASSERT_TRUE(readUntil("строка=1"));
+  readUntil("\x01never", 200);
+  mark();
+  // The program is alone in its process group on a terminal of its own, so the stop itself is
+  // discarded: it goes on at once, as after a continue.
+  ASSERT_EQ(kill(pid_, SIGTSTP), 0);
+  ASSERT_TRUE(readUntil("строка=1")) << "the screen is drawn again: " << sinceMark();
+  const std::string tail = sinceMark();
+  const size_t left = tail.find("\x1b[?1049l"), back = tail.find("\x1b[?1049h"), clear = tail.find("\x1b[2J");
+  EXPECT_NE(left, std::string::npos);
+  EXPECT_LT(left, back);
+  EXPECT_LT(back, clear) << "a full repaint once it is back";
+  readUntil("\x01never", 100);
+  const long ticks = cpuTicks();
+  readUntil("\x01never", 500);
+  EXPECT_LE(cpuTicks() - ticks, 2) << "it waits without running";
+  send("\x1b");
+  EXPECT_EQ(waitExit(), 2);
+}
+
 TEST_F(TerminalOnPty, SmallerTerminalShowsWhatFitsAndANotice) {
   ASSERT_NO_FATAL_FAILURE(start());
   ASSERT_TRUE(readUntil(QUERIES));
@@ -194,6 +249,199 @@ TEST_F(TerminalOnPty, TruecolourWhenTheTerminalSaysSo) {
   ASSERT_TRUE(readUntil("строка=1"));
   EXPECT_NE(output_.find("38;2;170;170;170"), std::string::npos);  // light grey text
   EXPECT_EQ(output_.find("\x1b[0;37;40m"), std::string::npos);
+}
+
+// The platform call that hands the terminal to another program, on the pty: a machine on the
+// terminal front-end shows a line, runs the program with the terminal, and shows the line again.
+class HandingOverTheTerminal : public TerminalOnPty {
+ protected:
+  static constexpr const char* SCREEN_TEXT = "THE EDITOR'S SCREEN";
+
+  void SetUp() override {
+    TerminalOnPty::SetUp();
+    ASSERT_EQ(pipe2(reportPipe_, O_CLOEXEC), 0);
+  }
+
+  void TearDown() override {
+    if (editorGroup_ > 0) kill(-editorGroup_, SIGKILL);
+    for (int fd : reportPipe_)
+      if (fd >= 0) close(fd);
+    TerminalOnPty::TearDown();
+  }
+
+  // In the child: shows SCREEN_TEXT, hands the terminal to the program, shows the text again,
+  // and reports the program's exit code and whether the terminal was raw again after it.
+  [[noreturn]] static void runMachine(const std::vector<std::string>& program, int reportFd) {
+    terminal::TerminalFrontEnd frontEnd;
+    std::string error;
+    if (!frontEnd.open(terminal::Options{}, error)) _exit(125);
+    pc::MachineConfig config;
+    config.persistSearchRecord = false;
+    config.displayCols = frontEnd.displayCols();
+    config.displayRows = frontEnd.displayRows();
+    pc::boot(config, &frontEnd);
+    uint16_t* cells = pc::video::pageCells(0);
+    for (size_t i = 0; SCREEN_TEXT[i]; i++) cells[i] = static_cast<uint16_t>(0x0700 | uint8_t(SCREEN_TEXT[i]));
+    frontEnd.waitInput(frontEnd.nowMs() + 300);  // drawn, and the terminal's answers read
+    const int code = frontEnd.runProgram(program);
+    termios modes{};
+    tcgetattr(STDIN_FILENO, &modes);
+    const bool raw = !(modes.c_lflag & (ICANON | ECHO | ISIG));
+    frontEnd.waitInput(frontEnd.nowMs() + 300);
+    dprintf(reportFd, "program %d, raw %d\n", code, raw ? 1 : 0);
+    frontEnd.close();
+    pc::shutdown();
+    _exit(0);
+  }
+
+  enum class Start {
+    ALONE,           // the machine is the child itself
+    FOREGROUND_JOB,  // the child is a shell with job control, the machine its job in the foreground
+    BACKGROUND_JOB,  // ... started in the background
+  };
+
+  // As a shell with job control, the child reports the job's stops, gives it the terminal and
+  // continues it each time.
+  void startMachine(const std::vector<std::string>& program, Start how = Start::ALONE) {
+    const int reportFd = reportPipe_[1];
+    startChild([program, reportFd, how] {
+      if (system("stty -g > stty.before") != 0) _exit(126);
+      if (how == Start::ALONE) runMachine(program, reportFd);
+      signal(SIGTTOU, SIG_IGN);
+      const pid_t job = fork();
+      if (job == 0) {
+        setpgid(0, 0);
+        signal(SIGTTOU, SIG_DFL);
+        // A job started in the foreground starts once the shell has given it the terminal.
+        while (how == Start::FOREGROUND_JOB && tcgetpgrp(STDIN_FILENO) != getpgrp()) usleep(1000);
+        runMachine(program, reportFd);
+      }
+      setpgid(job, job);
+      if (how == Start::FOREGROUND_JOB) tcsetpgrp(STDIN_FILENO, job);
+      dprintf(reportFd, "job %d\n", job);
+      int status = 0;
+      while (waitpid(job, &status, WUNTRACED) == job && WIFSTOPPED(status)) {
+        dprintf(reportFd, "stopped\n");
+        tcsetpgrp(STDIN_FILENO, job);
+        kill(-job, SIGCONT);
+      }
+      dprintf(reportFd, "ended %d\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+      _exit(0);
+    });
+    close(reportPipe_[1]);
+    reportPipe_[1] = -1;
+    if (how != Start::ALONE) {
+      ASSERT_TRUE(reportsUntil("\n"));
+      editorGroup_ = std::atoi(reports_.c_str() + 4);
+    }
+    ASSERT_TRUE(readUntil(QUERIES)) << sinceMark();
+    send("\x1b[?62;22c");
+    ASSERT_TRUE(readUntil(SCREEN_TEXT)) << sinceMark();
+    markAfter(SCREEN_TEXT);
+  }
+
+  // Reads the child's reports, and meanwhile what it writes on the terminal, until text is
+  // among the reports or the time is up.
+  bool reportsUntil(const std::string& text, int ms = 5000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    bool terminalOpen = true;
+    while (reports_.find(text) == std::string::npos) {
+      int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
+      if (left <= 0) return false;
+      pollfd p[2] = {{terminalOpen ? master_ : -1, POLLIN, 0}, {reportPipe_[0], POLLIN, 0}};
+      if (poll(p, 2, left) <= 0) continue;
+      char buf[4096];
+      if (p[0].revents) {
+        ssize_t n = read(master_, buf, sizeof buf);
+        if (n > 0) output_.append(buf, size_t(n));
+        else terminalOpen = false;
+      }
+      if (p[1].revents) {
+        ssize_t n = read(reportPipe_[0], buf, sizeof buf);
+        if (n <= 0) return reports_.find(text) != std::string::npos;
+        reports_.append(buf, size_t(n));
+      }
+    }
+    return true;
+  }
+
+  static std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  int reportPipe_[2] = {-1, -1};
+  std::string reports_;
+  pid_t editorGroup_ = -1;
+};
+
+TEST_F(HandingOverTheTerminal, TheProgramGetsTheTerminalAsItWasAndTheScreenComesBack) {
+  ASSERT_NO_FATAL_FAILURE(
+      startMachine({"/bin/sh", "-c", "stty -g > stty.during; echo ready; read line; echo \"got:$line\""}));
+  ASSERT_TRUE(readUntil("ready")) << sinceMark();
+  const std::string handing = sinceMark();
+  for (const char* undone : {"\x1b[?1049l", "\x1b[?2004l", "\x1b[?1006l", "\x1b[?25h", "\x1b>"})
+    EXPECT_NE(handing.find(undone), std::string::npos) << "not undone before the program: " << undone + 1;
+  EXPECT_LT(handing.find("\x1b[?1049l"), handing.find("ready"));
+  EXPECT_EQ(readFile(dir_ + "/stty.during"), readFile(dir_ + "/stty.before")) << "the modes the terminal had";
+
+  // The program reads the terminal a line at a time, with the echo.
+  markAfter("ready");
+  send("hello\r");
+  ASSERT_TRUE(readUntil("got:hello")) << sinceMark();
+  EXPECT_NE(sinceMark().find("hello\r\ngot:hello"), std::string::npos) << sinceMark();
+
+  markAfter("got:hello");
+  ASSERT_TRUE(readUntil(SCREEN_TEXT)) << sinceMark();
+  const std::string back = sinceMark();
+  const size_t enter = back.find("\x1b[?1049h"), clear = back.find("\x1b[2J");
+  EXPECT_NE(enter, std::string::npos);
+  EXPECT_LT(enter, clear);
+  EXPECT_LT(clear, back.find(SCREEN_TEXT)) << "the whole screen drawn again";
+  EXPECT_NE(back.find("\x1b[?2004h"), std::string::npos);
+  ASSERT_TRUE(reportsUntil("\n"));
+  EXPECT_EQ(reports_, "program 0, raw 1\n");
+}
+
+TEST_F(HandingOverTheTerminal, CtrlCEndsTheProgramAndNotTheEditor) {
+  ASSERT_NO_FATAL_FAILURE(startMachine({"/bin/sh", "-c", "echo ready; exec sleep 10"}));
+  ASSERT_TRUE(readUntil("ready")) << sinceMark();
+  markAfter("ready");
+  send("\x03");
+  ASSERT_TRUE(readUntil(SCREEN_TEXT, 3000)) << sinceMark();
+  ASSERT_TRUE(reportsUntil("\n"));
+  EXPECT_EQ(reports_, "program " + std::to_string(128 + SIGINT) + ", raw 1\n");
+}
+
+TEST_F(HandingOverTheTerminal, CtrlZStopsTheEditorWithTheProgramAndBothGoOn) {
+  ASSERT_NO_FATAL_FAILURE(startMachine({"/bin/sh", "-c", "echo ready; sleep 2; echo done"}, Start::FOREGROUND_JOB));
+  ASSERT_TRUE(readUntil("ready")) << sinceMark();
+  send("\x1a");
+  ASSERT_TRUE(reportsUntil("stopped\n", 3000)) << "the shell sees the job stop: " << reports_;
+  ASSERT_TRUE(readUntil("done")) << sinceMark();
+  ASSERT_TRUE(readUntil(SCREEN_TEXT)) << sinceMark();
+  ASSERT_TRUE(reportsUntil("ended 0\n")) << reports_;
+  EXPECT_EQ(reports_.substr(reports_.find('\n') + 1), "stopped\nprogram 0, raw 1\nended 0\n");
+}
+
+TEST_F(HandingOverTheTerminal, StartedInTheBackgroundItWaitsForTheTerminal) {
+  ASSERT_NO_FATAL_FAILURE(startMachine({"true"}, Start::BACKGROUND_JOB));
+  ASSERT_TRUE(reportsUntil("ended 0\n")) << reports_;
+  EXPECT_EQ(reports_.substr(reports_.find('\n') + 1), "stopped\nprogram 0, raw 1\nended 0\n")
+      << "stopped before it took the terminal";
+}
+
+TEST_F(HandingOverTheTerminal, TheEditorTakesTheForegroundBackFromTheProgram) {
+  if (system("perl -MPOSIX -e 1 2>/dev/null") != 0) GTEST_SKIP() << "no perl to move the foreground";
+  // The program leaves the terminal to a process group of its own, as a shell killed while one
+  // of its jobs was in the foreground would.
+  ASSERT_NO_FATAL_FAILURE(startMachine(
+      {"perl", "-MPOSIX", "-e", "setpgid(0, 0); $SIG{TTOU} = 'IGNORE'; tcsetpgrp(0, getpgrp()) or exit 1"}));
+  ASSERT_TRUE(readUntil(SCREEN_TEXT)) << sinceMark();
+  ASSERT_TRUE(reportsUntil("\n"));
+  EXPECT_EQ(reports_, "program 0, raw 1\n");
 }
 
 }  // namespace
