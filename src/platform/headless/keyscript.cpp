@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "cp866.h"
+#include "russian_layout.h"
 
 namespace headless {
 namespace {
@@ -74,22 +75,6 @@ constexpr std::array<uint8_t, 26> LETTER_SCANS = {0x1E, 0x30, 0x2E, 0x20, 0x12, 
                                                   0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
                                                   0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
 
-// The Russian layout: scan code, lower and upper case letter (code page 866).
-struct CyrillicKey {
-  uint8_t scan, lower, upper;
-};
-
-constexpr std::array<CyrillicKey, 33> CYRILLIC_KEYS = {{
-    {0x10, 0xA9, 0x89}, {0x11, 0xE6, 0x96}, {0x12, 0xE3, 0x93}, {0x13, 0xAA, 0x8A}, {0x14, 0xA5, 0x85},
-    {0x15, 0xAD, 0x8D}, {0x16, 0xA3, 0x83}, {0x17, 0xE8, 0x98}, {0x18, 0xE9, 0x99}, {0x19, 0xA7, 0x87},
-    {0x1A, 0xE5, 0x95}, {0x1B, 0xEA, 0x9A}, {0x1E, 0xE4, 0x94}, {0x1F, 0xEB, 0x9B}, {0x20, 0xA2, 0x82},
-    {0x21, 0xA0, 0x80}, {0x22, 0xAF, 0x8F}, {0x23, 0xE0, 0x90}, {0x24, 0xAE, 0x8E}, {0x25, 0xAB, 0x8B},
-    {0x26, 0xA4, 0x84}, {0x27, 0xA6, 0x86}, {0x28, 0xED, 0x9D}, {0x29, 0xF1, 0xF0}, {0x2C, 0xEF, 0x9F},
-    {0x2D, 0xE7, 0x97}, {0x2E, 0xE1, 0x91}, {0x2F, 0xAC, 0x8C}, {0x30, 0xA8, 0x88}, {0x31, 0xE2, 0x92},
-    {0x32, 0xEC, 0x9C}, {0x33, 0xA1, 0x81}, {0x34, 0xEE, 0x9E},
-}};
-
-constexpr uint8_t CP866_NUMERO = 0xFC;
 
 const KeyWords& namedKey(std::string_view name) {
   for (const NamedKey& k : NAMED_KEYS)
@@ -120,20 +105,20 @@ std::optional<CharKey> keyForChar(uint8_t ch) {
     KeyWords w{word(k.scan, uint8_t(k.plain)), word(k.scan, uint8_t(k.shifted)), k.ctrl, k.alt};
     return CharKey{w, ch == uint8_t(k.shifted) && k.plain != k.shifted, false};
   }
-  for (const CyrillicKey& k : CYRILLIC_KEYS) {
+  for (const pc::layout::CyrillicKey& k : pc::layout::RUSSIAN) {
     if (ch != k.lower && ch != k.upper) continue;
     // Ctrl and Alt go by the physical key, which is the Latin one at the same place.
     KeyWords latin{NONE, NONE, NONE, NONE};
     for (int i = 0; i < 26; i++)
-      if (LETTER_SCANS[i] == k.scan) latin = latinLetterKey(i);
+      if (LETTER_SCANS[i] == k.make) latin = latinLetterKey(i);
     for (const SymbolKey& s : SYMBOL_KEYS)
-      if (s.scan == k.scan) latin = {NONE, NONE, s.ctrl, s.alt};
+      if (s.scan == k.make) latin = {NONE, NONE, s.ctrl, s.alt};
     // р and Ё are the enhanced keyboard's marker codes: they come with scan 0, as typed on the keypad.
-    int lower = k.lower == 0xE0 ? word(0, 0xE0) : word(k.scan, k.lower);
-    int upper = k.upper == 0xF0 ? word(0, 0xF0) : word(k.scan, k.upper);
+    int lower = k.lower == 0xE0 ? word(0, 0xE0) : word(k.make, k.lower);
+    int upper = k.upper == 0xF0 ? word(0, 0xF0) : word(k.make, k.upper);
     return CharKey{{lower, upper, latin.ctrl, latin.alt}, ch == k.upper, true};
   }
-  if (ch == CP866_NUMERO) return CharKey{{word(0x04, '3'), word(0x04, CP866_NUMERO), NONE, 0x7A00}, true, false};
+  if (ch == pc::layout::NUMERO_SIGN) return CharKey{{word(0x04, '3'), word(0x04, pc::layout::NUMERO_SIGN), NONE, 0x7A00}, true, false};
   return std::nullopt;
 }
 
