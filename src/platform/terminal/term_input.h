@@ -4,7 +4,7 @@
 //
 // The keyboard's own state lives here: the lock keys, Insert, the modifier keys held (known
 // exactly with the kitty protocol), the Alt-keypad entry, and the substitutes for what most
-// terminals cannot send (see docs/keys.md):
+// terminals cannot send (see the README's key section):
 //   F12, key         the key with Scroll Lock held
 //   F11, key         the key on the numeric keypad (0-9 . + - * / Enter, and the cursor keys as
 //                    the keypad's with Num Lock off); F11 F11 keeps the keypad on until the next
