@@ -7,11 +7,7 @@
 #include "commands/lineedit.h"
 #include "commands/movement.h"
 #include "core/editor.h"
-
-// The file commands (files/write.h, whose line-end type shares its name with the End key's command).
-void SaveFile();
-void SaveToDrive();
-void SaveBlock();
+#include "files/write.h"
 
 namespace {
 

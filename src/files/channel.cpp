@@ -113,7 +113,7 @@ bool atEndOfText(TextChannel& channel) {
 bool readTextLine(TextChannel& channel, TextLine& line) {
   line.text.setLength(0);
   line.cut = false;
-  line.end = LineEnd::NONE;
+  line.end = LineEnding::NONE;
   if (atEndOfText(channel)) return false;
   size_t length = 0;
   for (;;) {
@@ -146,12 +146,12 @@ bool readTextLine(TextChannel& channel, TextLine& line) {
     }
     channel.pos++;
     if (c == '\n') {
-      line.end = LineEnd::LF;
+      line.end = LineEnding::LF;
     } else if (peekByte(channel) == '\n') {
       channel.pos++;
-      line.end = LineEnd::CR_LF;
+      line.end = LineEnding::CR_LF;
     } else {
-      line.end = LineEnd::CR;
+      line.end = LineEnding::CR;
     }
     return true;
   }

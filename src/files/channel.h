@@ -9,14 +9,14 @@
 #include "core/linestr.h"
 #include "dos.h"
 
-enum class LineEnd : uint8_t { NONE, CR_LF, LF, CR };
+enum class LineEnding : uint8_t { NONE, CR_LF, LF, CR };
 
 // One line as read from a text file: at most 255 characters; the rest of a longer line is
 // skipped and `cut` says so.
 struct TextLine {
   LineStr text;
   bool cut = false;
-  LineEnd end = LineEnd::NONE;
+  LineEnding end = LineEnding::NONE;
 };
 
 struct TextChannel {

@@ -104,8 +104,8 @@ bool Loader::appendLine(const TextLine& line, int minWidth, PassResult& r) {
     return false;
   }
   if (line.cut) r.linesCut = true;
-  if (line.end == LineEnd::CR_LF) r.crLfEnds++;
-  if (line.end == LineEnd::LF) r.lfEnds++;
+  if (line.end == LineEnding::CR_LF) r.crLfEnds++;
+  if (line.end == LineEnding::LF) r.lfEnds++;
   return true;
 }
 
