@@ -28,11 +28,27 @@ uint16_t nextSlot(uint16_t offset) {
 
 uint16_t wordAt(uint16_t offset) { return peekWord(BDA_SEGMENT_BASE + normalized(offset)); }
 
-bool store(uint16_t word) {
+// The shift state each stored key was pressed with, beside its slot: the flags in the BIOS data
+// area become those of the key the editor takes, also for keys typed ahead.
+struct SlotFlags {
+  uint8_t shift = 0, shift2 = 0;
+};
+SlotFlags slotFlags[(bda::KBD_BUFFER_END - bda::KBD_BUFFER_START) / 2];
+
+SlotFlags& flagsOfSlot(uint16_t offset) { return slotFlags[(normalized(offset) - bda::KBD_BUFFER_START) / 2]; }
+
+void takeFlagsOf(uint16_t offset) {
+  const SlotFlags& f = flagsOfSlot(offset);
+  pokeByte(bda::SHIFT_FLAGS, f.shift);
+  pokeByte(bda::SHIFT_FLAGS2, f.shift2);
+}
+
+bool store(uint16_t word, SlotFlags flags) {
   uint16_t t = normalized(tail());
   uint16_t after = nextSlot(t);
   if (after == normalized(head())) return false;
   pokeWord(BDA_SEGMENT_BASE + t, word);
+  flagsOfSlot(t) = flags;
   pokeWord(bda::KBD_TAIL, after);
   return true;
 }
@@ -40,6 +56,7 @@ bool store(uint16_t word) {
 uint16_t take() {
   uint16_t h = normalized(head());
   uint16_t word = wordAt(h);
+  takeFlagsOf(h);
   pokeWord(bda::KBD_HEAD, nextSlot(h));
   return word;
 }
@@ -61,11 +78,6 @@ bool viewAs84Key(uint16_t& word) {
   return true;
 }
 
-void setFlagsOf(const Key& key) {
-  pokeByte(bda::SHIFT_FLAGS, key.shift);
-  pokeByte(bda::SHIFT_FLAGS2, key.shift2);
-}
-
 }  // namespace
 
 bool bufferHasKey() { return normalized(head()) != normalized(tail()); }
@@ -75,9 +87,15 @@ bool keyPending() {
   return bufferHasKey();
 }
 
-uint16_t peekHeadWord() { return wordAt(head()); }
+uint16_t peekHeadWord() {
+  takeFlagsOf(head());
+  return wordAt(head());
+}
 
-bool storeKey(uint8_t ch, uint8_t scan) { return store(static_cast<uint16_t>(scan << 8 | ch)); }
+// Keys stored by software (the timer's F2, the keystroke buffer) carry the state of the moment.
+bool storeKey(uint8_t ch, uint8_t scan) {
+  return store(static_cast<uint16_t>(scan << 8 | ch), {shiftFlags(), shiftFlags2()});
+}
 
 uint16_t readKey00() {
   for (;;) {
@@ -110,8 +128,10 @@ bool deliverKey(const Key& key) {
 }
 
 bool typeAhead(const Key& key) {
-  if (!store(static_cast<uint16_t>(key.scan << 8 | key.ch))) return false;
-  setFlagsOf(key);
+  if (!store(static_cast<uint16_t>(key.scan << 8 | key.ch), {key.shift, key.shift2})) return false;
+  // The keyboard's state is that of the last key pressed until the editor takes a key.
+  pokeByte(bda::SHIFT_FLAGS, key.shift);
+  pokeByte(bda::SHIFT_FLAGS2, key.shift2);
   return true;
 }
 

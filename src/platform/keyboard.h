@@ -24,7 +24,7 @@ bool bufferHasKey();
 // Asks the front-end (without waiting) for the next key when the buffer is empty; then tells
 // whether a key is in the buffer. This is what "a key is pending" means to the editor.
 bool keyPending();
-uint16_t peekHeadWord();        // the raw word at the head (undefined when empty)
+uint16_t peekHeadWord();        // the raw word at the head (undefined when empty); its flags
 bool storeKey(uint8_t ch, uint8_t scan);  // INT 16h 05h: false when the buffer is full
 uint16_t readKey00();           // INT 16h 00h: waits; the 84-key view (see the key reference)
 uint16_t readKey10();           // INT 16h 10h: waits; the stored pair (fill-in F0 becomes 00)
@@ -37,8 +37,9 @@ void flush();                   // head = tail
 // Returns false when the buffer was not empty or full; the front-end keeps it queued then.
 bool deliverKey(const Key& key);
 // Front-end side, for keys typed ahead: store the key at the tail even when others are waiting
-// (false when the buffer is full); the shift flags become that key's, as the keyboard's state is
-// that of the last key pressed.
+// (false when the buffer is full). The shift flags become that key's, as the keyboard's state is
+// that of the last key pressed; when the editor looks at or takes a key (peekHeadWord, the read
+// services) they become the flags that key was pressed with.
 bool typeAhead(const Key& key);
 int freeSlots();  // keys that can still be stored (the 16 slots hold 15 keys)
 

@@ -77,6 +77,19 @@ TEST_F(PlatformKeyboard, DeliverOnlyIntoAnEmptyBufferAndTakeTheKeysFlags) {
   EXPECT_TRUE(kbd::deliverKey({'b', 0x30, 0, 0}));
 }
 
+TEST_F(PlatformKeyboard, KeysTypedAheadKeepTheirOwnFlags) {
+  kbd::typeAhead({0x00, 0x39, kbd::CTRL, kbd::LEFT_CTRL_HELD});  // Ctrl-Space
+  kbd::typeAhead({'a', 0x1E, 0, 0});
+  EXPECT_EQ(kbd::shiftFlags(), 0) << "until a key is taken, the state is the last key's";
+  EXPECT_EQ(kbd::peekHeadWord(), pair(0x00, 0x39));
+  EXPECT_EQ(kbd::shiftFlags(), kbd::CTRL) << "looking at a key gives its flags";
+  EXPECT_EQ(kbd::shiftFlags2(), kbd::LEFT_CTRL_HELD);
+  EXPECT_EQ(kbd::readKey10(), pair(0x00, 0x39));
+  EXPECT_EQ(kbd::shiftFlags(), kbd::CTRL);
+  EXPECT_EQ(kbd::readKey00(), pair('a', 0x1E));
+  EXPECT_EQ(kbd::shiftFlags(), 0);
+}
+
 TEST_F(PlatformKeyboard, KeyPendingAsksTheFrontEndOnlyWhenEmpty) {
   fe.keys.push_back({'q', 0x10, 0, 0});
   fe.keys.push_back({'w', 0x11, 0, 0});
