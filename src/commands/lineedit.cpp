@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "commands/later.h"
 #include "commands/linetext.h"
@@ -158,11 +159,14 @@ void JoinLines() {
     s.append(slice(next, f, next.length()));
     int16_t n = static_cast<int16_t>(ed.curLine + 1);
     deleteLine(n);
-  } else if (!joinWhatFits(s, next, f, limit)) {
+    storeLine(s, ed.curLine);
     enterStage(TEXT_STAGE);
     return;
   }
-  storeLine(s, ed.curLine);
+  // The next line stays, and so does the cursor's turn on this line: the newest history slot
+  // must again be this line's copy, or RestoreLine would put the next line's text here.
+  if (ed.historyCount >= 2) std::swap(ed.lineHistory[ed.historyCount], ed.lineHistory[ed.historyCount - 1]);
+  if (joinWhatFits(s, next, f, limit)) storeLine(s, ed.curLine);
   enterStage(TEXT_STAGE);
 }
 

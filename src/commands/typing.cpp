@@ -134,8 +134,10 @@ bool typeCharAt(uint8_t c, const Margins& m) {
   if (ed.insertMode == 0) deleteAt(s, ed.curCol, 1);
   const int endBefore = trimmedLength(s);
 
-  if (ed.curCol > m.right && c == ' ' && lengthLimitOn() && lineLength(ed.curLine) <= m.width &&
-      endBefore < ed.curCol) {
+  // The rule looks at the line's text, not at its capacity: the first lines of a text are loaded
+  // wider than the standard width, and there the blank would otherwise go to the start of the
+  // next line while the cursor stays, gluing the next letters to the word before it.
+  if (ed.curCol > m.right && c == ' ' && lengthLimitOn() && endBefore <= m.width && endBefore < ed.curCol) {
     return startNextLine(s, m);
   }
   // Nothing can be stored beyond the line's last possible position.

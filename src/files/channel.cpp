@@ -1,5 +1,7 @@
 #include "files/channel.h"
 
+#include <cstring>
+
 TextChannel mainChannel;
 TextChannel secondaryChannel;
 
@@ -40,6 +42,18 @@ bool fillBuffer(TextChannel& channel) {
     return false;
   }
   return true;
+}
+
+// The first CR, LF or 1Ah in [begin, stop), or stop. Three memchr calls, each stopping at the
+// end found so far, are many times faster than a loop that tests every byte: the whole of a
+// large text passes through here before its first screen.
+const uint8_t* lineEndIn(const uint8_t* begin, const uint8_t* stop) {
+  const uint8_t* end = stop;
+  for (uint8_t mark : {uint8_t('\n'), uint8_t('\r'), END_OF_TEXT}) {
+    if (const void* hit = std::memchr(begin, mark, static_cast<size_t>(end - begin)))
+      end = static_cast<const uint8_t*>(hit);
+  }
+  return end;
 }
 
 // The next byte without taking it, or -1 when nothing more can be read.
@@ -121,8 +135,7 @@ bool readTextLine(TextChannel& channel, TextLine& line) {
     // Scan the buffered bytes for the end of the line in one go.
     const uint8_t* begin = channel.buffer.data() + channel.pos;
     const uint8_t* stop = channel.buffer.data() + channel.end;
-    const uint8_t* p = begin;
-    while (p < stop && *p != '\r' && *p != '\n' && *p != END_OF_TEXT) p++;
+    const uint8_t* p = lineEndIn(begin, stop);
     size_t run = static_cast<size_t>(p - begin);
     size_t room = 255u - line.text.length();
     if (run > room) line.cut = true;

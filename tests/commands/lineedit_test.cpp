@@ -90,6 +90,11 @@ TEST(LineEditHistory, RestoreAndUndoRoundTrips) {
        {"aaaa bbbb cccc dddd", "eeee ffff"}, "xx<S-F10>", {"xxaaaa bbbb cccc", "dddd eeee ffff"}, 1, 3},
       {"the history keeps the wrap's target as it was", "t.20", {"aaaa bbbb cccc dddd", "eeee ffff", "zz"},
        "xx<Down><C-y><A-r><A-r>", {"xxaaaa bbbb cccc", "eeee ffff", "dddd eeee ffff", "zz"}, 2, 3},
+      {"Shift-F10 after a partial join takes back this line, not the next one", "t.20",
+       {"alpha beta", "gamma delta epsilon zeta"}, "<End><A-j><S-F10>", {"alpha beta", "delta epsilon zeta"},
+       1, 11},
+      {"Shift-F10 after a join that took nothing keeps this line", "t.20", {"aaaa bbbb cccc", "ddddddddd eeee"},
+       "x<End><A-j><S-F10>", {"aaaa bbbb cccc", "ddddddddd eeee"}, 1, 16},
   };
   for (const auto& c : cases) checkEdit(c);
 }

@@ -37,9 +37,10 @@ TEST(TypingWrap, WordWrapCases) {
 }
 
 TEST(TypingWrap, BlankBeyondTheMarginStartsTheNextLine) {
-  // F3 makes a line of the standard width (20), which the rule needs; lines loaded at the top
-  // of a file are wider.
+  // F3 makes a line of the standard width (20); lines loaded at the top of a file are wider.
   const EditCase cases[] = {
+      {"a line loaded wider than the standard width: the blank is not lost", "t.20",
+       {"aaaa bbbb cccc dddd", ""}, "<End>e f", {"aaaa bbbb cccc dddde", "f", ""}, 2, 2},
       {"a blank next line: a new line is inserted", "t.20", {"start", ""}, "<F3>aaaaa bbbb cccc dddd x",
        {"start", "aaaaa bbbb cccc dddd", "x", ""}, 3, 2},
       {"a next line that continues the paragraph takes the cursor", "t.20", {"start", "next"},

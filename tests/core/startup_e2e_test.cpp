@@ -1,6 +1,9 @@
 // Start-up, the command line, leaving the editor and automatic saving, through the headless runner.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
 
 #include "support/run_editor.h"
@@ -39,6 +42,19 @@ TEST(StartUp, BadKeyScriptIsRefusedBeforeTheEditorStarts) {
   EXPECT_EQ(run.exitCode, 64);
   EXPECT_NE(run.stderrText.find("3"), std::string::npos) << "the message names the position: " << run.stderrText;
   EXPECT_TRUE(run.dump.isNull());
+}
+
+TEST(StartUp, AKeyScriptFileThatCannotBeReadIsRefused) {
+  const std::string dir = makeTempDir();
+  // Missing; a folder (it opens but does not read); a device that never ends.
+  for (const std::string& keys : {dir + "/missing.keys", dir, std::string("/dev/zero")}) {
+    const std::string err = dir + "/stderr.txt";
+    const std::string command = std::string(ZOLTEN_BINARY) + " --keys-file '" + keys + "' 2>'" + err + "' </dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << keys;
+    EXPECT_EQ(WEXITSTATUS(status), 64) << keys;
+    EXPECT_NE(readFile(err).find("key script"), std::string::npos) << keys << ": " << readFile(err);
+  }
 }
 
 struct SwitchCase {

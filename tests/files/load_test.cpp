@@ -400,6 +400,11 @@ class FilesLoadHeap8K : public HeapSized {
  protected:
   FilesLoadHeap8K() : HeapSized(8) {}
 };
+// Too small for even the first lines at full width.
+class FilesLoadHeap4K : public HeapSized {
+ protected:
+  FilesLoadHeap4K() : HeapSized(4) {}
+};
 
 std::string numberedLines(int count) {
   std::string text;
@@ -419,6 +424,14 @@ TEST_F(FilesLoadHeap96K, ShortMemoryReloadsWithNarrowLines) {
   EXPECT_EQ(lineLength(500), 8);  // "line 500" is longer than the reduced width
   EXPECT_EQ(lineLength(5), 7);
   EXPECT_TRUE(fe.messages.empty()) << "the reload says nothing";
+}
+
+TEST_F(FilesLoadHeap4K, ShortMemoryInTheFirstLinesKeepsTheTextsMargin) {
+  load(numberedLines(100));
+  EXPECT_EQ(ed.failFlag, 0);
+  ASSERT_EQ(ed.lineCount, 100);
+  EXPECT_EQ(ed.lineWidth, REDUCED_LINE_WIDTH);
+  EXPECT_EQ(ed.formatWidth, DEFAULT_LINE_WIDTH) << "the narrow padding is no right margin";
 }
 
 TEST_F(FilesLoadHeap8K, MemoryShortTwiceFailsTheLoad) {

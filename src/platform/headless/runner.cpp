@@ -19,9 +19,21 @@ std::optional<std::vector<ScriptItem>> loadScript(const pc::PlatformOptions& opt
       error = "cannot read the key script " + *options.keysFile;
       return std::nullopt;
     }
+    // A folder opens but does not read, and a device such as the host's zero device never ends:
+    // both are refused instead of running an empty script or reading for ever.
     char buffer[8192];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, n);
+    for (size_t n; text.size() <= MAX_SCRIPT_BYTES && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+      text.append(buffer, n);
+    const bool unreadable = std::ferror(in) != 0;
     std::fclose(in);
+    if (unreadable) {
+      error = "cannot read the key script " + *options.keysFile;
+      return std::nullopt;
+    }
+    if (text.size() > MAX_SCRIPT_BYTES) {
+      error = "the key script " + *options.keysFile + " is longer than 64 MiB";
+      return std::nullopt;
+    }
   }
   ScriptResult parsed = parseKeyScript(text);
   if (!parsed.error.empty()) {

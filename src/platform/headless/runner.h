@@ -1,6 +1,7 @@
 // A whole headless run, for main: read the key script, boot the machine on it, run the editor,
 // write the dump, shut the machine down.
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,6 +14,8 @@ namespace headless {
 
 constexpr int EXIT_BAD_SCRIPT = 64;
 constexpr int EXIT_SCRIPT_USED_UP = 124;
+// A --keys-file longer than this is refused (a script is typed text, never this long).
+constexpr size_t MAX_SCRIPT_BYTES = 64u << 20;
 
 // The script of --keys (the text) or --keys-file (a file holding it), parsed. nullopt with a
 // message ("cannot read ..." or the parser's "line L, column C: ...") when it cannot be used.
