@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -18,6 +19,10 @@ size_t poolSize = 0;
 uint32_t budgetBytes = 0;
 uint32_t heapEnd = HEAP_START;
 uint32_t top = HEAP_START;
+// Pages up to here are in memory. Taking them in steps, ahead of the top, costs one call per
+// step instead of a page fault for every page a loaded text fills.
+uint32_t committedEnd = 0;
+constexpr uint32_t COMMIT_STEP = 64 * 1024;
 
 // Free blocks below the top, by address (for merging neighbours) and by size (for finding a
 // block and the largest one fast).
@@ -49,6 +54,14 @@ void lowerTopOverFreeBlocks() {
   }
 }
 
+void commitBelow(uint32_t end) {
+  if (end <= committedEnd) return;
+  const size_t to = std::min<size_t>((size_t(end) + COMMIT_STEP - 1) / COMMIT_STEP * COMMIT_STEP, poolSize);
+  // Where the kernel cannot (before Linux 5.14), the pages still come, one fault each.
+  madvise(pool + committedEnd, to - committedEnd, MADV_POPULATE_WRITE);
+  committedEnd = static_cast<uint32_t>(to);
+}
+
 void unmapPool() {
   if (pool) munmap(pool, poolSize);
   pool = nullptr;
@@ -62,6 +75,7 @@ void init(uint32_t budget) {
   budgetBytes = budget & ~(GRANULE - 1);
   heapEnd = HEAP_START + budgetBytes;
   top = HEAP_START;
+  committedEnd = 0;
   freeByAddress.clear();
   freeBySize.clear();
   freeListBytes = 0;
@@ -85,6 +99,7 @@ FarRef allocate(uint32_t size) {
   if (heapEnd - top < need) return 0;
   FarRef ref = top;
   top += need;
+  commitBelow(top);
   return ref;
 }
 

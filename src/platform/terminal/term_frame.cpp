@@ -11,14 +11,20 @@ CursorShape shapeOf(uint8_t start, uint8_t end) {
   return start <= end && end - start < 2 ? CursorShape::UNDERLINE : CursorShape::BLOCK;
 }
 
+ShownArea shownArea(int screenCols, int screenRows, int termCols, int termRows) {
+  termCols = std::max(termCols, 1);
+  termRows = std::max(termRows, 1);
+  const bool tooSmall = termCols < screenCols || termRows < screenRows;
+  return {std::min(screenCols, termCols), std::min(screenRows, tooSmall ? termRows - 1 : termRows)};
+}
+
 Frame composeFrame(const ScreenSource& screen, int termCols, int termRows) {
   termCols = std::max(termCols, 1);
   termRows = std::max(termRows, 1);
   Frame f(termCols, termRows);
   const bool tooSmall = termCols < screen.cols || termRows < screen.rows;
   // The notice takes the last row of a terminal that cannot show the whole screen.
-  const int shownRows = std::min(screen.rows, tooSmall ? termRows - 1 : termRows);
-  const int shownCols = std::min(screen.cols, termCols);
+  const auto [shownCols, shownRows] = shownArea(screen.cols, screen.rows, termCols, termRows);
   for (int r = 0; r < shownRows; r++)
     std::copy_n(screen.cells + size_t(r) * screen.stride, shownCols, f.cells.begin() + size_t(r) * termCols);
 

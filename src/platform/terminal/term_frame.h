@@ -21,6 +21,13 @@ constexpr uint8_t NOTICE_ATTR = 0x4F;
 
 Frame composeFrame(const ScreenSource& screen, int termCols, int termRows);
 
+// The part of the screen that a terminal of that size shows, from the top left: all of it on a
+// larger terminal (the rest is blank), what fits on a smaller one less its last row (the notice).
+struct ShownArea {
+  int cols, rows;
+};
+ShownArea shownArea(int screenCols, int screenRows, int termCols, int termRows);
+
 // The cursor shape a pair of scan lines stands for: thin ones at the bottom are an underline.
 CursorShape shapeOf(uint8_t start, uint8_t end);
 

@@ -22,6 +22,10 @@ const std::array<std::string, 256>& glyphTable() {
 
 bool isBlank(uint8_t ch) { return ch == 0x00 || ch == 0x20 || ch == 0xFF; }
 
+// A cell of the model whose look on the terminal is not known. No normalized cell equals it: a
+// blank is always kept as 20h.
+constexpr uint16_t UNKNOWN_CELL = 0xFFFF;
+
 // PC colours number blue in bit 0 and red in bit 2; ANSI colours the other way round.
 int ansiOf(int pc) { return (pc & 1) << 2 | (pc & 2) | (pc & 4) >> 2; }
 
@@ -192,7 +196,7 @@ std::vector<Renderer::Op> Renderer::changes(const std::vector<uint16_t>& shown, 
     if (isBlank(last & 0xFF))
       while (tail > 0 && normalized(next.cells[base + tail - 1]) == last) tail--;
     int eraseFrom = -1;
-    for (size_t k = 0; k < changed.size(); k++) {
+    for (size_t k = 0; options_.backgroundErase && k < changed.size(); k++) {
       if (changed[k] < tail) continue;
       if (changed.back() - changed[k] + 1 > 3) {
         eraseFrom = changed[k];
@@ -373,7 +377,8 @@ bool Renderer::scrollPlan(Term& t, const Frame& next) const {
     t.posKnown = true;
     t.pendingWrap = false;
   }
-  const uint16_t fill = normalized(static_cast<uint16_t>(t.sgr << 8 | 0x20));
+  const uint16_t fill =
+      options_.backgroundErase ? normalized(static_cast<uint16_t>(t.sgr << 8 | 0x20)) : UNKNOWN_CELL;
   auto rowAt = [&](int r) { return t.shown.begin() + size_t(r) * cols; };
   if (shift > 0) {
     for (int r = top; r + n <= bottom; r++) std::copy(rowAt(r + n), rowAt(r + n + 1), rowAt(r));
@@ -405,7 +410,7 @@ std::string Renderer::render(const Frame& next) {
     base.sgrKnown = false;
     setColours(base, 0x07, false);
     base.out += "\x1b[2J";
-    base.shown.assign(next.cells.size(), normalized(0x0720));
+    base.shown.assign(next.cells.size(), options_.backgroundErase ? normalized(0x0720) : UNKNOWN_CELL);
   } else {
     base.shown = shown_;
   }

@@ -31,6 +31,9 @@ struct RenderOptions {
   bool synchronizedOutput = false;   // wrap larger updates in mode 2026
   bool scrollSequences = true;       // SU/SD; without them the region scrolls with LF and RI
   bool boldForBright = false;        // bright foregrounds as bold (the Linux console)
+  // Erasing and scrolling fill with the current background (bce). Without it (GNU screen) they
+  // fill with the terminal's own default colours, which nobody here knows: blanks are written.
+  bool backgroundErase = true;
 };
 
 class Renderer {
@@ -44,6 +47,7 @@ class Renderer {
   void invalidate();
   const RenderOptions& options() const { return options_; }
   void setSynchronizedOutput(bool on) { options_.synchronizedOutput = on; }
+  void setBackgroundErase(bool on) { options_.backgroundErase = on; }
 
   // The SGR sequence for an attribute on its own (tests, and the notice line).
   std::string sgrFor(uint8_t attr) const;

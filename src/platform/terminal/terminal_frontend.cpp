@@ -62,6 +62,9 @@ bool TerminalFrontEnd::open(const Options& options, std::string& error) {
   drawing.brightBackground = options.brightBackground;
   drawing.scrollSequences = !linuxConsole_;
   drawing.boldForBright = linuxConsole_;
+  // GNU screen erases with the terminal's default colours unless told otherwise (defbce); a
+  // tmux inside it says so when it answers the version query.
+  drawing.backgroundErase = !std::getenv("STY");
   renderer_ = Renderer(drawing);
 
   modes_ = TtyModes{};
@@ -242,6 +245,9 @@ void TerminalFrontEnd::handleReplies() {
       case InputEvent::Kind::VERSION:
         if (startsWith(r.text, "XTerm") || startsWith(r.text, "foot") || startsWith(r.text, "tmux"))
           versionAllowsModifyOtherKeys_ = true;
+        // The terminals that answer it (xterm, tmux, kitty, foot and the like) all erase with the
+        // current background.
+        renderer_.setBackgroundErase(true);
         break;
       case InputEvent::Kind::SYNC_MODE:
         if (r.value == 1 || r.value == 2) renderer_.setSynchronizedOutput(true);
@@ -269,8 +275,17 @@ bool TerminalFrontEnd::deliverKey() {
 }
 
 void TerminalFrontEnd::applyMouse(const MouseReport& r) {
-  pc::mouse::moveTo(static_cast<uint16_t>(r.col0 * 8), static_cast<uint16_t>(r.row0 * 8), r.buttons);
-  lastButtons_ = r.buttons;
+  // A press off the screen the terminal shows (on the blank rest of a larger terminal, on the
+  // notice of a smaller one) is no press of the PC's mouse, which cannot leave its screen: taken
+  // to the nearest edge cell it would click there, or scroll from a corner. Its button stays
+  // out until it is released; a drag that starts on the screen goes on at the edge.
+  const ShownArea shown = shownArea(pc::video::columns(), pc::video::rows(), cols_, rows_);
+  const uint16_t pressed = r.buttons & ~reportedButtons_;
+  if (pressed && (r.col0 >= shown.cols || r.row0 >= shown.rows)) ignoredButtons_ |= pressed;
+  ignoredButtons_ &= r.buttons;
+  reportedButtons_ = r.buttons;
+  lastButtons_ = r.buttons & ~ignoredButtons_;
+  pc::mouse::moveTo(static_cast<uint16_t>(r.col0 * 8), static_cast<uint16_t>(r.row0 * 8), lastButtons_);
 }
 
 void TerminalFrontEnd::present() {

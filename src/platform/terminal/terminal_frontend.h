@@ -73,7 +73,9 @@ class TerminalFrontEnd : public pc::FrontEnd {
   // The mouse: reports wait to be seen one per read of the driver.
   bool mouseReadSinceWait_ = false;
   int idleMouseReads_ = 0;
-  uint16_t lastButtons_ = 0;
+  uint16_t lastButtons_ = 0;      // as the driver has them
+  uint16_t reportedButtons_ = 0;  // as the terminal reported them
+  uint16_t ignoredButtons_ = 0;   // pressed off the screen, until released
 };
 
 }  // namespace terminal

@@ -19,8 +19,10 @@
 #include <vector>
 
 #include "machine.h"
+#include "cp866.h"
 #include "terminal_frontend.h"
 #include "video.h"
+#include "vt_model.h"
 
 namespace {
 
@@ -44,7 +46,9 @@ class TerminalOnPty : public ::testing::Test {
     if (system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir_;
   }
 
-  void start(const char* colorterm = nullptr) {
+  void start(const char* colorterm = nullptr, int cols = 80, int rows = 25) {
+    cols_ = cols;
+    rows_ = rows;
     startChild([colorterm] {
       if (colorterm) setenv("COLORTERM", colorterm, 1);
       execl(ZOLTEN_BINARY, ZOLTEN_BINARY, "text.txt", static_cast<char*>(nullptr));
@@ -55,8 +59,8 @@ class TerminalOnPty : public ::testing::Test {
   // xterm-like terminal that names no particular program.
   void startChild(const std::function<void()>& body) {
     winsize ws{};
-    ws.ws_col = 80;
-    ws.ws_row = 25;
+    ws.ws_col = static_cast<unsigned short>(cols_);
+    ws.ws_row = static_cast<unsigned short>(rows_);
     pid_ = forkpty(&master_, nullptr, nullptr, &ws);
     ASSERT_GE(pid_, 0);
     if (pid_ == 0) {
@@ -84,6 +88,23 @@ class TerminalOnPty : public ::testing::Test {
     }
     return true;
   }
+  // The terminal's screen after everything written so far, as an xterm-like terminal shows it.
+  std::string screenRow(int row) {
+    VtModel vt(cols_, rows_);
+    vt.feed(output_);
+    std::string text;
+    for (int c = 0; c < cols_; c++) pc::cp866::appendUtf8(text, vt.at(row, c).ch);
+    return text;
+  }
+  bool screenRowStartsWith(int row, const std::string& text, int ms = 5000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (screenRow(row).rfind(text, 0) != 0) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      readUntil("\x01never", 20);
+    }
+    return true;
+  }
+
   // What was written since the last mark.
   std::string sinceMark() const { return output_.substr(seen_); }
   void mark() { seen_ = output_.size(); }
@@ -127,6 +148,7 @@ class TerminalOnPty : public ::testing::Test {
   }
 
   std::string dir_;
+  int cols_ = 80, rows_ = 25;
   int master_ = -1;
   pid_t pid_ = -1;
   std::string output_;
@@ -240,6 +262,34 @@ TEST_F(TerminalOnPty, SmallerTerminalShowsWhatFitsAndANotice) {
   ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &ws), 0);
   ASSERT_TRUE(readUntil("строка=1")) << sinceMark();
   EXPECT_EQ(sinceMark().find("меньше"), std::string::npos);
+}
+
+// On a terminal larger than the screen, presses on the blank rest of it do nothing, although the
+// nearest edge cells would move the cursor (a text row), or scroll (the bottom right corner).
+TEST_F(TerminalOnPty, ClicksBesideTheScreenAreNoClicks) {
+  ASSERT_NO_FATAL_FAILURE(start(nullptr, 100, 30));
+  ASSERT_TRUE(readUntil(QUERIES));
+  send("\x1b[?62;22c");
+  ASSERT_TRUE(readUntil("строка=1"));
+  struct Place {
+    int col, row;  // 1-based, as SGR reports them
+  };
+  const Place beside[] = {{95, 10}, {90, 28}, {40, 29}, {81, 25}, {100, 1}};
+  for (const Place& p : beside) {
+    const std::string at = std::to_string(p.col) + ";" + std::to_string(p.row);
+    send("\x1b[<0;" + at + "M\x1b[<0;" + at + "m");
+  }
+  send("Q");
+  EXPECT_TRUE(screenRowStartsWith(2, "Qline 1 of the text")) << screenRow(2);
+  EXPECT_TRUE(screenRowStartsWith(0, "text.txt      строка=1     колонка=2 ")) << screenRow(0);
+
+  // On the screen, the cell at its edge is clicked as before.
+  send("\x1b[<0;80;6M\x1b[<0;80;6m");
+  EXPECT_TRUE(screenRowStartsWith(0, "text.txt      строка=4     колонка=80 ")) << screenRow(0);
+  send("\x1b");
+  ASSERT_TRUE(readUntil("Esc) ?")) << sinceMark();
+  send("0");
+  EXPECT_EQ(waitExit(), 3);
 }
 
 TEST_F(TerminalOnPty, TruecolourWhenTheTerminalSaysSo) {

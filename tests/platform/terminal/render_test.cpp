@@ -109,12 +109,15 @@ TEST(TerminalRenderer, ReplayedFramesShowExactly) {
       {.brightBackground = true},
       {.synchronizedOutput = true, .scrollSequences = false},
       {.boldForBright = true},
+      // GNU screen: what is erased or scrolled in takes the terminal's default colours.
+      {.backgroundErase = false},
+      {.scrollSequences = false, .backgroundErase = false},
   };
   int variant = 0;
   for (const RenderOptions& o : variants) {
     Random rnd(1234 + variant++);
     Renderer renderer(o);
-    VtModel vt(20, 8);
+    VtModel vt(20, 8, o.backgroundErase);
     Frame f(20, 8);
     for (int step = 0; step < 400; step++) {
       mutate(rnd, f);

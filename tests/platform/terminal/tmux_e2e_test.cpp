@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "cp866.h"
+
 namespace {
 
 std::string shellQuoted(const std::string& s) {
@@ -74,11 +76,14 @@ class TerminalInTmux : public ::testing::Test {
   }
 
   // Starts the editor; the shell around it ignores the hangup so that it can record the exit
-  // code and the terminal settings before and after, and then keeps the pane alive (a dead
-  // pane's modes are tmux's, not the program's) until the terminal goes.
+  // code and the terminal settings before and after (each file complete once it has its name),
+  // and then keeps the pane alive (a dead pane's modes are tmux's, not the program's) until the
+  // terminal goes.
   void start() {
     std::string inner = "cd " + shellQuoted(dir_) + " && trap '' HUP && stty -a > stty.before && ZOLTEN_STATE_DIR=" +
-                        shellQuoted(dir_) + " " + shellQuoted(ZOLTEN_BINARY) + " text.txt; echo $? > status; stty -a > stty.after; read wait";
+                        shellQuoted(dir_) + " " + shellQuoted(ZOLTEN_BINARY) +
+                        " text.txt; echo $? > status.new; mv status.new status;"
+                        " stty -a > stty.new; mv stty.new stty.after; read wait";
     tmux("-f " + shellQuoted(dir_ + "/tmux.conf") + " new-session -d -x 80 -y 25 -s e2e " + shellQuoted("sh -c " + shellQuoted(inner)));
     ASSERT_TRUE(eventually([&] { return screen().find("строка=1") != std::string::npos; }))
         << "the editor did not show its status line:\n" << screen();
@@ -144,6 +149,34 @@ TEST_F(TerminalInTmux, PastedLinesAreInsertedAsTyped) {
   keys("Escape");
   ASSERT_TRUE(eventually([&] { return exited(); })) << screen();
   EXPECT_EQ(readFile(file_), "one\ttwo\r\nthreefirst line of text\r\nsecond line\r\nthird line\r\n");
+}
+
+// A paste of thousands of lines through tmux's own bracketed paste, in the pieces tmux writes
+// it in: every character arrives, each line end starts a new line, TABs are typed.
+TEST_F(TerminalInTmux, LargePasteLosesNothing) {
+  const char* words[] = {"дом", "окно", "стол", "книга", "ёжик", "Ёлка", "рыба", "alpha", "beta", "gamma"};
+  std::string pasted, expected;
+  unsigned seed = 7;
+  for (int line = 0; line < 2000; line++) {
+    std::string text;
+    for (int w = int(line % 9); w > 0; w--) {
+      seed = seed * 1103515245u + 12345u;
+      text += std::string(words[(seed >> 16) % 10]) + (w > 1 ? " " : "");
+    }
+    if (line % 7 == 0) text += "\t" + std::to_string(line);
+    pasted += text + "\n";
+    expected += pc::cp866::fromUtf8(text) + "\r\n";
+  }
+  std::ofstream(dir_ + "/paste.txt", std::ios::binary) << pasted;
+  ASSERT_NO_FATAL_FAILURE(start());
+  tmux("load-buffer -b big " + shellQuoted(dir_ + "/paste.txt"));
+  tmux("paste-buffer -p -b big -t e2e");
+  ASSERT_TRUE(eventually([&] { return row(1).find("строка=2001") != std::string::npos; }, 30000)) << screen();
+  keys("F2");
+  keys("Escape");
+  ASSERT_TRUE(eventually([&] { return exited(); })) << screen();
+  EXPECT_EQ(exitCode(), 0);
+  EXPECT_EQ(readFile(file_), expected + ORIGINAL);
 }
 
 TEST_F(TerminalInTmux, HangupWritesRecoveryFileBesideTheOriginal) {

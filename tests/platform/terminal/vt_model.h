@@ -1,7 +1,8 @@
 // A small model of an xterm-like terminal, enough to replay what the renderer writes and read
 // the screen back: cursor moves, colours (16 colours and the VGA truecolour palette, mapped back
-// to PC colour numbers), erasing with the current background, scroll regions, save/restore of
-// the cursor, deferred wrap at the right margin, UTF-8.
+// to PC colour numbers), erasing with the current background (or, as GNU screen does, with the
+// terminal's own default colours, DEFAULT_BG), scroll regions, save/restore of the cursor,
+// deferred wrap at the right margin, UTF-8.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -18,7 +19,13 @@ class VtModel {
     bool blink = false, bold = false;
   };
 
-  VtModel(int cols, int rows) : cols_(cols), rows_(rows), cells_(size_t(cols) * rows), bottom_(rows - 1) {}
+  static constexpr int DEFAULT_BG = -1;  // the terminal's default background: no PC colour
+
+  VtModel(int cols, int rows, bool backgroundErase = true)
+      : cols_(cols), rows_(rows), cells_(size_t(cols) * rows), bottom_(rows - 1), bce_(backgroundErase) {
+    if (!bce_)
+      for (Cell& c : cells_) c.bg = DEFAULT_BG;
+  }
 
   void feed(std::string_view bytes) {
     for (size_t i = 0; i < bytes.size();) {
@@ -76,7 +83,7 @@ class VtModel {
   }
 
   void scroll(int top, int bottom, int n) {  // n > 0: up
-    Cell blank{U' ', 7, bg_, false, false};
+    const Cell blank = erased();
     if (n > 0) {
       for (int r = top; r <= bottom; r++)
         for (int c = 0; c < cols_; c++)
@@ -88,6 +95,8 @@ class VtModel {
           cells_[size_t(r) * cols_ + c] = r - n >= top ? cells_[size_t(r - n) * cols_ + c] : blank;
     }
   }
+
+  Cell erased() const { return {U' ', 7, bce_ ? bg_ : DEFAULT_BG, false, false}; }
 
   size_t escape(std::string_view s, size_t i) {
     if (i + 1 >= s.size()) return s.size();
@@ -170,6 +179,10 @@ class VtModel {
   }
 
   void csi(const std::string& params, const std::string& inter, char final) {
+    if (!params.empty() && (params[0] == '>' || params[0] == '<' || params[0] == '=')) {
+      unknown_++;  // queries and keyboard modes: nothing on the screen
+      return;
+    }
     if (!params.empty() && params[0] == '?') {
       std::vector<int> n = numbers(params.substr(1), 0);
       for (int mode : n) {
@@ -199,12 +212,12 @@ class VtModel {
       case 'd': row_ = std::min(arg(0, 1), rows_) - 1; break;
       case 'J':
         if (arg(0, 0) == 2)
-          for (Cell& c : cells_) c = {U' ', 7, bg_, false, false};
+          for (Cell& c : cells_) c = erased();
         else unknown_++;
         break;
       case 'K':
         if (arg(0, 0) == 0)
-          for (int c = col_; c < cols_; c++) cells_[size_t(row_) * cols_ + c] = {U' ', 7, bg_, false, false};
+          for (int c = col_; c < cols_; c++) cells_[size_t(row_) * cols_ + c] = erased();
         else unknown_++;
         break;
       case 'r':
@@ -236,4 +249,5 @@ class VtModel {
   int shape_ = 0;
   bool sync_ = false;
   int unknown_ = 0;
+  bool bce_;
 };
