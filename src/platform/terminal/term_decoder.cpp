@@ -211,22 +211,20 @@ Decoder::Result Decoder::parseEscape(size_t i, bool force, size_t& used) {
       return Result::DONE;
     }
     char d = buffer_[i + 2];
-    if (d == '[' || d == 'O') {
-      size_t inner = 0;
-      altPrefix_ = ALT_L;
-      Result r = parseEscape(i + 1, force, inner);
-      altPrefix_ = 0;
-      if (r == Result::INCOMPLETE) return r;
-      used = 1 + inner;
-      return Result::DONE;
-    }
+    if (d == '[' || d == 'O') return parseWithAlt(&Decoder::parseEscape, i, force, used);
     emitSpecial(make::ESC, false, 3, InputEvent::PRESS, std::nullopt);
     used = 2;
     return Result::DONE;
   }
+  return parseWithAlt(&Decoder::parseToken, i, force, used);
+}
+
+// Esc at i followed by a key: that key with Alt.
+Decoder::Result Decoder::parseWithAlt(Result (Decoder::*parse)(size_t, bool, size_t&), size_t i, bool force,
+                                      size_t& used) {
   size_t inner = 0;
   altPrefix_ = ALT_L;
-  Result r = parseToken(i + 1, force, inner);
+  Result r = (this->*parse)(i + 1, force, inner);
   altPrefix_ = 0;
   if (r == Result::INCOMPLETE) return r;
   used = 1 + inner;

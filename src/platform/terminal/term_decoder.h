@@ -77,6 +77,7 @@ class Decoder {
   void parse(bool force);
   Result parseToken(size_t i, bool force, size_t& used);
   Result parseEscape(size_t i, bool force, size_t& used);
+  Result parseWithAlt(Result (Decoder::*parse)(size_t, bool, size_t&), size_t i, bool force, size_t& used);
   Result parseCsi(size_t start, size_t& length, std::string_view& params, std::string_view& inter,
                   char& final);
   Result parseString(size_t start, bool belEnds, size_t& length, std::string_view& body);
