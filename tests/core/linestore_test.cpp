@@ -5,6 +5,7 @@
 #include "core/state.h"
 #include "heap.h"
 #include "video.h"
+#include "support/empty_store.h"
 #include "support/fake_frontend.h"
 
 namespace {
@@ -14,10 +15,8 @@ class LineStoreTest : public ::testing::Test {
   BootedMachine machine;
 
   void SetUp() override {
-    ed = EditorState{};
-    allocateLineTable();
+    startEmptyStore();
     ASSERT_EQ(ed.failFlag, 0);
-    resetFileState();
   }
   // A text of the given lines, each stored with at least minWidth characters.
   void load(std::initializer_list<std::string_view> lines, int minWidth = 0) {

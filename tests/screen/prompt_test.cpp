@@ -7,6 +7,7 @@
 #include "lowmem.h"
 #include "screen/input.h"
 #include "screen/output.h"
+#include "support/empty_store.h"
 #include "support/fake_frontend.h"
 #include "video.h"
 
@@ -19,10 +20,8 @@ class PromptTest : public ::testing::Test {
   BootedMachine machine;
 
   void SetUp() override {
-    ed = EditorState{};
-    allocateLineTable();
+    startEmptyStore();
     ASSERT_EQ(ed.failFlag, 0);
-    resetFileState();
     ed.wordDelimiters.assign(".,:;?!/()-");
     load({"first line"});
   }

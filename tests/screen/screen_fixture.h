@@ -10,6 +10,7 @@
 #include "core/state.h"
 #include "screen/mouse_actions.h"
 #include "screen/output.h"
+#include "support/empty_store.h"
 #include "support/fake_frontend.h"
 #include "video.h"
 
@@ -19,10 +20,8 @@ class ScreenTest : public ::testing::Test {
   FakeFrontEnd& fe = machine.fe;
 
   void SetUp() override {
-    ed = EditorState{};
-    allocateLineTable();
+    startEmptyStore();
     ASSERT_EQ(ed.failFlag, 0);
-    resetFileState();
     mouseBlockCommands() = MouseBlockCommands{};
   }
   void TearDown() override { mouseBlockCommands() = MouseBlockCommands{}; }
