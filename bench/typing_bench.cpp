@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/editor.h"
+#include "core/run.h"
 #include "core/state.h"
 #include "frontend.h"
 #include "keyboard.h"

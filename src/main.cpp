@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "core/dumpstate.h"
-#include "core/editor.h"
+#include "core/recovery.h"
+#include "core/run.h"
 #include "headless/runner.h"
 #include "machine.h"
 #include "options.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "commands/typing.h"
-#include "core/editor.h"
+#include "core/stages.h"
 #include "core/state.h"
 
 namespace {

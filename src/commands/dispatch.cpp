@@ -3,26 +3,20 @@
 #include "commands/keycommands.h"
 #include "commands/keymap.h"
 #include "commands/keystate.h"
-#include "commands/later.h"
 #include "commands/lineedit.h"
 #include "commands/movement.h"
-#include "core/editor.h"
+#include "core/command.h"
 #include "core/linestore.h"
+#include "core/stages.h"
 #include "core/state.h"
+#include "screen/mouse_input.h"
 
 namespace {
 
 constexpr uint8_t BACKSLASH = 0x5C;
-constexpr Command APPEND_WORD = nullptr;    // AppendWord (abbreviations)
-constexpr Command APPEND_LINE = nullptr;    // AppendLine (abbreviations)
-constexpr Command EXPAND_ABBREV = nullptr;  // ExpandAbbrev (abbreviations)
 
-void run(Command command, Stage whenIgnored) {
-  if (command)
-    command();
-  else
-    enterStage(whenIgnored);
-}
+// A key whose command is not built is ignored like an unlisted one.
+void run(Cmd command, Stage whenIgnored) { runCommand(command, whenIgnored); }
 
 // Before every key the current line is copied, so that the copy taken before the previous key
 // is there for the undo command.
@@ -34,10 +28,10 @@ void takeKeyUndoCopy() {
 
 void runCtrlAltKey(bool shifted) {
   switch (ed.keyScan) {
-    case 0x7B: GotoLineAbove1(); return;
-    case 0x7C: GotoLineAbove2(); return;
-    case 0x7D: GotoLineAbove3(); return;
-    case 0x2B: run(shifted ? APPEND_LINE : APPEND_WORD, IDLE_STAGE); return;
+    case 0x7B: run(Cmd::GotoLineAbove1, IDLE_STAGE); return;
+    case 0x7C: run(Cmd::GotoLineAbove2, IDLE_STAGE); return;
+    case 0x7D: run(Cmd::GotoLineAbove3, IDLE_STAGE); return;
+    case 0x2B: run(shifted ? Cmd::AppendLine : Cmd::AppendWord, IDLE_STAGE); return;
     default: enterStage(IDLE_STAGE);
   }
 }
@@ -46,23 +40,23 @@ void runCtrlAltKey(bool shifted) {
 void runMacroKey() {
   if (ed.keyChar == 0 && ed.keyScan >= 0x5E && ed.keyScan <= 0x67)
     ed.keyScan = static_cast<uint8_t>(ed.keyScan - 0x23);
-  run(later::macroKey, WAIT_STAGE);
+  run(rightShiftHeld() ? Cmd::MacroTakeWord : Cmd::MacroPlay, WAIT_STAGE);
 }
 
-Command scrollLockCommand() {
+Cmd scrollLockCommand() {
   const uint8_t ch = ed.keyChar, scan = ed.keyScan;
-  if (ch == '*') return FrameOn;
-  if (ch == ' ') return FrameOff;
-  if (ch == 0x09) return ToggleTabView;
-  if (ch == 0 && scan == 0x52) return nullptr;  // ShiftBlockRight
-  if (ch == 0 && scan == 0x53) return nullptr;  // ShiftBlockLeft
-  if (ch == 0 && scan == 0x3B) return nullptr;  // MacroReload
-  if (ch == 0 && scan == 0x3C) return nullptr;  // MacroSave
-  if (ch == 0 && scan == 0x54) return UndoTakeFile;
-  if (ch == '+') return nullptr;     // MacrosOn
-  if (ch == '-') return nullptr;     // MacrosOff
-  if (scan == 0x21) return nullptr;  // FormatRagged
-  return nullptr;
+  if (ch == '*') return Cmd::FrameOn;
+  if (ch == ' ') return Cmd::FrameOff;
+  if (ch == 0x09) return Cmd::ToggleTabView;
+  if (ch == 0 && scan == 0x52) return Cmd::ShiftBlockRight;
+  if (ch == 0 && scan == 0x53) return Cmd::ShiftBlockLeft;
+  if (ch == 0 && scan == 0x3B) return Cmd::MacroReload;
+  if (ch == 0 && scan == 0x3C) return Cmd::MacroSave;
+  if (ch == 0 && scan == 0x54) return Cmd::UndoTakeFile;
+  if (ch == '+') return Cmd::MacrosOn;
+  if (ch == '-') return Cmd::MacrosOff;
+  if (scan == 0x21) return Cmd::FormatRagged;
+  return Cmd::NONE;
 }
 
 void runCharacterKey(bool shifted) {
@@ -70,22 +64,24 @@ void runCharacterKey(bool shifted) {
   if (ch < 0x20) {
     run(controlKeyCommand(ch, ed.keyScan, shifted, ed.fileKind), WAIT_STAGE);
   } else if (ch == ' ') {
-    SpaceKey();
+    run(Cmd::SpaceKey, WAIT_STAGE);
   } else if (ch == BACKSLASH) {
-    run(EXPAND_ABBREV, WAIT_STAGE);
+    run(Cmd::ExpandAbbrev, WAIT_STAGE);
   } else if (ch == 0x7F) {
-    DeleteWordLeft();
+    run(Cmd::DeleteWordLeft, WAIT_STAGE);
   } else if ((ch == 0xE0 || ch == 0xF0) && ed.keyScan != 0) {
     // A grey key of the enhanced keyboard.
     run(extendedKeyCommand(ed.keyScan), WAIT_STAGE);
   } else {
-    TypeCharacter();
+    run(Cmd::TypeCharacter, WAIT_STAGE);
   }
 }
 
 }  // namespace
 
-void dispatchKey() {
+void dispatchKey(KeyCode key) {
+  ed.keyChar = key.ch;
+  ed.keyScan = key.scan;
   if (ed.keyChar != BACKSLASH) ed.completionState = 0;
   takeKeyUndoCopy();
   const bool shifted = shiftHeld(), ctrl = ctrlHeld(), alt = altHeld();
@@ -118,7 +114,7 @@ void dispatchKey() {
 
 bool runMouseCommand(uint8_t event) {
   switch (event) {
-    case 4:
+    case MOUSE_TOP_CORNER:
       if (ed.curLine > 1 && ed.topLine > ed.firstTextLine) {
         ed.curLine--;
         ed.lineSaved = 0;
@@ -126,17 +122,21 @@ bool runMouseCommand(uint8_t event) {
         return true;
       }
       return false;
-    case 5:
+    case MOUSE_BOTTOM_CORNER:
       if (ed.curLine < ed.lineCount) {
         ed.curLine++;
         ed.lineSaved = 0;
-        ed.lastMouseCol = 0xDE;
+        ed.lastMouseCol = MOUSE_NO_CELL;
         ScrollUp();
         return true;
       }
       return false;
-    case 0xFC: PageUp(); return true;
-    case 0xFD: PageDown(); return true;
-    default: return false;  // 0xFF: the main menu
+    case MOUSE_PAGE_UP: PageUp(); return true;
+    case MOUSE_PAGE_DOWN: PageDown(); return true;
+    case MOUSE_MAIN_MENU:
+      if (!commandBuilt(Cmd::MainMenu)) return false;
+      runCommand(Cmd::MainMenu, WAIT_STAGE);
+      return true;
+    default: return false;
   }
 }

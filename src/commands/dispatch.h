@@ -1,10 +1,13 @@
-// The key map: every key the main loop reads becomes one command.
+// The dispatch: every key the main loop reads becomes one command.
 #pragma once
 #include <cstdint>
 
-// Runs the command of the key in ed.keyChar / ed.keyScan; it ends by entering a main-loop stage.
-void dispatchKey();
-// The commands that mouse events of the main loop run: 4 scroll down at the top corner, 5 scroll
-// up at the bottom corner, FCh page up, FDh page down, FFh the main menu. False when the event
-// has no command (yet).
+#include "core/state.h"
+
+// Runs the command of the key (it is left in ed.keyChar / ed.keyScan, where the commands look
+// at it, as a menu leaves the code of the key it stands for); the command ends by entering a
+// main-loop stage.
+void dispatchKey(KeyCode key);
+// The commands of the main loop's mouse events: scroll down at the top corner, up at the bottom
+// corner, a page up or down from row 2, the main menu. False when the event has no command (yet).
 bool runMouseCommand(uint8_t event);

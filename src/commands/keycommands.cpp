@@ -6,14 +6,15 @@
 #include "automation/templates.h"
 #include "blocks/mappings.h"
 #include "commands/keystate.h"
-#include "commands/later.h"
 #include "commands/movement.h"
-#include "commands/stages.h"
+#include "core/stages.h"
 #include "commands/typing.h"
 #include "core/linestore.h"
 #include "core/state.h"
 #include "lowmem.h"
-#include "screen/input.h"
+#include "mouse.h"
+#include "screen/key_input.h"
+#include "screen/pointer.h"
 #include "search/words.h"
 #include "video.h"
 
@@ -84,10 +85,6 @@ void SpaceKey() {
     TemplateAssign();
     return;
   }
-  if (later::replaceAbbreviation && later::replaceAbbreviation()) {
-    endMove();
-    return;
-  }
   typeChar(' ');
   endMove();
 }
@@ -146,4 +143,17 @@ void UndoTakeFile() {
     deleteLine(n);
   }
   enterStage(TEXT_STAGE);
+}
+
+void ToggleMouse() {
+  if (ed.mousePresent != 0) {
+    mouseHide();
+    ed.mousePresent = 0;
+  } else if (pc::mouse::installed()) {
+    // Without a driver there is nothing to switch on.
+    pc::video::setMode(3);
+    ed.videoModeIndex = 1;
+    ed.mousePresent = 1;
+  }
+  enterStage(LAYOUT_STAGE);
 }

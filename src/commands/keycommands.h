@@ -1,6 +1,6 @@
 // The commands of the key map that have no other home: typing keys, the insert toggle, the case
 // keys, the last prompt answer, and the Scroll Lock keys for the frame, the TAB view and the undo
-// of a file taken into the text.
+// of a file taken into the text, and the mouse switch.
 #pragma once
 #include <cstdint>
 
@@ -20,3 +20,4 @@ void FrameOn();        // Scroll Lock held and "*"
 void FrameOff();       // Scroll Lock held and the space key
 void ToggleTabView();  // Scroll Lock held and Tab
 void UndoTakeFile();   // Scroll Lock held and Shift-F1
+void ToggleMouse();    // the mouse item of the menu: the pointer off, or on again with mode 03h

@@ -1,14 +1,13 @@
-// The tables of the key map. An empty (null) entry is a command of a subsystem not built yet:
-// the key is ignored like an unlisted one until that subsystem puts its command in.
+// The tables of the key map: which command each key runs.
 #pragma once
 #include <cstdint>
 
-using Command = void (*)();
+#include "core/command.h"
 
-// The command of an extended key (character code 0, or a grey key) by its scan code; null for an
-// unlisted one.
-Command extendedKeyCommand(uint8_t scan);
+// The command of an extended key (character code 0, or a grey key) by its scan code; Cmd::NONE
+// for an unlisted one.
+Cmd extendedKeyCommand(uint8_t scan);
 
 // The command of a control character (1 to 31) with its scan code, the Shift state and the file
-// kind.
-Command controlKeyCommand(uint8_t ch, uint8_t scan, bool shifted, uint8_t fileKind);
+// kind; Cmd::NONE for an unlisted one.
+Cmd controlKeyCommand(uint8_t ch, uint8_t scan, bool shifted, uint8_t fileKind);

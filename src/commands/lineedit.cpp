@@ -4,12 +4,13 @@
 #include <string>
 #include <utility>
 
-#include "commands/later.h"
+#include "blocks/marking.h"
 #include "commands/linetext.h"
-#include "commands/stages.h"
+#include "core/command.h"
+#include "core/stages.h"
 #include "core/linestore.h"
 #include "core/state.h"
-#include "screen/output.h"
+#include "screen/message.h"
 #include "screen/prompt.h"
 #include "search/words.h"
 
@@ -21,7 +22,7 @@ int rightMargin() { return ed.formatWidth; }
 // The table is full: the commands that add a line refuse before changing anything.
 bool refuseTooManyLines() {
   if (ed.lineCount < ed.maxLines) return false;
-  showMessage(cp("СЛИШКОМ МНОГО СТРОК! НЕ ЗАПИСЫВАЙТЕ ЭТОТ ФАЙЛ!\a"), 1);
+  showMessage(cp("СЛИШКОМ МНОГО СТРОК! НЕ ЗАПИСЫВАЙТЕ ЭТОТ ФАЙЛ!\a"), MESSAGE_ERROR);
   enterStage(TEXT_STAGE);
   return true;
 }
@@ -68,10 +69,10 @@ bool joinWhatFits(LineStr& s, LineStr& next, int f, int limit) {
 }  // namespace
 
 void DeleteChar() {
-  if (blockMarked() && later::deleteBlock) {
-    int8_t answer = ask(LineStr(cp("Удалить помеченный блок (да - 1 или ВВОД, нет - 0 или Esc) ? ")), 0);
-    if (answer > 0) {
-      later::deleteBlock();
+  if (blockMarked() && commandBuilt(Cmd::DeleteBlock)) {
+    const LineStr question(cp("Удалить помеченный блок (да - 1 или ВВОД, нет - 0 или Esc) ? "));
+    if (ask(question, CURSOR_OFF_SCREEN) > 0) {
+      runCommand(Cmd::DeleteBlock, LAYOUT_STAGE);
       removeBlockMarking();
       enterStage(LAYOUT_STAGE);
       return;
@@ -173,7 +174,7 @@ void JoinLines() {
 void DeleteLine() {
   if (ed.curLine == ed.lineCount) {
     int8_t answer =
-        ask(LineStr(cp("Эта строка - последняя. Удалять (да - 1 или ВВОД, нет - 0 или Esc) ? ")), 0);
+        ask(LineStr(cp("Эта строка - последняя. Удалять (да - 1 или ВВОД, нет - 0 или Esc) ? ")), CURSOR_OFF_SCREEN);
     if (answer <= 0) {
       enterStage(TEXT_STAGE);
       return;

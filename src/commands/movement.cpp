@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "commands/keystate.h"
-#include "commands/later.h"
 #include "commands/lineedit.h"
-#include "commands/stages.h"
+#include "commands/marks.h"
 #include "core/linestore.h"
+#include "core/stages.h"
 #include "core/state.h"
 #include "keyboard.h"
 #include "lowmem.h"
+#include "screen/message.h"
 #include "screen/output.h"
 #include "screen/prompt.h"
 #include "search/words.h"
@@ -28,13 +28,6 @@ void moveToLine(int n) {
 
 void setTop(int n) { ed.topLine = static_cast<int16_t>(n); }
 
-// A cursor key that extended the block marking redraws the whole text area.
-void endMoveOrExtension(bool extended) {
-  if (!extended) return endMove();
-  requestFullRedraw();
-  enterStage(TEXT_STAGE);
-}
-
 int16_t column(int c) { return static_cast<int16_t>(std::max(c, 1)); }
 
 // The keyboard buffer is emptied and refilled with copies of a cursor key, which the main loop
@@ -46,12 +39,7 @@ void repeatKey(uint8_t scan, int count) {
   enterStage(TEXT_STAGE);
 }
 
-void markLine(int k) {
-  ed.lineMarks[k] = static_cast<uint16_t>(ed.curLine);
-  enterStage(TEXT_STAGE);
-}
-
-void showNoSuchMark() { showMessage(cp("Нет такой пометки."), 1); }
+void showNoSuchMark() { showMessage(cp("Нет такой пометки."), MESSAGE_ERROR); }
 
 void gotoLineMark(int k) {
   int mark = std::min<int>(ed.lineMarks[k], ed.lineCount);
@@ -82,10 +70,13 @@ void gotoLineAbove(int k) {
   enterStage(TEXT_STAGE);
 }
 
-void markPosition(int k) {
-  ed.posMarkCol[k] = static_cast<uint8_t>(std::clamp<int>(ed.curCol, 1, 255));
-  ed.posMarkLine[k] = static_cast<uint16_t>(ed.curLine);
-  ed.posMarkTop[k] = static_cast<uint16_t>(ed.topLine);
+void setLineMark(int k) {
+  markLine(k);
+  enterStage(TEXT_STAGE);
+}
+
+void setPositionMark(int k) {
+  markPosition(k);
   enterStage(TEXT_STAGE);
 }
 
@@ -133,10 +124,9 @@ void storePreviousPosition() {
 
 void lineDown() {
   if (ed.curLine >= ed.lineCount) {
-    showMessage(cp("Эта строка - последняя. Добавка новой - F3 или ВВОД."), 1);
+    showMessage(cp("Эта строка - последняя. Добавка новой - F3 или ВВОД."), MESSAGE_ERROR);
     return;
   }
-  if (shiftHeld() && ed.keyScan == SCAN_DOWN && later::extendBlockDown) later::extendBlockDown();
   moveToLine(ed.curLine + 1);
 }
 
@@ -145,40 +135,26 @@ void CursorUp() {
     enterStage(TEXT_STAGE);
     return;
   }
-  const bool extending = shiftHeld() && later::extendBlockUp;
-  if (extending) later::extendBlockUp();
   const bool onFirstTextRow = ed.cursorRow == ed.firstTextRow;
   moveToLine(ed.curLine - 1);
   if (onFirstTextRow) {
     ScrollDown();
     return;
   }
-  endMoveOrExtension(extending);
+  endMove();
 }
 
 void CursorDown() {
-  const bool extending =
-      shiftHeld() && ed.keyScan == SCAN_DOWN && later::extendBlockDown && ed.curLine < ed.lineCount;
   lineDown();
-  endMoveOrExtension(extending);
+  endMove();
 }
 
 void CursorRight() {
-  if (shiftHeld() && later::extendBlockRight) {
-    later::extendBlockRight();
-    endMoveOrExtension(true);
-    return;
-  }
   if (ed.curCol <= lineLength(ed.curLine)) ed.curCol++;
   endMove();
 }
 
 void CursorLeft() {
-  if (shiftHeld() && later::extendBlockLeft) {
-    later::extendBlockLeft();
-    endMoveOrExtension(true);
-    return;
-  }
   if (ed.curCol > 1) ed.curCol--;
   endMove();
 }
@@ -373,9 +349,9 @@ void ReturnToPrevious() {
 void GotoLineNumber() {
   long n = 0;
   for (;;) {
-    showMessage(cp("     Введите номер строки:"), 0);
+    showMessage(cp("     Введите номер строки:"));
     LineStr answer(ed.gotoAnswer.view());
-    promptLine(answer, 3);
+    promptLine(answer, PROMPT_PLAIN);
     // Kept even when cancelled: the next F4 offers what was typed.
     ed.gotoAnswer.assign(answer.view());
     if (ed.failFlag > 0 || answer.length() == 0) {
@@ -407,17 +383,17 @@ void GotoLineNumber() {
   enterStage(TEXT_STAGE);
 }
 
-void MarkLine1() { markLine(0); }
-void MarkLine2() { markLine(1); }
-void MarkLine3() { markLine(2); }
+void MarkLine1() { setLineMark(0); }
+void MarkLine2() { setLineMark(1); }
+void MarkLine3() { setLineMark(2); }
 void GotoLine1() { gotoLineMark(0); }
 void GotoLine2() { gotoLineMark(1); }
 void GotoLine3() { gotoLineMark(2); }
 void GotoLineAbove1() { gotoLineAbove(0); }
 void GotoLineAbove2() { gotoLineAbove(1); }
 void GotoLineAbove3() { gotoLineAbove(2); }
-void MarkPos1() { markPosition(0); }
-void MarkPos2() { markPosition(1); }
+void MarkPos1() { setPositionMark(0); }
+void MarkPos2() { setPositionMark(1); }
 void GotoPos1() { gotoPosition(0); }
 void GotoPos2() { gotoPosition(1); }
 

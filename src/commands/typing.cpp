@@ -4,15 +4,18 @@
 #include <string>
 
 #include "blocks/mappings.h"
+#include "blocks/marking.h"
 #include "commands/keystate.h"
-#include "commands/later.h"
 #include "commands/linetext.h"
-#include "commands/stages.h"
+#include "core/stages.h"
 #include "core/linestore.h"
 #include "core/state.h"
 #include "heap.h"
-#include "screen/input.h"
+#include "screen/drawline.h"
+#include "screen/key_input.h"
+#include "screen/message.h"
 #include "screen/output.h"
+#include "screen/pointer.h"
 #include "search/words.h"
 #include "speaker.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "blocks/mappings.h"
-#include "core/editor.h"
+#include "core/timer.h"
 #include "core/state.h"
 #include "cp866.h"
 #include "video.h"

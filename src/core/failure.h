@@ -1,5 +1,5 @@
-// Run-time failures and the end of the program. Failures of operations are reported through
-// failFlag; these exceptions are only for the end of the run.
+// Run-time failures. Failures of operations are reported through failFlag; these exceptions
+// only end the run, in the exit handler.
 #pragma once
 #include <stdexcept>
 
@@ -10,8 +10,3 @@ struct RunTimeFailure {
 constexpr int FAILURE_RANGE = 201;          // an index or value out of range
 constexpr int FAILURE_HEAP_OVERFLOW = 203;  // the heap could not give a block
 constexpr int FAILURE_INTERNAL = 255;       // anything else unexpected
-
-// The editor ends normally with this exit code (ExitEditor, a failed start-up).
-struct ProgramEnd {
-  int exitCode;
-};

@@ -8,7 +8,7 @@
 #include "heap.h"
 #include "dos.h"
 #include "lowmem.h"
-#include "screen/output.h"
+#include "screen/message.h"
 
 EditorState ed;
 
@@ -32,7 +32,7 @@ void checkLineNumber(int n) {
   if (n < 0 || n > ed.lineCount) throw RunTimeFailure{FAILURE_RANGE};
 }
 
-void showOutOfMemory() { showMessage(cp("НЕ ХВАТАЕТ ПАМЯТИ!\a"), 0); }
+void showOutOfMemory() { showMessage(cp("НЕ ХВАТАЕТ ПАМЯТИ!\a")); }
 
 }  // namespace
 
@@ -110,7 +110,7 @@ void storeLine(const LineStr& text, int n) {
 void insertLine(int width, int16_t& n) {
   ed.failFlag = 0;
   if (ed.lineCount >= ed.maxLines) {
-    showMessage(cp("СЛИШКОМ МНОГО СТРОК! НЕ ЗАПИСЫВАЙТЕ ЭТОТ ФАЙЛ!\a"), 0);
+    showMessage(cp("СЛИШКОМ МНОГО СТРОК! НЕ ЗАПИСЫВАЙТЕ ЭТОТ ФАЙЛ!\a"));
     ed.failFlag = 1;
     n--;
     return;
@@ -298,7 +298,7 @@ void resetFileState() {
   ed.gotoAnswer.clear();
   for (auto& h : ed.promptHistory) h.clear();
   ed.promptHistoryIndex = 0;
-  ed.editDefaultName.assign("keydef.zlt");
+  ed.editFileName.assign("keydef.zlt");
   for (auto& m : ed.menuPositions) m = 0;
   ed.lfLineEnds = 0;
 }

@@ -3,19 +3,16 @@
 #include <cstdio>
 
 #include "commands/dispatch.h"
-#include "core/editor.h"
-#include "core/failure.h"
-#include "core/linestore.h"
 #include "core/state.h"
-#include "files/write.h"
 #include "machine.h"
-#include "screen/input.h"
+#include "screen/drawline.h"
+#include "screen/key_input.h"
+#include "screen/message.h"
+#include "screen/mouse_input.h"
 #include "screen/output.h"
-#include "screen/prompt.h"
+#include "screen/pointer.h"
 #include "screen/status.h"
 #include "video.h"
-
-void enterStage(int stage) { ed.nextStage = static_cast<Stage>(stage); }
 
 namespace {
 
@@ -104,22 +101,22 @@ void moveToMouseTarget(int targetLine) {
 // Acts on a mouse event; returns the stage to continue at, or WAIT_STAGE to go on waiting.
 Stage handleMouse(uint8_t event) {
   switch (event) {
-    case 1:
+    case MOUSE_TEXT_CLICK:
       moveToMouseTarget(ed.lastMouseRow + ed.topLine - (ed.headerLineCount + 2));
       return PLACE_STAGE;
-    case 2:
+    case MOUSE_HEADER_CLICK:
       ed.prevTop = ed.topLine;
       ed.prevLine = ed.curLine;
       ed.prevCol = static_cast<uint8_t>(ed.curCol);
       ed.topLine = ed.firstTextLine;
       moveToMouseTarget(ed.lastMouseRow - 1);
       return TEXT_STAGE;
-    case 3: return HEADER_STAGE;
-    case 4:
-    case 5:
-    case 0xFC:
-    case 0xFD:
-    case 0xFF:
+    case MOUSE_DONE: return HEADER_STAGE;
+    case MOUSE_TOP_CORNER:
+    case MOUSE_BOTTOM_CORNER:
+    case MOUSE_PAGE_UP:
+    case MOUSE_PAGE_DOWN:
+    case MOUSE_MAIN_MENU:
       ed.nextStage = WAIT_STAGE;
       if (runMouseCommand(event)) return ed.nextStage;
       return WAIT_STAGE;
@@ -145,9 +142,9 @@ Stage waitStage() {
     // otherwise nothing can change before the next input.
     if (event == MOUSE_NONE) pc::waitForInput();
   }
-  readKey();
+  const KeyCode key = readKey();
   ed.nextStage = WAIT_STAGE;
-  dispatchKey();
+  dispatchKey(key);
   return ed.nextStage;
 }
 
@@ -155,7 +152,8 @@ Stage waitStage() {
 
 void mainLoop() {
   Stage stage = LAYOUT_STAGE;
-  for (;;) {
+  ed.leavingText = 0;
+  while (!ed.leavingText) {
     switch (stage) {
       case LAYOUT_STAGE:
         layoutStage();
@@ -184,34 +182,5 @@ void mainLoop() {
         continue;
     }
   }
-}
-
-void ExitEditor() {
-  const uint8_t statusBefore = ed.exitStatus;
-  clearScreen();
-  if (ed.modified == 1) {
-    LineStr question(cp("Записать в файл (да - 1, нет - 0, продолжить редактирование - Esc) ?\a"));
-    for (;;) {
-      int8_t answer = ask(question, 0);
-      if (answer == 0) {
-        enterStage(LAYOUT_STAGE);
-        return;
-      }
-      // Enter is not an answer here: the question is asked again.
-      if (answer > 0 && ed.keyChar == 0x0D) continue;
-      ed.exitStatus = answer > 0 ? 1 : 3;
-      break;
-    }
-  }
-  if (ed.exitStatus == 1) {
-    saveFile();
-    // The save did not complete (a write error, or Esc on the name prompt): back to the text,
-    // so that nothing is lost and exit code 1 always means saved.
-    if (ed.failFlag > 0) {
-      ed.exitStatus = statusBefore;
-      enterStage(LAYOUT_STAGE);
-      return;
-    }
-  }
-  throw ProgramEnd{ed.exitStatus};
+  ed.leavingText = 0;
 }

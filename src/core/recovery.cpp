@@ -1,7 +1,9 @@
 // When the terminal goes away nothing typed may be lost: every modified text is written to a
 // recovery file beside its file, never over the original.
+#include "core/recovery.h"
+
 #include "blocks/mappings.h"
-#include "core/editor.h"
+#include "core/recovery.h"
 #include "core/linestore.h"
 #include "core/state.h"
 #include "dos.h"

@@ -8,7 +8,7 @@
 
 constexpr int MAX_LINES = 12287;
 constexpr int LINE_TABLE_ENTRIES = 12288;
-constexpr int NESTED_MAX_LINES = 2000;
+constexpr int NESTED_LINE_LIMIT = 2000;
 constexpr int HISTORY_DEPTH = 16;
 constexpr int DEFAULT_LINE_WIDTH = 254;
 constexpr int TAB_STOP_COUNT = 40;
@@ -18,6 +18,8 @@ constexpr int DEFAULT_AUTOSAVE_TICKS = 10800;
 constexpr uint8_t RULER_MARK = 0xC5;
 constexpr uint16_t EMS_NOT_TRIED = 0xFFFF;
 constexpr uint16_t EMS_NOT_USED = 0xFFF0;
+// lastMouseCol: the next press counts as a new one, wherever it is.
+constexpr int16_t MOUSE_NO_CELL = 0xDE;
 
 // Where a command re-enters the main loop.
 enum Stage : uint8_t {
@@ -44,6 +46,12 @@ struct ShortStr {
   }
   void clear() { data[0] = 0; }
   bool empty() const { return data[0] == 0; }
+};
+
+// A keystroke as the BIOS keyboard buffer holds it.
+struct KeyCode {
+  uint8_t ch = 0;    // character code (keyChar)
+  uint8_t scan = 0;  // scan code (keyScan)
 };
 
 struct KeyUndoSlot {
@@ -112,6 +120,7 @@ struct EditorState {
   uint8_t replacePending = 0;
   uint8_t pageStep = 0;
   Stage nextStage = LAYOUT_STAGE;  // the stage the last command asked for
+  uint8_t leavingText = 0;         // set by ExitEditor: the main loop of this text returns
   uint8_t depth = 0;               // number of suspended texts
   uint8_t loadKeystrokesAtStart = 0;  // switch /K
 
@@ -137,7 +146,7 @@ struct EditorState {
   uint8_t keyChar = 0;
   uint8_t keyScan = 0;
   uint8_t stuffedKeys = 0;
-  int16_t lastMouseCol = 0xDE, lastMouseRow = 0;
+  int16_t lastMouseCol = MOUSE_NO_CELL, lastMouseRow = 0;
   uint16_t lastMouseButtons = 0;
   int16_t mouseTargetLine = 0;
   uint8_t edgeDelay = 200;
@@ -159,7 +168,7 @@ struct EditorState {
   uint8_t wordCrossed = 0;  // set by previousWordStart when it passed anything before the word
 
   // ---- nested files ----
-  ShortStr<63> editDefaultName;
+  ShortStr<63> editFileName;  // the name Edit file offers
   uint8_t menuPositions[16] = {};
 };
 

@@ -1,9 +1,11 @@
-// The save commands of the File menu.
+#include "files/commands.h"
+
 #include "blocks/marking.h"
-#include "core/editor.h"
+#include "core/stages.h"
 #include "core/state.h"
 #include "files/write.h"
-#include "screen/input.h"
+#include "screen/key_input.h"
+#include "screen/message.h"
 #include "screen/output.h"
 
 namespace {
@@ -18,7 +20,7 @@ bool keyHasNoCharacter() {
 
 uint8_t askDriveLetter() {
   do {
-    showMessage(cp("Введите букву устройства: "), 0);
+    showMessage(cp("Введите букву устройства: "));
     readKey();
   } while (keyHasNoCharacter());
   clearMessageLine();

@@ -9,6 +9,7 @@
 #include "files/channel.h"
 #include "files/write.h"
 #include "heap.h"
+#include "screen/message.h"
 #include "screen/output.h"
 
 namespace {
@@ -87,9 +88,9 @@ class Loader {
   pc::heap::FarRef linesMark_ = 0;
 };
 
-void showOutOfMemory() { showMessage(cp("НЕ ХВАТАЕТ ПАМЯТИ!\a"), 1); }
-void showTooManyLines() { showMessage(cp("СЛИШКОМ МНОГО СТРОК! НЕ ЗАПИСЫВАЙТЕ ЭТОТ ФАЙЛ!\a"), 1); }
-void showLinesCut() { showMessage(cp("СТРОКИ ДЛИННЕЕ 255 СИМВОЛОВ УРЕЗАНЫ! НЕ ЗАПИСЫВАЙТЕ ЭТОТ ФАЙЛ!\a"), 1); }
+void showOutOfMemory() { showMessage(cp("НЕ ХВАТАЕТ ПАМЯТИ!\a"), MESSAGE_ERROR); }
+void showTooManyLines() { showMessage(cp("СЛИШКОМ МНОГО СТРОК! НЕ ЗАПИСЫВАЙТЕ ЭТОТ ФАЙЛ!\a"), MESSAGE_ERROR); }
+void showLinesCut() { showMessage(cp("СТРОКИ ДЛИННЕЕ 255 СИМВОЛОВ УРЕЗАНЫ! НЕ ЗАПИСЫВАЙТЕ ЭТОТ ФАЙЛ!\a"), MESSAGE_ERROR); }
 
 // Every line loaded so far goes; the line table itself was placed below the mark.
 void Loader::releaseLines() {
@@ -149,7 +150,7 @@ PassResult Loader::readPass(TextChannel& ch) {
 }
 
 Outcome Loader::askAnotherName() {
-  showMessage(cp("Неверное имя файла!\a"), 1);
+  showMessage(cp("Неверное имя файла!\a"), MESSAGE_ERROR);
   openTextFile(ed.fileName, mainChannel, OPEN_ASK_ONLY);
   if (ed.failFlag > 0) {
     ed.failFlag = 0;
@@ -169,7 +170,7 @@ Outcome Loader::run() {
     pc::dos::Handle h;
     if (!pc::dos::exists(name) && pc::dos::create(name, h) == pc::dos::OK) {
       pc::dos::close(h);
-      showMessage(cp("Новый файл."), 0);
+      showMessage(cp("Новый файл."));
       return Outcome::EMPTY;
     }
     return askAnotherName();
@@ -261,7 +262,7 @@ void setTabStopsFromRuler(const LineStr& ruler) {
   for (int p = 1; p <= ruler.length(); p++) {
     if (ruler[p] != RULER_MARK) continue;
     if (i > TAB_STOP_COUNT) {
-      showMessage(cp("СЛИШКОМ МНОГО ТАБУЛЯЦИЙ!"), 0);
+      showMessage(cp("СЛИШКОМ МНОГО ТАБУЛЯЦИЙ!"));
       break;
     }
     ed.tabStops[i++] = static_cast<uint8_t>(p + ed.tabOffset);

@@ -5,14 +5,15 @@
 
 #include "blocks/mappings.h"
 #include "core/linestore.h"
+#include "screen/message.h"
 #include "screen/output.h"
 #include "screen/prompt.h"
 
 namespace {
 
-void showWriteError() { showMessage(cp("Ошибка записи или файл - только для чтения!\a"), 1); }
-void showPrinterNotReady() { showMessage(cp("Принтер не готов!\a"), 1); }
-void showFileNotFound() { showMessage(cp("Файл не найден.\a"), 1); }
+void showWriteError() { showMessage(cp("Ошибка записи или файл - только для чтения!\a"), MESSAGE_ERROR); }
+void showPrinterNotReady() { showMessage(cp("Принтер не готов!\a"), MESSAGE_ERROR); }
+void showFileNotFound() { showMessage(cp("Файл не найден.\a"), MESSAGE_ERROR); }
 
 // Latin upper case is enough here: the names compared with are Latin.
 std::string upperLatin(std::string_view s) {
@@ -26,10 +27,10 @@ bool isPrinterMode(uint8_t mode) { return (mode & 1) != 0; }
 
 // Lets the user edit the name on the prompt line; false when the prompt was cancelled.
 bool promptForName(ShortStr<63>& name) {
-  showMessage(cp("Введите имя файла или Esc:\a"), 0);
+  showMessage(cp("Введите имя файла или Esc:\a"));
   LineStr answer(name.view());
   ed.failFlag = 0;
-  promptLine(answer, 3);
+  promptLine(answer, PROMPT_PLAIN);
   if (ed.failFlag > 0) return false;
   name.assign(answer.view());
   return true;
@@ -124,7 +125,7 @@ void openTextFile(ShortStr<63>& name, TextChannel& channel, uint8_t mode, bool a
 
 void writeLines(int first, int last, TextChannel& channel, uint8_t mode) {
   ed.failFlag = 0;
-  showMessage(cp("Записывается "), 0);
+  showMessage(cp("Записывается "));
   placeCursor(60, 133);
   const bool lf = ed.lfLineEnds && !isPrinterMode(mode);
   std::string bytes;
@@ -183,7 +184,7 @@ void writeCopy(uint8_t mode) {
     // Another drive may lack the text's folders: drop them one by one after the drive.
     size_t sep = name.find_first_of("\\/");
     if (sep == std::string::npos || sep < 2) {
-      showMessage(cp("Неверно указано устройство! \a"), 1);
+      showMessage(cp("Неверно указано устройство! \a"), MESSAGE_ERROR);
       return;
     }
     name.erase(2, sep - 1);

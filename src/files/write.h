@@ -43,7 +43,3 @@ void saveFile();
 void writeCopy(uint8_t mode);
 // When fileName holds the mark, writes a copy to the name without (the first) mark.
 void writeCopyIfMarked(uint8_t mark, uint8_t mode);
-
-void SaveFile();     // F2: also sets exitStatus 0 and resets the autosave counter
-void SaveToDrive();  // Alt-F2
-void SaveBlock();    // Shift-F2

@@ -5,11 +5,13 @@
 
 #include "core/linestore.h"
 #include "core/state.h"
-#include "screen/input.h"
+#include "screen/drawline.h"
 #include "screen/output.h"
+#include "screen/pointer.h"
 
 namespace {
 
+constexpr uint16_t BLANK_CELL = 0x0720;
 constexpr int NO_STOP = -1;  // restyleRun without a stop character
 constexpr uint8_t LINE_COLOR_TAB = 9;
 
@@ -243,4 +245,27 @@ void drawLine(uint8_t hOffset, int16_t n, uint8_t row) {
   if (hOffset > 0) paintFromLeftOfWindow(cells, line);
   if (n > 0 && ed.rectFirstLine <= n && n <= ed.rectLastLine) paintRectBlock(cells, hOffset);
   mouseShow();
+}
+
+void redrawTextArea() {
+  int16_t firstLine;
+  int row;
+  if (ed.curLine <= ed.headerLineCount) {
+    ed.topLine = ed.firstTextLine;
+    firstLine = 1;
+    row = 3;
+  } else if (ed.topLine == ed.drawnTopLine) {
+    firstLine = ed.curLine;
+    row = ed.cursorRow;
+  } else {
+    firstLine = ed.topLine;
+    row = ed.firstTextRow;
+  }
+  ed.drawnTopLine = ed.topLine;
+  const int rows = screenRows();
+  int lastLine = ed.topLine + rows - ed.headerLineCount - 3;
+  if (lastLine > ed.lineCount) lastLine = ed.lineCount;
+  for (int n = firstLine; n <= lastLine && row <= rows; n++, row++)
+    drawLine(ed.hScroll, static_cast<int16_t>(n), static_cast<uint8_t>(row));
+  for (; row <= rows; row++) fillRow(row, BLANK_CELL);
 }

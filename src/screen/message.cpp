@@ -1,9 +1,12 @@
 // The message line (row 2): messages with their coloured answer parts, and its fill pattern.
+#include "screen/message.h"
+
 #include <string>
 
 #include "core/state.h"
-#include "screen/input.h"
+#include "screen/key_input.h"
 #include "screen/output.h"
+#include "screen/pointer.h"
 
 namespace {
 
@@ -53,15 +56,15 @@ void clearMessageLine() {
   mouseShow();
 }
 
-void showMessage(const LineStr& text, uint8_t wait) {
+void showMessage(const LineStr& text, MessageForm form) {
   mouseHide();
   paintMessageColors(text);
   mouseShow();
   writeAt(1, MESSAGE_ROW, text);
-  if (wait != 1) return;
+  if (form != MESSAGE_ERROR) return;
   placeCursor(60, 133);
   waitKeyOrTimeout(ERROR_SHOW_MS);
   clearMessageLine();
 }
 
-void showMessage(std::string_view cp866Text, uint8_t wait) { showMessage(LineStr(cp866Text), wait); }
+void showMessage(std::string_view cp866Text, MessageForm form) { showMessage(LineStr(cp866Text), form); }

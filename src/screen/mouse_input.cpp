@@ -1,15 +1,15 @@
 // The mouse: set-up, the pointer around screen writes, and pollMouse, which turns presses, clicks,
 // drags and held buttons into cursor moves, block marking and the main loop's MouseEvent.
+#include "screen/mouse_input.h"
+
 #include <algorithm>
 
-#include "core/editor.h"
+#include "core/command.h"
 #include "core/state.h"
 #include "machine.h"
 #include "mouse.h"
-#include "screen/input.h"
-#include "screen/mouse_actions.h"
+#include "screen/key_input.h"
 #include "screen/output.h"
-#include "video.h"
 
 namespace {
 
@@ -19,11 +19,9 @@ constexpr uint8_t MENU_SEPARATOR = 0xB3;  // "│" between the items of a menu's
 constexpr uint8_t STATUS_ATTR = 0x07;
 constexpr uint8_t QUESTION_ATTR = 0x0E;   // the yellow start of a question on row 2
 
-MouseBlockCommands blockCommands;
-
-void run(void (*command)()) {
-  if (command) command();
-}
+// The block commands that gestures run; one not built yet does nothing, so that the gesture
+// then only moves and restores the cursor.
+void run(Cmd command) { runCommand(command, WAIT_STAGE); }
 
 struct Cell {
   int col, row;  // 0-based, as the driver's pixels divided by 8
@@ -107,8 +105,8 @@ uint8_t finishGesture(bool bothHeld, bool released) {
     }
   }
   if (bothHeld) {
-    run(blockCommands.deleteBlock);
-    run(blockCommands.unmark);
+    run(Cmd::DeleteBlock);
+    run(Cmd::Unmark);
     ed.lastMouseButtons = 0;
     readMouseUntil([](uint16_t b) { return b == 0; });
   }
@@ -122,21 +120,21 @@ void repeatedPress(uint16_t buttons, Cell cell) {
   if (buttons == pc::mouse::RIGHT) {
     ed.mouseTargetLine = lineUnderRow(cell.row);
     moveCursorToMouse();
-    run(blockCommands.markRectWord);
+    run(Cmd::MarkRectWord);
   } else {
-    run(blockCommands.copyBlockKeep);
+    run(Cmd::CopyBlockKeep);
   }
 }
 
 bool markableRow(int row0) { return isTextRow(row0) || (row0 > 1 && !textScrolled()); }
 
 void drag(Cell press, Cell release) {
-  run(blockCommands.unmark);
+  run(Cmd::Unmark);
   saveMousePos();
   for (Cell cell : {press, release}) {
     if (!markableRow(cell.row)) continue;
     moveCursorToCell(cell);
-    run(ed.lastMouseButtons == pc::mouse::RIGHT ? blockCommands.markRectFree : blockCommands.markLineBlock);
+    run(ed.lastMouseButtons == pc::mouse::RIGHT ? Cmd::MarkRectFree : Cmd::MarkLineBlock);
   }
 }
 
@@ -160,7 +158,7 @@ uint8_t clickOnMessageRow(Cell cell) {
 
 uint8_t click(Cell cell, bool released) {
   if (ed.lastMouseButtons == pc::mouse::RIGHT) {
-    run(blockCommands.unmark);
+    run(Cmd::Unmark);
     saveMousePos();
     if (!released) readMouseUntil([](uint16_t b) { return b == 0; });
     return MOUSE_DONE;
@@ -177,16 +175,6 @@ uint8_t click(Cell cell, bool released) {
 }
 
 }  // namespace
-
-MouseBlockCommands& mouseBlockCommands() { return blockCommands; }
-
-void mouseShow() {
-  if (ed.mousePresent != 0) pc::mouse::show();
-}
-
-void mouseHide() {
-  if (ed.mousePresent != 0) pc::mouse::hide();
-}
 
 void moveCursorToMouse() {
   if (ed.mouseTargetLine != ed.curLine) ed.lineSaved = 0;
@@ -229,17 +217,4 @@ void setUpMouse() {
   if (ed.mousePresent == 0) return;
   pc::mouse::setTextPointer(0x00FF, 0x2000);
   pc::mouse::setPosition(640, 0);
-}
-
-void ToggleMouse() {
-  if (ed.mousePresent != 0) {
-    mouseHide();
-    ed.mousePresent = 0;
-  } else if (pc::mouse::installed()) {
-    // Without a driver there is nothing to switch on.
-    pc::video::setMode(3);
-    ed.videoModeIndex = 1;
-    ed.mousePresent = 1;
-  }
-  enterStage(LAYOUT_STAGE);
 }

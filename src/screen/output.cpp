@@ -1,15 +1,11 @@
-// Screen geometry, cell addressing, the cursor, console output and the redraw of the text rows.
+// Screen geometry, cell addressing, the cursor and console output.
 #include "screen/output.h"
 
-#include "core/linestore.h"
-#include "core/state.h"
 #include "lowmem.h"
-#include "screen/input.h"
+#include "screen/pointer.h"
 #include "video.h"
 
 namespace {
-
-constexpr uint16_t BLANK_CELL = 0x0720;
 
 // Rows of the adapter are laid out with one of three fixed strides; a width the editor does not
 // know is addressed like the widest mode.
@@ -61,27 +57,4 @@ void fillRow(int row, uint16_t cell) {
   uint16_t* cells = screenCell(row, 1);
   const int width = screenCols();
   for (int c = 0; c < width; c++) cells[c] = cell;
-}
-
-void redrawTextArea() {
-  int16_t firstLine;
-  int row;
-  if (ed.curLine <= ed.headerLineCount) {
-    ed.topLine = ed.firstTextLine;
-    firstLine = 1;
-    row = 3;
-  } else if (ed.topLine == ed.drawnTopLine) {
-    firstLine = ed.curLine;
-    row = ed.cursorRow;
-  } else {
-    firstLine = ed.topLine;
-    row = ed.firstTextRow;
-  }
-  ed.drawnTopLine = ed.topLine;
-  const int rows = screenRows();
-  int lastLine = ed.topLine + rows - ed.headerLineCount - 3;
-  if (lastLine > ed.lineCount) lastLine = ed.lineCount;
-  for (int n = firstLine; n <= lastLine && row <= rows; n++, row++)
-    drawLine(ed.hScroll, static_cast<int16_t>(n), static_cast<uint8_t>(row));
-  for (; row <= rows; row++) fillRow(row, BLANK_CELL);
 }

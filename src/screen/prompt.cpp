@@ -5,14 +5,17 @@
 #include <algorithm>
 #include <string>
 
-#include "commands/movement.h"
+#include "commands/marks.h"
 #include "core/linestore.h"
 #include "core/state.h"
 #include "lowmem.h"
 #include "machine.h"
 #include "mouse.h"
-#include "screen/input.h"
+#include "screen/key_input.h"
+#include "screen/message.h"
+#include "screen/mouse_input.h"
 #include "screen/output.h"
+#include "screen/pointer.h"
 #include "search/words.h"
 
 namespace {
@@ -26,10 +29,10 @@ constexpr int HISTORY_ENTRY_LENGTH = 53;
 constexpr int SHARED_TEXT_MAX = 31;
 constexpr uint32_t SHARED_SEARCH_TEXT = pc::SHARED_SEARCH_RECORD + 4;
 
-constexpr uint8_t MACRO_MODE = 0xFF;
+constexpr uint8_t MACRO_MODE = PROMPT_MACRO_WORD;
 constexpr uint8_t MACRO_MODE_RUNNING = 0xFE;  // the macro word, taken and shown; no history
-constexpr uint8_t SEARCH_MODE = 1;
-constexpr uint8_t REPLACE_MODE = 2;
+constexpr uint8_t SEARCH_MODE = PROMPT_SEARCH;
+constexpr uint8_t REPLACE_MODE = PROMPT_REPLACE;
 
 constexpr uint8_t KEY_ENTER = 0x0D, KEY_CTRL_ENTER = 0x0A, KEY_ESC = 0x1B, KEY_CTRL_C = 0x03,
                   KEY_BACKSPACE = 0x08, KEY_CTRL_K = 0x0B;
@@ -126,14 +129,6 @@ bool singleLineRectText(LineStr& out) {
   return true;
 }
 
-// A mark command run from inside a prompt: it sets the mark; the stage it asks for belongs to
-// the command that opened the prompt.
-void runMarkCommand(void (*command)()) {
-  const Stage stage = ed.nextStage;
-  command();
-  ed.nextStage = stage;
-}
-
 class PromptEditor {
  public:
   PromptEditor(LineStr& text, uint8_t mode) : text_(text), mode_(mode) {}
@@ -141,7 +136,7 @@ class PromptEditor {
   void run() {
     entryIndex_ = ed.promptHistoryIndex;
     if (mode_ == MACRO_MODE) {
-      showMessage(LineStr(cp("       Слово для макроса: ") + "\a"), 0);
+      showMessage(LineStr(cp("       Слово для макроса: ") + "\a"), MESSAGE_PLAIN);
       text_ = wordUnderCursor(".(,");
       mode_ = MACRO_MODE_RUNNING;
       touched_ = true;
@@ -172,8 +167,7 @@ class PromptEditor {
   // default answer.
   void offerDefault() {
     if (mode_ == SEARCH_MODE || mode_ == REPLACE_MODE) {
-      showMessage(mode_ == SEARCH_MODE ? cp("Введите строку для поиска: ") : cp("Введите строку для замены: "),
-                  0);
+      showMessage(mode_ == SEARCH_MODE ? cp("Введите строку для поиска: ") : cp("Введите строку для замены: "));
       text_.assign(currentHistoryEntry().view());
     }
     touched_ = false;
@@ -298,19 +292,19 @@ class PromptEditor {
         takeText();
         break;
       case scan::ALT_1:
-        runMarkCommand(MarkLine1);
+        markLine(0);
         break;
       case scan::ALT_2:
-        runMarkCommand(MarkLine2);
+        markLine(1);
         break;
       case scan::ALT_3:
-        runMarkCommand(MarkLine3);
+        markLine(2);
         break;
       case scan::ALT_7:
-        runMarkCommand(MarkPos1);
+        markPosition(0);
         break;
       case scan::ALT_8:
-        runMarkCommand(MarkPos2);
+        markPosition(1);
         break;
       default:
         touched_ = true;
@@ -368,8 +362,8 @@ class PromptEditor {
   }
 };
 
-void placeQuestionCursor(uint8_t cursorMode) {
-  if (cursorMode > 1)
+void placeQuestionCursor(QuestionCursor cursor) {
+  if (cursor > 1)
     placeCursor(ed.cursorCol, ed.cursorRow);
   else
     placeCursor(screenCols() + 1, 1);
@@ -413,14 +407,14 @@ bool clickAnswered(int8_t& answer) {
 
 }  // namespace
 
-void promptLine(LineStr& text, uint8_t mode) { PromptEditor(text, mode).run(); }
+void promptLine(LineStr& text, PromptMode mode) { PromptEditor(text, mode).run(); }
 
-int8_t ask(const LineStr& question, uint8_t cursorMode) {
+int8_t ask(const LineStr& question, QuestionCursor cursor) {
   ed.failFlag = 0;
   int8_t answer = 0;
   for (;;) {
-    showMessage(question, 0);
-    placeQuestionCursor(cursorMode);
+    showMessage(question, MESSAGE_PLAIN);
+    placeQuestionCursor(cursor);
     if (clickAnswered(answer)) break;
     readKey();
     if (ed.keyChar == KEY_ENTER || ed.keyChar == '1') {

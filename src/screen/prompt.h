@@ -8,8 +8,24 @@ constexpr int PROMPT_COLUMN = 28;
 constexpr int8_t ANSWER_YES = 15;
 constexpr int8_t ANSWER_NO = -15;
 
-void promptLine(LineStr& text, uint8_t mode);
-int8_t ask(const LineStr& question, uint8_t cursorMode);
+// What the prompt line asks for: its label and whether it keeps a history.
+enum PromptMode : uint8_t {
+  PROMPT_PLAIN = 3,        // numbers and file names; the caller shows the label first
+  PROMPT_SEARCH = 1,       // the search text, with history
+  PROMPT_REPLACE = 2,      // the replacement text, with history
+  PROMPT_MACRO_WORD = 0xFF,  // the word a macro is bound to, taken from under the cursor
+};
+
+// Where the cursor waits while a question is asked.
+enum QuestionCursor : uint8_t {
+  CURSOR_OFF_SCREEN = 0,  // just past the end of row 1
+  CURSOR_ON_TEXT = 15,    // on the text cursor, so that the user sees the place asked about
+};
+
+// Edits text on the message line; failFlag 0 when accepted with Enter, 1 after Esc, 15 after
+// Ctrl-C.
+void promptLine(LineStr& text, PromptMode mode);
+int8_t ask(const LineStr& question, QuestionCursor cursor);
 
 // The current entry of the prompt history, the answer given last; an empty entry is first filled
 // from the search text of the shared search record, as the search prompt offers it.

@@ -8,7 +8,8 @@
 #include "core/linestore.h"
 #include "core/state.h"
 #include "heap.h"
-#include "screen/input.h"
+#include "screen/drawline.h"
+#include "screen/pointer.h"
 #include "screen/output.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "core/editor.h"
+#include "core/run.h"
 #include "core/linestore.h"
 #include "core/state.h"
 #include "keyboard.h"

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "clock.h"
-#include "core/editor.h"
+#include "core/run.h"
+#include "core/timer.h"
 #include "core/failure.h"
 #include "core/state.h"
 #include "lowmem.h"

@@ -194,7 +194,7 @@ TEST(InsertLineRefusal, AFullTableOrAShortHeapInsertsNothing) {
     int lines;
     const char* message;
   } cases[] = {
-      {"a nested level refuses line 2001", 9000, NESTED_MAX_LINES, NESTED_MAX_LINES,
+      {"a nested level refuses line 2001", 9000, NESTED_LINE_LIMIT, NESTED_LINE_LIMIT,
        "СЛИШКОМ МНОГО СТРОК! НЕ ЗАПИСЫВАЙТЕ ЭТОТ ФАЙЛ!"},
       {"no heap block for the new line", 60, MAX_LINES, 5, "НЕ ХВАТАЕТ ПАМЯТИ!"},
   };

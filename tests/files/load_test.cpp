@@ -302,7 +302,7 @@ TEST_F(FilesLoad, LineLimitKeepsTheFirstLinesAndWarns) {
     uint16_t maxLines;
     int fileLines;
     bool warned;
-  } cases[] = {{MAX_LINES, 20000, true}, {MAX_LINES, MAX_LINES, false}, {NESTED_MAX_LINES, 2001, true}};
+  } cases[] = {{MAX_LINES, 20000, true}, {MAX_LINES, MAX_LINES, false}, {NESTED_LINE_LIMIT, 2001, true}};
   for (const auto& c : cases) {
     resetFileState();
     ed.maxLines = c.maxLines;

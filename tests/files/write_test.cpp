@@ -10,7 +10,9 @@
 
 #include <cstdlib>
 
-#include "core/editor.h"
+#include "core/exit.h"
+#include "files/commands.h"
+#include "core/run.h"
 #include "files/files_fixture.h"
 #include "files/load.h"
 

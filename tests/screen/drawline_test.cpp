@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "lowmem.h"
+#include "screen/drawline.h"
 #include "screen/output.h"
 #include "screen_fixture.h"
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "keyboard.h"
-#include "screen/input.h"
+#include "screen/key_input.h"
+#include "screen/mouse_input.h"
+#include "screen/pointer.h"
 #include "screen_fixture.h"
 
 namespace {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "keyboard.h"
+#include "screen/message.h"
 #include "screen/output.h"
 #include "screen_fixture.h"
 #include "video.h"
@@ -29,7 +30,7 @@ TEST_F(MessageTest, PartsOfTheMessageAreColoured) {
   };
   for (const Case& c : cases) {
     const std::string message = cp(c.utf8);
-    showMessage(message, 0);
+    showMessage(message);
     for (const ColorSpan& s : c.spans) {
       const int to = s.to == 0 ? screenCols() : s.to;
       for (int col = s.from; col <= to; col++) EXPECT_EQ(attr(2, col), s.attr) << c.utf8 << " column " << col;
@@ -41,7 +42,7 @@ TEST_F(MessageTest, PartsOfTheMessageAreColoured) {
 }
 
 TEST_F(MessageTest, BellRingsAndTakesNoCell) {
-  showMessage(cp("НЕ ХВАТАЕТ ПАМЯТИ!\a"), 0);
+  showMessage(cp("НЕ ХВАТАЕТ ПАМЯТИ!\a"));
   EXPECT_EQ(fe.bells, 1);
   EXPECT_EQ(text(2, 1, 18), cp("НЕ ХВАТАЕТ ПАМЯТИ!"));
   EXPECT_EQ(ch(2, 19), ' ');
@@ -49,7 +50,7 @@ TEST_F(MessageTest, BellRingsAndTakesNoCell) {
 
 TEST_F(MessageTest, LongMessageStopsAtTheScreenEdge) {
   fillRow(3, 0x5A5A);
-  showMessage(std::string(100, 'x') + "\a", 0);
+  showMessage(std::string(100, 'x') + "\a");
   EXPECT_EQ(ch(2, 80), 'x');
   EXPECT_EQ(cell(3, 1), 0x5A5A);
   EXPECT_EQ(fe.bells, 1);
@@ -57,7 +58,7 @@ TEST_F(MessageTest, LongMessageStopsAtTheScreenEdge) {
 
 TEST_F(MessageTest, ErrorFormEndsAfter37TicksAndClearsTheLine) {
   ed.messageFillCell = 0x87B0;
-  showMessage(cp("Нет помеченного блока!"), 1);
+  showMessage(cp("Нет помеченного блока!"), MESSAGE_ERROR);
   EXPECT_EQ(fe.now, 37u * 55u);
   EXPECT_FALSE(pc::video::cursorVisible());
   for (int col = 1; col <= screenCols(); col++) EXPECT_EQ(cell(2, col), 0x87B0) << col;
@@ -65,7 +66,7 @@ TEST_F(MessageTest, ErrorFormEndsAfter37TicksAndClearsTheLine) {
 
 TEST_F(MessageTest, ErrorFormEndsAtAKeyAndLeavesIt) {
   fe.key('a', 0x1E);
-  showMessage(cp("Нет помеченного блока!"), 1);
+  showMessage(cp("Нет помеченного блока!"), MESSAGE_ERROR);
   EXPECT_EQ(fe.now, 0u);
   ASSERT_TRUE(pc::kbd::bufferHasKey());
   EXPECT_EQ(pc::kbd::peekHeadWord(), 0x1E61);

@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "core/editor.h"
+#include "commands/keycommands.h"
+#include "core/command.h"
 #include "mouse.h"
-#include "screen/input.h"
+#include "screen/key_input.h"
+#include "screen/message.h"
+#include "screen/mouse_input.h"
+#include "screen/pointer.h"
 #include "screen/output.h"
 #include "screen/status.h"
 #include "screen_fixture.h"
@@ -29,13 +33,15 @@ class MouseInputTest : public ScreenTest {
   void SetUp() override {
     ScreenTest::SetUp();
     calls.clear();
-    MouseBlockCommands& commands = mouseBlockCommands();
-    commands.markRectWord = [] { record("MarkRectWord"); };
-    commands.copyBlockKeep = [] { record("CopyBlockKeep"); };
-    commands.unmark = [] { record("Unmark"); };
-    commands.markRectFree = [] { record("MarkRectFree"); };
-    commands.markLineBlock = [] { record("MarkLineBlock"); };
-    commands.deleteBlock = [] { record("DeleteBlock"); };
+    static const CommandRow recorders[] = {
+        {Cmd::MarkRectWord, [] { record("MarkRectWord"); }, WAIT_STAGE},
+        {Cmd::CopyBlockKeep, [] { record("CopyBlockKeep"); }, WAIT_STAGE},
+        {Cmd::Unmark, [] { record("Unmark"); }, WAIT_STAGE},
+        {Cmd::MarkRectFree, [] { record("MarkRectFree"); }, WAIT_STAGE},
+        {Cmd::MarkLineBlock, [] { record("MarkLineBlock"); }, WAIT_STAGE},
+        {Cmd::DeleteBlock, [] { record("DeleteBlock"); }, WAIT_STAGE},
+    };
+    installCommands(recorders);
     setUpMouse();
     mouseShow();
     loadNumbered(50);
@@ -149,7 +155,7 @@ TEST_F(MouseInputTest, ClickOnAMenuTitleCountsTheSeparatorsBeforeIt) {
 TEST_F(MouseInputTest, ClickOnAQuestionAnswersWithTheColourShown) {
   // The question routine shows the pointer by inverting the cell's colours.
   pc::mouse::setTextPointer(0xFFFF, 0x7700);
-  showMessage(cp("Записать в файл (да - 1, нет - 0, продолжить редактирование - Esc) ?"), 0);
+  showMessage(cp("Записать в файл (да - 1, нет - 0, продолжить редактирование - Esc) ?"));
   struct Case {
     int col0;
     uint8_t expected;
@@ -277,9 +283,9 @@ TEST_F(MouseInputTest, CursorComesBackInsideTheTextAfterTheBlockIsDeleted) {
   ed.topLine = 40;
   click(3, 10);
   ASSERT_EQ(pollMouse(), MOUSE_TEXT_CLICK);
-  mouseBlockCommands().deleteBlock = [] {
-    for (int16_t n = 30; ed.lineCount >= 30;) deleteLine(n);
-  };
+  static const CommandRow deleteFromLine30[] = {
+      {Cmd::DeleteBlock, [] { for (int16_t n = 30; ed.lineCount >= 30;) deleteLine(n); }, WAIT_STAGE}};
+  installCommands(deleteFromLine30);
   fe.mouse(3, 12, pc::mouse::LEFT);
   fe.mouse(3, 12, pc::mouse::LEFT | pc::mouse::RIGHT);
   fe.mouse(3, 12, 0);

@@ -5,7 +5,9 @@
 #include "core/linestore.h"
 #include "core/state.h"
 #include "lowmem.h"
-#include "screen/input.h"
+#include "screen/key_input.h"
+#include "screen/mouse_input.h"
+#include "screen/pointer.h"
 #include "screen/output.h"
 #include "support/empty_store.h"
 #include "support/fake_frontend.h"
@@ -47,7 +49,7 @@ class PromptTest : public ::testing::Test {
   // on the screen to look at).
   bool prompt(LineStr& text, uint8_t mode) {
     try {
-      promptLine(text, mode);
+      promptLine(text, static_cast<PromptMode>(mode));
       return true;
     } catch (const pc::MachineHalt&) {
       return false;
@@ -402,7 +404,7 @@ const char* const CASE_QUESTION = "Величину букв игнориров�
 
 class AskTest : public PromptTest {
  protected:
-  int8_t askQuestion(uint8_t cursorMode = 0) { return ask(LineStr(cp(CASE_QUESTION)), cursorMode); }
+  int8_t askQuestion(uint8_t cursorMode = 0) { return ask(LineStr(cp(CASE_QUESTION)), static_cast<QuestionCursor>(cursorMode)); }
   // Screen column (1-based) of the first occurrence of a piece of the question.
   int columnOf(const char* piece) { return int(cp(CASE_QUESTION).find(cp(piece))) + 1; }
 };

@@ -8,7 +8,7 @@
 
 #include "core/linestore.h"
 #include "core/state.h"
-#include "screen/mouse_actions.h"
+#include "core/command.h"
 #include "screen/output.h"
 #include "support/empty_store.h"
 #include "support/fake_frontend.h"
@@ -22,9 +22,9 @@ class ScreenTest : public ::testing::Test {
   void SetUp() override {
     startEmptyStore();
     ASSERT_EQ(ed.failFlag, 0);
-    mouseBlockCommands() = MouseBlockCommands{};
+    installCommands({});
   }
-  void TearDown() override { mouseBlockCommands() = MouseBlockCommands{}; }
+  void TearDown() override { installCommands({}); }
 
   // A text of these lines (code page 866 bytes), stored as given.
   void load(std::initializer_list<std::string_view> lines) {

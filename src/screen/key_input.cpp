@@ -1,12 +1,13 @@
 // Reading keys from the BIOS keyboard buffer. The keys of the enhanced keyboard that the BIOS
 // service would change or drop (grey keys, keypad Enter, scan codes above 7Fh) are taken straight
 // from the buffer so that they keep their raw codes.
+#include "screen/key_input.h"
+
 #include "clock.h"
 #include "core/state.h"
 #include "keyboard.h"
 #include "lowmem.h"
 #include "machine.h"
-#include "screen/input.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void takeRawKey() {
 
 bool keyPending() { return pc::kbd::keyPending(); }
 
-void readKey() {
+KeyCode readKey() {
   while (!keyPending()) pc::waitForInput();
   const uint16_t word = pc::kbd::peekHeadWord();
   ed.keyChar = static_cast<uint8_t>(word);
@@ -56,6 +57,7 @@ void readKey() {
     ed.keyScan = static_cast<uint8_t>(key >> 8);
   }
   if (ed.stuffedKeys == 1 && bufferHead() == bufferTail()) ed.stuffedKeys = 0;
+  return {ed.keyChar, ed.keyScan};
 }
 
 void waitKeyOrTimeout(uint16_t ms) {

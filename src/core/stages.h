@@ -1,7 +1,9 @@
-// How commands hand control back to the main loop.
+// How commands hand control back to the main loop: every command ends by naming the stage the
+// loop re-enters, which redraws just as much as the command changed.
 #pragma once
-#include "core/editor.h"
 #include "core/state.h"
+
+inline void enterStage(Stage stage) { ed.nextStage = stage; }
 
 // Makes the text stage redraw the whole text area: the partial redraw draws from the current line
 // at the cursor's old row, which is wrong once lines above or at the cursor moved.

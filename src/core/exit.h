@@ -1,0 +1,4 @@
+// Leaving a text: the save question, then the end of this text's main loop.
+#pragma once
+
+void ExitEditor();

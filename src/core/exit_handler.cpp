@@ -1,0 +1,73 @@
+#include "core/exit_handler.h"
+
+#include <string>
+
+#include "core/linestore.h"
+#include "core/state.h"
+#include "core/timer.h"
+#include "ems.h"
+#include "files/write.h"
+#include "lowmem.h"
+#include "mouse.h"
+#include "screen/output.h"
+#include "screen/prompt.h"
+#include "video.h"
+
+namespace {
+
+void restoreMachine() {
+  removeTimerHandler();
+  if (ed.videoModeIndex > 1) pc::video::setMode(3);
+}
+
+void releaseExpandedMemory() {
+  if (ed.emsHandle < EMS_NOT_USED) {
+    if (ed.emsVectorSaved) pc::setVector(0x67, savedEmsVector());
+    pc::ems::release(ed.emsHandle);
+    ed.emsHandle = EMS_NOT_USED;
+  }
+}
+
+// Offers to save every modified text after a run-time failure. A declined or failed save is
+// never reported as saved: declining gives exit code 3, a failed save asks again.
+int failureDialogue(int code) {
+  clearScreen();
+  placeCursor(22, 12);
+  writeAt(22, 12, LineStr(cp("ОШИБКА ВО ВРЕМЯ ВЫПОЛНЕНИЯ No ") + std::to_string(code) + "!"));
+  int exitCode = ed.exitStatus;
+  while (ed.modified) {
+    LineStr question(cp("Записать ") + ed.fileName.str() + cp(" (1, Enter) ? \a"));
+    if (ask(question, CURSOR_OFF_SCREEN) <= 0) {
+      exitCode = 3;
+      break;
+    }
+    saveFile();
+    if (ed.failFlag == 0) {
+      ed.exitStatus = 1;
+      exitCode = 1;
+    }
+  }
+  return exitCode;
+}
+
+void restoreCursorAndMouse() {
+  pc::video::setCursorShape(6, 7);
+  if (ed.mousePresent) pc::mouse::hide();
+}
+
+}  // namespace
+
+int exitHandler(int code) {
+  restoreMachine();
+  if (code > 3) code = failureDialogue(code);
+  releaseExpandedMemory();
+  restoreCursorAndMouse();
+  return code;
+}
+
+int endAfterSecondFailure(int code) {
+  restoreMachine();
+  releaseExpandedMemory();
+  restoreCursorAndMouse();
+  return code;
+}

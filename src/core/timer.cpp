@@ -1,0 +1,35 @@
+#include "core/timer.h"
+
+#include "core/state.h"
+#include "keyboard.h"
+#include "lowmem.h"
+
+namespace {
+
+pc::InterruptHandler savedTimerVector = nullptr;
+
+}  // namespace
+
+void timerHandler() {
+  ed.tickCount++;
+  if (savedTimerVector) savedTimerVector();
+  if (ed.tickCount >= ed.autosaveTicks) {
+    if (ed.modified == 0)
+      ed.tickCount = 0;
+    else
+      pc::kbd::storeKey(0, 0x3C);
+  }
+}
+
+void installTimerHandler() {
+  if (ed.timerInstalled) return;
+  savedTimerVector = pc::getVector(0x1C);
+  pc::setVector(0x1C, timerHandler);
+  ed.timerInstalled = 1;
+}
+
+void removeTimerHandler() {
+  if (!ed.timerInstalled) return;
+  pc::setVector(0x1C, savedTimerVector);
+  ed.timerInstalled = 0;
+}
