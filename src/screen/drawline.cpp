@@ -1,11 +1,12 @@
 // The line renderer: one stored line, with its colour codes, comments and block marking, into the
 // cells of one screen row. It works on a copy of the line; the text is never changed.
+#include "screen/drawline.h"
+
 #include <algorithm>
 #include <cstdint>
 
 #include "core/linestore.h"
 #include "core/state.h"
-#include "screen/drawline.h"
 #include "screen/output.h"
 #include "screen/pointer.h"
 
