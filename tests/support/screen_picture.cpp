@@ -121,6 +121,7 @@ std::string attrDifference(const ScreenShot& screen, const ScreenPicture& pictur
   if (picture.attrs.empty()) return "";
   const Span s = spanOf(screen, picture.area, picture.attrs.size());
   if (std::string problem = spanProblem(screen, s); !problem.empty()) return problem;
+  if (picture.legend.count('?')) return "the legend cannot give '?': it shows the attributes the legend lacks\n";
   std::vector<std::u32string> expected, actual, marks;
   std::string unknown;  // attributes the legend has no character for, each with its first cell
   std::set<uint8_t> listed;

@@ -38,7 +38,8 @@ struct ScreenArea {
   int lastCol = 0;  // 0: the screen's last column
 };
 
-// The attribute each character of an attribute picture stands for.
+// The attribute each character of an attribute picture stands for; a failure shows an attribute
+// the legend lacks as '?', which a legend therefore cannot give.
 using AttrLegend = std::map<char, uint8_t>;
 
 struct ScreenPicture {

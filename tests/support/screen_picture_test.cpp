@@ -88,6 +88,8 @@ TEST(ScreenPicture, AFaultyPictureIsReported) {
        "the attribute picture's row 1 has 0 characters for 10 columns\n"},
       {"a character not in the legend", {.attrs = {"..x"}, .legend = {{'.', 7}}},
        "the legend has no 'x' (row 1)\n"},
+      {"a legend giving the mark of unknown attributes", {.attrs = {"?"}, .legend = {{'?', 7}}},
+       "the legend cannot give '?': it shows the attributes the legend lacks\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(pictureDifference(threeRows, c.picture), c.report) << c.name;
 }
