@@ -171,6 +171,14 @@ ScreenShot screenOfDump(const Json& dump) {
   return shot;
 }
 
+// The glyph of a cell for a picture: as the dump gives it, except that the two cells the PC
+// shows blank besides the blank itself keep apart from it, so a picture's blank means 20h.
+char32_t pictureGlyph(uint8_t ch) {
+  if (ch == 0x00) return U'␀';
+  if (ch == 0xFF) return U'⍽';
+  return pc::cp866::glyph(ch);
+}
+
 ScreenShot shownScreen() {
   namespace video = pc::video;
   ScreenShot shot;
@@ -182,7 +190,7 @@ ScreenShot shownScreen() {
     std::vector<uint8_t> attrs;
     for (int c = 0; c < shot.cols; c++) {
       const uint16_t cell = cells[r * video::rowStride() + c];
-      glyphs += pc::cp866::glyph(static_cast<uint8_t>(cell));
+      glyphs += pictureGlyph(static_cast<uint8_t>(cell));
       attrs.push_back(static_cast<uint8_t>(cell >> 8));
     }
     shot.glyphs.push_back(glyphs);

@@ -27,7 +27,8 @@ struct ScreenShot {
 
 // The screen in a headless run's dump.
 ScreenShot screenOfDump(const Json& dump);
-// The page the booted machine shows now, its cells as the glyphs the dump would give them.
+// The page the booted machine shows now, its cells as the glyphs the dump would give them, but
+// 00h as '␀' and FFh as '⍽' where the dump has blanks: a blank in a picture is a blank (20h).
 ScreenShot shownScreen();
 
 // Where a picture lies on the screen: its rows start at `row` (rows below the picture are not

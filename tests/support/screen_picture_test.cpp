@@ -107,10 +107,11 @@ TEST(ScreenPicture, TheDumpAndTheVideoPageGiveTheSameCells) {
   uint16_t* cells = pc::video::pageCells(0);
   cells[0] = 0x1E00 | 0x8F;  // П
   cells[1] = 0x0704;         // a control cell shows its symbol
-  cells[2] = 0x07FF;         // shown blank
+  cells[2] = 0x07FF;         // shown blank, told apart from the blank
+  cells[3] = 0x0700;
   cells[80 * 24 + 79] = 0x7041;
   const ScreenShot shown = shownScreen();
-  EXPECT_TRUE(expectScreen(shown, {.text = {"П♦"}, .attrs = {"b."}, .legend = {{'.', 0x07}, {'b', 0x1E}}}));
+  EXPECT_TRUE(expectScreen(shown, {.text = {"П♦⍽␀"}, .attrs = {"b."}, .legend = {{'.', 0x07}, {'b', 0x1E}}}));
   EXPECT_TRUE(expectScreen(shown, {.area = {.row = 25, .col = 79}, .text = {" A"}, .attrs = {".#"},
                                    .legend = {{'.', 0x07}, {'#', 0x70}}}));
 
