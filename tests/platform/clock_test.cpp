@@ -3,14 +3,13 @@
 #include <algorithm>
 
 #include "clock.h"
-#include "fake_frontend.h"
 #include "keyboard.h"
 #include "lowmem.h"
+#include "support/fake_frontend.h"
 
 namespace {
 
 using namespace pc;
-using platform_test::MachineTest;
 
 class PlatformClock : public MachineTest {};
 

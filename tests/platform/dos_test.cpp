@@ -12,12 +12,11 @@
 
 #include "cp866.h"
 #include "dos.h"
-#include "fake_frontend.h"
+#include "support/fake_frontend.h"
 
 namespace {
 
 using namespace pc;
-using platform_test::MachineTest;
 namespace fs = std::filesystem;
 
 class PlatformDos : public MachineTest {
@@ -202,6 +201,7 @@ TEST_F(PlatformDos, PrinterDevicesGoWhereTheSettingSays) {
   for (const char* name : {"PRN", "prn", "LPT1", "Lpt1"}) EXPECT_TRUE(dos::isPrinter(name)) << name;
   for (const char* name : {"PRN.TXT", "D:\\PRN", "LPT2"}) EXPECT_FALSE(dos::isPrinter(name)) << name;
 
+  fe.printerSetting = true;  // the devices reach the printer as a real front-end's do
   fs::path out = dir / "printed.txt";
   setenv("ZOLTEN_PRINTER", out.c_str(), 1);
   dos::Handle h;
@@ -248,8 +248,8 @@ TEST_F(PlatformDos, EnvironmentVersionAndPrograms) {
   if (comspec) setenv("COMSPEC", saved.c_str(), 1);
 
   dos::execute({"/bin/echo", cp866::fromUtf8("привет")});
-  ASSERT_EQ(fe.programs.size(), 1u);
-  EXPECT_EQ(fe.programs[0][1], "привет");  // the program gets UTF-8
+  ASSERT_EQ(fe.programsRun.size(), 1u);
+  EXPECT_EQ(fe.programsRun[0][1], "привет");  // the program gets UTF-8
 }
 
 }  // namespace

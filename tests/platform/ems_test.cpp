@@ -4,13 +4,12 @@
 
 #include "dos.h"
 #include "ems.h"
-#include "fake_frontend.h"
 #include "lowmem.h"
+#include "support/fake_frontend.h"
 
 namespace {
 
 using namespace pc;
-using platform_test::MachineTest;
 
 class PlatformEms : public MachineTest {};
 

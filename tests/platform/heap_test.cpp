@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "fake_frontend.h"
 #include "heap.h"
+#include "support/fake_frontend.h"
 
 namespace {
 

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "fake_frontend.h"
 #include "keyboard.h"
 #include "lowmem.h"
+#include "support/fake_frontend.h"
 
 namespace {
 
 using namespace pc;
-using platform_test::MachineTest;
 
 class PlatformKeyboard : public MachineTest {};
 
@@ -91,21 +90,19 @@ TEST_F(PlatformKeyboard, KeysTypedAheadKeepTheirOwnFlags) {
 }
 
 TEST_F(PlatformKeyboard, KeyPendingAsksTheFrontEndOnlyWhenEmpty) {
-  fe.keys.push_back({'q', 0x10, 0, 0});
-  fe.keys.push_back({'w', 0x11, 0, 0});
+  fe.key('q', 0x10);
+  fe.key('w', 0x11);
   EXPECT_TRUE(kbd::keyPending());
   EXPECT_TRUE(kbd::keyPending());  // the second key waits behind the first
-  EXPECT_EQ(fe.keys.size(), 1u);
+  EXPECT_EQ(fe.queue.size(), 1u);
   EXPECT_EQ(kbd::readKey00(), pair('q', 0x10));
   EXPECT_EQ(kbd::readKey00(), pair('w', 0x11));
   EXPECT_FALSE(kbd::keyPending());
 }
 
 TEST_F(PlatformKeyboard, ReadingWaitsThroughTheFrontEndUntilAKeyComes) {
-  fe.waitStepMs = 100;
-  fe.onWait = [this] {
-    if (fe.now == 300) fe.keys.push_back({'k', 0x25, 0, 0});
-  };
+  for (int i = 0; i < 3; i++) fe.wait(100);  // three waits with nothing typed
+  fe.key('k', 0x25);
   EXPECT_EQ(kbd::readKey00(), pair('k', 0x25));
   EXPECT_EQ(fe.now, 300u);
   for (const auto& deadline : fe.deadlines) EXPECT_FALSE(deadline.has_value());  // nothing to wake up for

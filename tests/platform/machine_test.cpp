@@ -7,10 +7,10 @@
 #include <fstream>
 #include <vector>
 
-#include "fake_frontend.h"
 #include "heap.h"
 #include "lowmem.h"
 #include "machine.h"
+#include "support/fake_frontend.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 class PlatformMachineState : public ::testing::Test {
  protected:
-  platform_test::FakeFrontEnd fe;
+  FakeFrontEnd fe;
   fs::path dir;
 
   void SetUp() override {

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "fake_frontend.h"
 #include "lowmem.h"
+#include "support/fake_frontend.h"
 #include "video.h"
 
 namespace {
 
 using namespace pc;
-using platform_test::MachineTest;
 
 class PlatformVideo : public MachineTest {};
 

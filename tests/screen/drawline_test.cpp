@@ -8,19 +8,12 @@
 #include "screen/drawline.h"
 #include "screen/output.h"
 #include "screen_fixture.h"
+#include "support/screen_picture.h"
 
 namespace {
 
 using namespace std::string_literals;
 
-struct Span {
-  int from, to;  // screen columns; to 0 means the last column
-  uint8_t attr;
-};
-struct CharAt {
-  int col;
-  uint8_t ch;
-};
 struct Settings {
   uint8_t fileKind = 0;
   uint8_t tabView = 0;
@@ -32,56 +25,50 @@ struct Settings {
 struct DrawCase {
   const char* name;
   std::string line;
-  std::vector<Span> attrs;
-  std::vector<CharAt> chars = {};
+  std::string shown;    // the row's text, blanks after it
+  std::string colours;  // through drawLegend; the last colour runs to the end of the row
   Settings set = {};
 };
 
+const AttrLegend drawLegend = {
+    {'.', 0x07}, {'4', 0x04}, {'9', 0x09}, {'C', 0x0C}, {'D', 0x0D}, {'e', 0x1E},
+    {'h', 0x17}, {'#', 0x70}, {'$', 0x74}, {'a', 0xA0},
+};
+
 const std::vector<DrawCase> drawCases = {
-    {"word mark colours the word after it", "A\x02\x04word1 word2",
-     {{1, 3, 0x07}, {4, 8, 0x04}, {9, 0, 0x07}},
-     {{1, 'A'}, {2, ' '}, {3, ' '}, {4, 'w'}, {10, 'w'}}},
-    {"row mark with background, its cells included", "\x00\x0E\x01Text"s,
-     {{1, 0, 0x1E}},
-     {{1, ' '}, {2, ' '}, {3, ' '}, {4, 'T'}}},
-    {"colour 1 is light magenta", "\x00\x01" "a"s, {{1, 0, 0x0D}}, {{1, ' '}, {2, ' '}, {3, 'a'}}},
-    {"three zeros are no mark", "\x00\x00\x00"s,
-     {{1, 3, 0xA0}, {4, 0, 0x07}},
-     {{1, 0xDB}, {2, 0xDB}, {3, 0xDB}}},
-    {"row mark 31", "\x1F\x0Cxyz", {{1, 0, 0x0C}}, {{1, ' '}, {2, ' '}, {3, 'x'}}},
-    {"mark to the end of the text stops one past it", "\x01\x04" "ab cd   ",
-     {{1, 2, 0x07}, {3, 8, 0x04}, {9, 0, 0x07}},
-     {{1, ' '}, {2, ' '}, {5, ' '}}},
+    {"word mark colours the word after it", "A\x02\x04word1 word2", "A  word1 word2", "...44444."},
+    {"row mark with background, its cells included", "\x00\x0E\x01Text"s, "   Text", "e"},
+    {"colour 1 is light magenta", "\x00\x01" "a"s, "  a", "D"},
+    {"three zeros are no mark", "\x00\x00\x00"s, "███", "aaa."},
+    {"row mark 31", "\x1F\x0Cxyz", "  xyz", "C"},
+    {"mark to the end of the text stops one past it", "\x01\x04" "ab cd   ", "  ab cd", "..444444."},
     {"mark to the end of a text wider than the screen covers its own cells",
-     "\x01\x04" + std::string(90, 'x'), {{1, 0, 0x04}}, {{1, ' '}, {3, 'x'}}},
-    {"line colour mark", "hello\x04\t  ", {{1, 0, 0x04}}, {{5, 'o'}, {6, ' '}, {7, ' '}}},
-    {"line colour mark with background", "ab\x01\x0E\t", {{1, 0, 0x1E}}, {{2, 'b'}, {3, ' '}, {4, ' '}, {5, ' '}}},
-    {"TAB after a letter is a symbol", "hello\t  ", {{1, 5, 0x07}, {6, 6, 0x09}, {7, 0, 0x07}}, {{6, 0x09}}},
-    {"TAB view expands to the next stop", "a\tb", {{1, 0, 0x07}},
-     {{1, 'a'}, {2, ' '}, {8, ' '}, {9, 'b'}}, {.tabView = 1}},
-    {"Pascal comment up to its brace", "x := 1; { note } y;",
-     {{1, 8, 0x07}, {9, 16, 0x09}, {17, 0, 0x07}}, {}, {.fileKind = 2}},
-    {"Pascal comment opened left of the window", "x := 1; { note } y;",
-     {{1, 7, 0x09}, {8, 0, 0x07}}, {{7, '}'}}, {.fileKind = 2, .hOffset = 9}},
-    {"Pascal comment closed left of the window", "x := 1; { note } y;",
-     {{1, 0, 0x07}}, {{2, 'y'}}, {.fileKind = 2, .hOffset = 16}},
-    {"unclosed Pascal comment runs to the edge", "a { b", {{1, 2, 0x07}, {3, 0, 0x09}}, {}, {.fileKind = 2}},
-    {"braces in a plain text", "a { b", {{1, 0, 0x07}}},
-    {"assembler remark to the edge", "mov ax,1 ; note", {{1, 9, 0x07}, {10, 0, 0x09}}, {}, {.fileKind = 3}},
-    {"assembler remark left of the window", "mov ax,1 ; note", {{1, 0, 0x09}}, {}, {.fileKind = 3,
-     .hOffset = 12}},
-    {"row mark left of the window", "\x00\x04" "abc def"s, {{1, 0, 0x04}}, {{1, 'b'}}, {.hOffset = 3}},
-    {"word mark left of the window", "\x02\x04" "abcdef ghi", {{1, 4, 0x04}, {5, 0, 0x07}}, {{1, 'c'}}, {.hOffset = 4}},
-    {"word mark left of the window with a blank between", "\x02\x04" "ab cdef", {{1, 0, 0x07}}, {}, {.hOffset = 5}},
-    {"mark to the end of the text left of the window", "\x01\x04" "abcdef  x",
-     {{1, 8, 0x04}, {9, 0, 0x07}}, {{1, 'c'}, {7, 'x'}}, {.hOffset = 4}},
-    {"header line", "a { b", {{1, 0, 0x17}}, {}, {.fileKind = 2, .header = true}},
-    {"header line keeps its colour under a mark", "a\x02\x04word",
-     {{1, 1, 0x17}, {2, 3, 0x07}, {4, 0, 0x17}}, {}, {.header = true}},
-    {"line block", "a { b", {{1, 0, 0x70}}, {}, {.fileKind = 2, .lineBlock = true}},
-    {"rectangular block over plain and marked cells", "A\x02\x04word1",
-     {{1, 3, 0x70}, {4, 6, 0x74}, {7, 8, 0x04}, {9, 0, 0x07}}, {}, {.rectFirstCol = 1, .rectLastCol = 6}},
-    {"rectangular block partly left of the window", "abcdef", {{1, 2, 0x70}, {3, 0, 0x07}}, {{1, 'c'}}, {.hOffset = 2, .rectFirstCol = 1, .rectLastCol = 4}},
+     "\x01\x04" + std::string(90, 'x'), "  " + std::string(78, 'x'), "4"},
+    {"line colour mark", "hello\x04\t  ", "hello", "4"},
+    {"line colour mark with background", "ab\x01\x0E\t", "ab", "e"},
+    {"TAB after a letter is a symbol", "hello\t  ", "hello○", ".....9."},
+    {"TAB view expands to the next stop", "a\tb", "a       b", ".", {.tabView = 1}},
+    {"Pascal comment up to its brace", "x := 1; { note } y;", "x := 1; { note } y;", "........99999999.",
+     {.fileKind = 2}},
+    {"Pascal comment opened left of the window", "x := 1; { note } y;", " note } y;", "9999999.",
+     {.fileKind = 2, .hOffset = 9}},
+    {"Pascal comment closed left of the window", "x := 1; { note } y;", " y;", ".", {.fileKind = 2, .hOffset = 16}},
+    {"unclosed Pascal comment runs to the edge", "a { b", "a { b", "..9", {.fileKind = 2}},
+    {"braces in a plain text", "a { b", "a { b", "."},
+    {"assembler remark to the edge", "mov ax,1 ; note", "mov ax,1 ; note", ".........9", {.fileKind = 3}},
+    {"assembler remark left of the window", "mov ax,1 ; note", "ote", "9", {.fileKind = 3, .hOffset = 12}},
+    {"row mark left of the window", "\x00\x04" "abc def"s, "bc def", "4", {.hOffset = 3}},
+    {"word mark left of the window", "\x02\x04" "abcdef ghi", "cdef ghi", "4444.", {.hOffset = 4}},
+    {"word mark left of the window with a blank between", "\x02\x04" "ab cdef", "cdef", ".", {.hOffset = 5}},
+    {"mark to the end of the text left of the window", "\x01\x04" "abcdef  x", "cdef  x", "44444444.",
+     {.hOffset = 4}},
+    {"header line", "a { b", "a { b", "h", {.fileKind = 2, .header = true}},
+    {"header line keeps its colour under a mark", "a\x02\x04word", "a  word", "h..h", {.header = true}},
+    {"line block", "a { b", "a { b", "#", {.fileKind = 2, .lineBlock = true}},
+    {"rectangular block over plain and marked cells", "A\x02\x04word1", "A  word1", "###$$$44.",
+     {.rectFirstCol = 1, .rectLastCol = 6}},
+    {"rectangular block partly left of the window", "abcdef", "cdef", "##.",
+     {.hOffset = 2, .rectFirstCol = 1, .rectLastCol = 4}},
 };
 
 class DrawLineTest : public ScreenTest {};
@@ -102,12 +89,8 @@ TEST_F(DrawLineTest, CellsAndAttributes) {
     fillScreen(0x5A5A);
     drawLine(c.set.hOffset, 1, 5);
     const int width = screenCols();
-    for (const Span& s : c.attrs) {
-      const int to = s.to == 0 ? width : s.to;
-      for (int col = s.from; col <= to; col++)
-        EXPECT_EQ(attr(5, col), s.attr) << c.name << ": column " << col;
-    }
-    for (const CharAt& k : c.chars) EXPECT_EQ(ch(5, k.col), k.ch) << c.name << ": column " << k.col;
+    SCOPED_TRACE(c.name);
+    expectScreen(shownScreen(), {.area = {.row = 5}, .text = {c.shown}, .attrs = {c.colours}, .legend = drawLegend});
     EXPECT_EQ(cell(4, width), 0x5A5A) << c.name << ": the row above is untouched";
     EXPECT_EQ(cell(6, 1), 0x5A5A) << c.name << ": the row below is untouched";
     EXPECT_EQ(getLine(1).str(), c.line) << c.name << ": the stored line is unchanged";
@@ -195,10 +178,16 @@ TEST_F(DrawLineTest, RedrawFromTheTopBlanksRowsBelowTheText) {
   fillScreen(0x5A5A);
   redrawTextArea();
   EXPECT_EQ(ed.drawnTopLine, 2);
-  EXPECT_EQ(text(3, 1, 6), "line 2");
-  EXPECT_EQ(text(6, 1, 6), "line 5");
-  for (int row = 7; row <= screenRows(); row++) EXPECT_EQ(cell(row, 1), 0x0720) << row;
-  EXPECT_EQ(cell(2, 1), 0x5A5A) << "the message line is left alone";
+  const AttrLegend legend = {{'Z', 0x5A}, {'.', 0x07}};
+  expectScreen(shownScreen(), {.area = {.row = 2},
+                               .text = {std::string(screenCols(), 'Z'), "line 2", "line 3", "line 4", "line 5"},
+                               .attrs = {"Z", ".", ".", ".", "."},
+                               .legend = legend});  // the message line is left alone
+  const size_t blankRows = screenRows() - 6;
+  expectScreen(shownScreen(), {.area = {.row = 7},
+                               .text = std::vector<std::string>(blankRows, ""),
+                               .attrs = std::vector<std::string>(blankRows, "."),
+                               .legend = legend});
 }
 
 TEST_F(DrawLineTest, RedrawWithoutScrollStartsAtTheCursorLine) {
@@ -223,9 +212,10 @@ TEST_F(DrawLineTest, RedrawWithTheCursorInTheHeaderDrawsFromLineOne) {
   fillScreen(0x5A5A);
   redrawTextArea();
   EXPECT_EQ(ed.topLine, 3);
-  EXPECT_EQ(text(3, 1, 6), "line 1");
-  EXPECT_EQ(attr(3, 1), 0x17);
-  EXPECT_EQ(text(5, 1, 6), "line 3");
+  expectScreen(shownScreen(), {.area = {.row = 3},
+                               .text = {"line 1", "line 2", "line 3", "line 4"},
+                               .attrs = {"h", "h", ".", "."},
+                               .legend = {{'h', 0x17}, {'.', 0x07}}});
   EXPECT_EQ(text(25, 1, 7), "line 23");
 }
 

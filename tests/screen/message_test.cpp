@@ -5,39 +5,30 @@
 #include "screen/message.h"
 #include "screen/output.h"
 #include "screen_fixture.h"
+#include "support/screen_picture.h"
 #include "video.h"
 
 namespace {
 
 class MessageTest : public ScreenTest {};
 
-struct ColorSpan {
-  int from, to;  // to 0: the last column
-  uint8_t attr;
-};
-
 TEST_F(MessageTest, PartsOfTheMessageAreColoured) {
   struct Case {
     const char* utf8;
-    std::vector<ColorSpan> spans;
+    const char* colours;  // the last colour runs to the end of the row
   } cases[] = {
       {"Записать в файл (да - 1, нет - 0, продолжить редактирование - Esc) ?",
-       {{1, 16, 0x0E}, {17, 24, 0x2F}, {25, 32, 0x4F}, {33, 0, 0x3F}}},
-      {"Цвет с мерцанием, обычный", {{1, 5, 0x0E}, {6, 16, 0x4F}, {17, 0, 0x3F}}},
-      {"Сдвиг по блоку", {{1, 5, 0x0E}, {6, 0, 0x4F}}},
-      {"Нет помеченного блока!", {{1, 0, 0x0E}}},
-      {"a, b (c)", {{1, 5, 0x0E}, {6, 0, 0x2F}}},  // a comma before the red part stays yellow
+       "yyyyyyyyyyyyyyyyggggggggrrrrrrrrc"},
+      {"Цвет с мерцанием, обычный", "yyyyyrrrrrrrrrrrc"},
+      {"Сдвиг по блоку", "yyyyyr"},
+      {"Нет помеченного блока!", "y"},
+      {"a, b (c)", "yyyyyg"},  // a comma before the red part stays yellow
   };
+  const AttrLegend legend = {{'y', 0x0E}, {'g', 0x2F}, {'r', 0x4F}, {'c', 0x3F}};
   for (const Case& c : cases) {
-    const std::string message = cp(c.utf8);
-    showMessage(message);
-    for (const ColorSpan& s : c.spans) {
-      const int to = s.to == 0 ? screenCols() : s.to;
-      for (int col = s.from; col <= to; col++) EXPECT_EQ(attr(2, col), s.attr) << c.utf8 << " column " << col;
-    }
-    const int length = static_cast<int>(message.size());
-    EXPECT_EQ(text(2, 1, length), message) << c.utf8;
-    EXPECT_EQ(ch(2, length + 1), ' ') << c.utf8;
+    SCOPED_TRACE(c.utf8);
+    showMessage(cp(c.utf8));
+    expectScreen(shownScreen(), {.area = {.row = 2}, .text = {c.utf8}, .attrs = {c.colours}, .legend = legend});
   }
 }
 

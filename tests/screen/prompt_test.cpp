@@ -11,6 +11,7 @@
 #include "screen/output.h"
 #include "support/empty_store.h"
 #include "support/fake_frontend.h"
+#include "support/screen_picture.h"
 #include "video.h"
 
 namespace {
@@ -259,17 +260,21 @@ TEST_F(PromptTest, TypedInputIsLimitedToTheScreenWidth) {
 TEST_F(PromptTest, ScreenWhileEditing) {
   setSharedSearchText("foo");
   LineStr text;
+  const AttrLegend legend = {{'y', 0x0E}, {'Z', 0x5A}, {'w', 0x0F}};
   ASSERT_FALSE(prompt(text, SEARCH));
-  EXPECT_EQ(rowText(2, 1, 30), cp("Введите строку для поиска: foo"));
-  for (int c = 28; c <= 30; c++) EXPECT_EQ(attr(2, c), 0x5A) << c;
-  EXPECT_EQ(attr(2, 31), 0x0E);
+  expectScreen(shownScreen(), {.area = {.row = 2},
+                               .text = {"Введите строку для поиска: foo"},
+                               .attrs = {"yyyyyyyyyyyyyyyyyyyyyyyyyyyZZZy"},
+                               .legend = legend});
   expectCursorAt(28, 2);
 
   type("ab");
   ASSERT_FALSE(prompt(text, SEARCH));
-  EXPECT_EQ(rowText(2, 28, 32), "ab   ");
-  EXPECT_EQ(attr(2, 29), 0x5A);
-  EXPECT_EQ(attr(2, 30), 0x0F);  // cleared when typing dropped the default
+  // Typing dropped the default and cleared the rest of the row.
+  expectScreen(shownScreen(), {.area = {.row = 2},
+                               .text = {"Введите строку для поиска: ab"},
+                               .attrs = {"yyyyyyyyyyyyyyyyyyyyyyyyyyyZZw"},
+                               .legend = legend});
   expectCursorAt(30, 2);
 
   ext(scan::END);
@@ -277,8 +282,7 @@ TEST_F(PromptTest, ScreenWhileEditing) {
   ext(scan::HOME);
   ext(scan::DEL);
   ASSERT_FALSE(prompt(text, PLAIN));
-  EXPECT_EQ(rowText(2, 28, 31), "bxy ");
-  EXPECT_EQ(attr(2, 80), 0x0F);
+  expectScreen(shownScreen(), {.area = {.row = 2, .col = 28}, .text = {"bxy"}, .attrs = {"ZZZw"}, .legend = legend});
 }
 
 TEST_F(PromptTest, TheMessageLineIsClearedAfterwards) {

@@ -2,10 +2,15 @@
 #include <gtest/gtest.h>
 
 #include "support/run_editor.h"
+#include "support/screen_picture.h"
 
 namespace {
 
-std::string attrAt(const HeadlessRun& run, int row, int col) { return run.attrs(row).substr((col - 1) * 2, 2); }
+std::string repeat(const std::string& glyph, int times) {
+  std::string out;
+  for (int i = 0; i < times; i++) out += glyph;
+  return out;
+}
 
 TEST(ScreenEndToEnd, HeaderCommentsAndStatusLine) {
   std::string dir = makeTempDir();
@@ -20,18 +25,14 @@ TEST(ScreenEndToEnd, HeaderCommentsAndStatusLine) {
   EXPECT_EQ(run.state()["headerLineCount"].asInt(), 2);
   EXPECT_EQ(run.state()["fileKind"].asInt(), 2);
 
-  EXPECT_EQ(run.row(3).substr(0, 10), "program p;");
-  EXPECT_EQ(attrAt(run, 3, 1), "17") << "header lines are white on blue";
-  EXPECT_EQ(run.row(5).substr(0, 22), "begin { comment } end.");
-  EXPECT_EQ(attrAt(run, 5, 1), "07");
-  EXPECT_EQ(attrAt(run, 5, 7), "09") << "a Pascal comment takes the comment colour";
-  EXPECT_EQ(attrAt(run, 5, 17), "09");
-  EXPECT_EQ(attrAt(run, 5, 19), "07") << "the comment ends after its brace";
-
-  EXPECT_EQ(run.row(1).substr(0, 8), "prog.pas");
-  EXPECT_NE(run.row(1).find("строка=3"), std::string::npos) << run.row(1);
-  EXPECT_NE(run.row(1).find("размер=4"), std::string::npos);
-  EXPECT_EQ(run.row(2).substr(0, 9), "░░░") << "an empty message line is filled";
+  const ScreenShot screen = screenOfDump(run.dump);
+  expectScreen(screen, {.area = {.lastCol = 52}, .text = {"prog.pas      строка=3     колонка=3   размер=4"}});
+  // An empty message line is filled; header lines are white on blue; a Pascal comment takes the
+  // comment colour up to its closing brace.
+  expectScreen(screen, {.area = {.row = 2},
+                        .text = {repeat("░", 80), "program p;", "┼", "begin { comment } end.", "{ аааа }", ""},
+                        .attrs = {".", "h", "h", "......99999999999.", "99999999.", "."},
+                        .legend = {{'.', 0x07}, {'h', 0x17}, {'9', 0x09}}});
   EXPECT_EQ(run.dump["cursor"]["row"].asInt(), 5);
   // The ruler's mark in column 1 plus the tab offset 2 is the first tab stop, where the cursor starts.
   EXPECT_EQ(run.state()["tabStops"][0].asInt(), 3);
@@ -44,13 +45,13 @@ TEST(ScreenEndToEnd, ColourMarksAndControlCharacters) {
   writeFile(dir + "/t.txt", "a \x02\x0Cred word\r\nx\x10y\r\n");
   HeadlessRun run = runHeadless("", {"t.txt"}, dir);
   ASSERT_FALSE(run.dump.isNull());
-  EXPECT_EQ(attrAt(run, 3, 3), "07") << "the mark's own cells are blanks";
-  EXPECT_EQ(run.row(3).substr(0, 4), "a   ");
-  EXPECT_EQ(attrAt(run, 3, 5), "0C");
-  EXPECT_EQ(attrAt(run, 3, 8), "07") << "the word ends at the blank";
+  // The mark's own cells are blanks, its colour ends at the blank after the word; code 16 is a
+  // block in C0h.
+  expectScreen(screenOfDump(run.dump), {.area = {.row = 3},
+                                        .text = {"a   red word", "x█y"},
+                                        .attrs = {"....CCC.", ".#."},
+                                        .legend = {{'.', 0x07}, {'C', 0x0C}, {'#', 0xC0}}});
   EXPECT_EQ(run.lines()[0], "a \u0002\u000cred word");
-  EXPECT_EQ(attrAt(run, 4, 2), "C0") << "code 16 is a block in C0h";
-  EXPECT_EQ(run.row(4).substr(0, 1), "x");
 }
 
 TEST(ScreenEndToEnd, LargerDisplayKeepsModeThree) {

@@ -5,6 +5,7 @@
 #include "heap.h"
 #include "screen/status.h"
 #include "screen_fixture.h"
+#include "support/screen_picture.h"
 
 namespace {
 
@@ -25,11 +26,9 @@ TEST_F(StatusLineTest, PositionAndSizeFields) {
   ed.curLine = 12;
   ed.curCol = 5;
   drawStatusLine();
-  EXPECT_EQ(text(1, 1, 14), "TEXT.TXT      ");
-  EXPECT_EQ(text(1, 15, 27), cp("строка=12    "));
-  EXPECT_EQ(text(1, 28, 39), cp("колонка=5   "));
-  EXPECT_EQ(text(1, 40, 52), cp("размер=300   "));
-  for (int col = 1; col <= 75; col++) EXPECT_EQ(attr(1, col), 0x07) << col;
+  expectScreen(shownScreen(), {.area = {.lastCol = 52},
+                               .text = {"TEXT.TXT      строка=12    колонка=5   размер=300"}});
+  expectScreen(shownScreen(), {.area = {.lastCol = 75}, .attrs = {"."}, .legend = {{'.', 0x07}}});
 }
 
 TEST_F(StatusLineTest, FreeMemoryWithTheKAfterTheNumber) {
@@ -82,20 +81,18 @@ TEST_F(StatusLineTest, LineMarksAndBlockIndicator) {
   ed.lineMarks[0] = 4;
   ed.lineMarks[1] = 0;
   ed.lineMarks[2] = 7;
+  // The cursor's line shows its mark in colour, a mark not set is black on black; no block.
+  const AttrLegend legend = {{'m', 0x4B}, {'-', 0x00}, {'.', 0x07}, {'#', 0x70}};
   drawStatusLine();
-  EXPECT_EQ(text(1, 77, 80), "123 ");
-  EXPECT_EQ(attr(1, 77), 0x4B);
-  EXPECT_EQ(attr(1, 78), 0x00);
-  EXPECT_EQ(attr(1, 79), 0x07);
-  EXPECT_EQ(attr(1, 80), 0x07);
+  expectScreen(shownScreen(), {.area = {.col = 77}, .text = {"123"}, .attrs = {"m-.."}, .legend = legend});
 
   ed.rectFirstLine = 2;
   drawStatusLine();
-  EXPECT_EQ(attr(1, 80), 0x70);
+  expectScreen(shownScreen(), {.area = {.col = 77}, .attrs = {"m-.#"}, .legend = legend});
   ed.rectFirstLine = 0;
   ed.lineBlockFirst = 3;
   drawStatusLine();
-  EXPECT_EQ(attr(1, 80), 0x70);
+  expectScreen(shownScreen(), {.area = {.col = 77}, .attrs = {"m-.#"}, .legend = legend});
 }
 
 TEST_F(StatusLineTest, LongFileNameIsCut) {

@@ -1,10 +1,14 @@
-// A front-end for unit tests: a virtual clock, a queue of keys and mouse states fed by the test,
-// and counters for the bell and the tone. Waiting with nothing queued ends the test's run of the
-// editor code with pc::MachineHalt{124}, as the headless runner does.
+// The front-end of the tests: a virtual clock, a queue of keys, waits and mouse states fed by the
+// test, and records of what the machine sent out (bells, tones, programs, printing, the deadlines
+// it waited for). Waiting with nothing queued and no deadline ends the test's run of the editor
+// code with pc::MachineHalt{124}, as the headless runner does.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frontend.h"
@@ -23,11 +27,16 @@ class FakeFrontEnd : public pc::FrontEnd {
 
   uint64_t now = 0;
   std::deque<Input> queue;
+  std::vector<std::optional<uint64_t>> deadlines;  // of every waitInput
+  int mouseReads = 0;
   int bells = 0;
   int tones = 0;
+  std::vector<std::vector<std::string>> programsRun;
+  // Printing is recorded here unless printerSetting is true; then it goes where $ZOLTEN_PRINTER
+  // says, as a real front-end's does.
   std::string printed;
   bool printerOnline = true;
-  std::vector<std::vector<std::string>> programsRun;
+  bool printerSetting = false;
 
   void key(uint8_t ch, uint8_t scan, uint8_t shift = 0, uint8_t shift2 = 0) {
     Input in;
@@ -38,6 +47,7 @@ class FakeFrontEnd : public pc::FrontEnd {
   void type(std::string_view text) {
     for (unsigned char c : text) key(c, c == '\r' ? 0x1C : 0x01);
   }
+  // The clock moves by ms while the editor waits, a deadline on the way ending one wait early.
   void wait(uint64_t ms) {
     Input in;
     in.kind = Input::WAIT;
@@ -52,6 +62,7 @@ class FakeFrontEnd : public pc::FrontEnd {
   }
 
   uint64_t nowMs() override { return now; }
+  // A key enters the BIOS buffer only when it is empty, one at a time.
   void pollInput() override {
     while (!queue.empty() && queue.front().kind == Input::KEY && !pc::kbd::bufferHasKey()) {
       pc::kbd::deliverKey(queue.front().key);
@@ -59,6 +70,7 @@ class FakeFrontEnd : public pc::FrontEnd {
     }
   }
   void waitInput(std::optional<uint64_t> deadlineMs) override {
+    deadlines.push_back(deadlineMs);
     if (queue.empty()) {
       if (deadlineMs) {
         if (*deadlineMs > now) now = *deadlineMs;
@@ -83,6 +95,7 @@ class FakeFrontEnd : public pc::FrontEnd {
     pollInput();
   }
   void beforeMouseRead() override {
+    mouseReads++;
     if (!queue.empty() && queue.front().kind == Input::MOUSE && !pc::kbd::bufferHasKey()) {
       pc::mouse::moveTo(queue.front().mouse.x, queue.front().mouse.y, queue.front().mouse.buttons);
       queue.pop_front();
@@ -94,15 +107,17 @@ class FakeFrontEnd : public pc::FrontEnd {
     programsRun.push_back(argv);
     return 0;
   }
-  bool printerReady() override { return printerOnline; }
+  bool printerReady() override { return printerSetting ? pc::FrontEnd::printerReady() : printerOnline; }
   bool printBytes(const std::string& bytes) override {
+    if (printerSetting) return pc::FrontEnd::printBytes(bytes);
     if (!printerOnline) return false;
     printed += bytes;
     return true;
   }
 };
 
-// Boots a fresh machine with the fake front-end for each test.
+// Boots a fresh machine with the fake front-end for each test: by default the largest screen
+// the headless runner shows and a heap the editor can work in.
 struct BootedMachine {
   FakeFrontEnd fe;
   explicit BootedMachine(uint32_t heapKB = 9000, bool ems = true, bool mouse = true) {
@@ -116,4 +131,19 @@ struct BootedMachine {
     pc::boot(config, &fe);
   }
   ~BootedMachine() { pc::shutdown(); }
+};
+
+// The platform's tests: a small heap, a config a test may change and boot again with.
+class MachineTest : public ::testing::Test {
+ protected:
+  FakeFrontEnd fe;
+  pc::MachineConfig config;
+
+  void SetUp() override {
+    config.persistSearchRecord = false;
+    config.heapKB = 64;
+    pc::boot(config, &fe);
+  }
+  void reboot() { pc::boot(config, &fe); }
+  void TearDown() override { pc::shutdown(); }
 };
