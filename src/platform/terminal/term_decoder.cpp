@@ -47,6 +47,21 @@ class Fields {
   std::vector<std::vector<std::string_view>> fields_;
 };
 
+// The cursor style in a DECRQSS reply about DECSCUSR ("1$r" Ps " q"); nullopt for any other
+// string, and for the reply "0$r" that the request was not understood.
+std::optional<int> cursorStyleReply(std::string_view body) {
+  constexpr std::string_view VALID = "1$r", SETTING = " q";
+  if (body.size() < VALID.size() + SETTING.size() || body.substr(0, VALID.size()) != VALID ||
+      body.substr(body.size() - SETTING.size()) != SETTING)
+    return std::nullopt;
+  const std::string_view digits = body.substr(VALID.size(), body.size() - VALID.size() - SETTING.size());
+  if (digits.empty()) return 0;
+  int style = 0;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), style);
+  if (ec != std::errc() || end != digits.data() + digits.size() || style > 255) return std::nullopt;
+  return style;
+}
+
 // Bytes a UTF-8 sequence starting with lead takes (1 for a byte that starts none).
 size_t utf8Length(uint8_t lead) {
   if (lead >= 0xC2 && lead <= 0xDF) return 2;
@@ -195,6 +210,11 @@ Decoder::Result Decoder::parseEscape(size_t i, bool force, size_t& used) {
         InputEvent e;
         e.kind = InputEvent::Kind::VERSION;
         e.text = std::string(body.substr(2));
+        emit(std::move(e));
+      } else if (std::optional<int> style = c == 'P' ? cursorStyleReply(body) : std::nullopt) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::CURSOR_STYLE;
+        e.value = *style;
         emit(std::move(e));
       }
       used = 2 + length;
