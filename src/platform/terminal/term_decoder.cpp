@@ -48,14 +48,16 @@ class Fields {
 };
 
 // The cursor style in a DECRQSS reply about DECSCUSR ("1$r" Ps " q"); nullopt for any other
-// string, and for the reply "0$r" that the request was not understood.
+// string, and for the reply "0$r" that the request was not understood. DEC's manuals have 0 and
+// 1 the other way round, which some terminals follow: a reply that holds a style is taken
+// whichever its first digit.
 std::optional<int> cursorStyleReply(std::string_view body) {
-  constexpr std::string_view VALID = "1$r", SETTING = " q";
-  if (body.size() < VALID.size() + SETTING.size() || body.substr(0, VALID.size()) != VALID ||
+  constexpr std::string_view SETTING = " q";
+  if (body.size() < 3 + SETTING.size() || (body[0] != '0' && body[0] != '1') || body.substr(1, 2) != "$r" ||
       body.substr(body.size() - SETTING.size()) != SETTING)
     return std::nullopt;
-  const std::string_view digits = body.substr(VALID.size(), body.size() - VALID.size() - SETTING.size());
-  if (digits.empty()) return 0;
+  const std::string_view digits = body.substr(3, body.size() - 3 - SETTING.size());
+  if (digits.empty()) return body[0] == '1' ? std::optional<int>(0) : std::nullopt;
   int style = 0;
   auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), style);
   if (ec != std::errc() || end != digits.data() + digits.size() || style > 255) return std::nullopt;

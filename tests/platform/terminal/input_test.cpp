@@ -324,8 +324,9 @@ TEST(TerminalInputReplies, CursorStyleFromTheSettingsReport) {
       {"\x1bP1$r2 q\x1b\\", 2},
       {"\x1bP1$r6 q\x1b\\", 6},
       {"\x1bP1$r q\x1b\\", 0},    // no parameter: the default
+      {"\x1bP0$r2 q\x1b\\", 2},   // valid the way DEC's manuals have it
       {"\x1bP0$r\x1b\\", -1},     // the request was not understood
-      {"\x1bP0$r2 q\x1b\\", -1},
+      {"\x1bP0$r q\x1b\\", -1},
       {"\x1bP1$r0m\x1b\\", -1},   // another setting
       {"\x1bP1$rx q\x1b\\", -1},
   };
