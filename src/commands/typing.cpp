@@ -120,9 +120,14 @@ bool wrapLastWord(LineStr& s, int k, int n, const Margins& m) {
   return true;
 }
 
-// The line passes the right margin but may not wrap: it grows instead, when memory allows.
+// The line passes the right margin but may not wrap: it grows to hold n characters, the cursor's
+// included, so that a blank typed behind the text stays; with no room on the heap the character
+// is dropped.
 void typeWithoutWrap(const LineStr& s, int n) {
-  if (lineLength(ed.curLine) < n && !(pc::heap::largestFreeBlock() > static_cast<uint32_t>(n))) return;
+  if (lineLength(ed.curLine) < n) {
+    if (!(pc::heap::largestFreeBlock() > static_cast<uint32_t>(n))) return;
+    widenLine(ed.curLine, n);
+  }
   ed.curCol++;
   storeLine(s, ed.curLine);
   redrawCurrentLine();

@@ -1,5 +1,6 @@
 #include "core/linestore.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/failure.h"
@@ -105,6 +106,20 @@ void storeLine(const LineStr& text, int n) {
   // What does not fit in the block is cut off silently.
   work.setLength(current);
   std::memcpy(linePtr(n), work.data, current + 1u);
+}
+
+void widenLine(int n, int width) {
+  checkLineNumber(n);
+  int current = lineLength(n);
+  width = std::min(width, 255);
+  if (n == 0 || width <= current) return;
+  LineStr work = getLine(n);
+  std::memset(work.data + 1 + current, ' ', width - current);
+  work.setLength(width);
+  pc::heap::release(lineTable()[n], current + 1u);
+  pc::heap::FarRef ref = allocateOrFail(width + 1u);
+  lineTable()[n] = ref;
+  std::memcpy(pc::heap::pointer(ref), work.data, width + 1u);
 }
 
 void insertLine(int width, int16_t& n) {

@@ -17,6 +17,10 @@ uint8_t trimmedLength(const LineStr& s);
 uint8_t trimmedLength(const uint8_t* lineStr);
 uint8_t firstNonBlank(const LineStr& s);
 void storeLine(const LineStr& text, int n);
+// Gives line n a new block of width characters (its text, then blanks) when it is shorter; the
+// caller makes sure the heap holds the block. storeLine grows a line only to its trimmed length,
+// which would cut off blanks typed at its end.
+void widenLine(int n, int width);
 void insertLine(int width, int16_t& n);
 void deleteLine(int16_t& n);
 void deleteChars(int n, int pos, int count);

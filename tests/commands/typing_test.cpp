@@ -75,6 +75,47 @@ TEST(TypingWrap, AHeaderLineNeverWraps) {
              {"hhhhh hhhhh hhhhh hhhhhx", "───────────────────┼", "Заголовок заголовок заголовок"}, 1, 25});
 }
 
+// A ruler narrower than the text: the line below it was loaded whole, wider than the standard
+// width (17), so typing there never wraps and the line grows instead.
+TEST(TypingWideLine, EditingAtTheEndAndInside) {
+  const std::string wide = "Первая строка текста после линейки.";  // 35 characters
+  const std::vector<std::string> header = {"Заголовок", "Вторая", "───┼────┼────┼───"};
+  struct Case {
+    const char* what;
+    std::string keys;                    // from column 1 of the wide line
+    std::string insertLine;              // the wide line afterwards, insert mode
+    int insertCol;
+    std::string overwriteLine = "";      // overwrite mode, when it differs
+    int overwriteCol = 0;
+  } cases[] = {
+      {"blanks typed at the text end are kept", "<End> ab cd", wide + " ab cd", 42},
+      {"two blanks behind the text end", "<End>  x", wide + "  x", 39},
+      {"typing over the typed blanks", "<End> ab<Left><Left><Left>xy", wide + "xy ab", 38, wide + "xyb", 38},
+      {"Backspace at the text end", "<End><BS>", "Первая строка текста после линейки", 35},
+      {"Backspace over typed letters keeps the typed blank", "<End> ab<BS><BS>c", wide + " c", 38},
+      {"Delete on the last character", "<End><Left><Del>", "Первая строка текста после линейки", 35},
+      // The next line does not fit within the right margin, so nothing is joined.
+      {"Delete behind a typed blank joins nothing and keeps the blank", "<End> <Del>x", wide + " x", 38},
+      {"a blank typed inside the line", "<Right><Right> ", "Пе рвая строка текста после линейки.", 4,
+       "Пе вая строка текста после линейки.", 4},
+      {"a letter typed inside the line", "<Right><Right>x", "Пеxрвая строка текста после линейки.", 4,
+       "Пеxвая строка текста после линейки.", 4},
+      {"Backspace inside the line", "<Right><Right><BS>", "Првая строка текста после линейки.", 2},
+      {"Delete inside the line", "<Right><Right><Del>", "Певая строка текста после линейки.", 3},
+  };
+  for (const auto& c : cases) {
+    for (bool insert : {false, true}) {  // a text with a header starts in overwrite mode
+      std::vector<std::string> text = header, lines = header;
+      text.insert(text.end(), {wide, "хвост"});
+      const bool same = c.overwriteLine.empty();
+      lines.insert(lines.end(), {insert || same ? c.insertLine : c.overwriteLine, "хвост"});
+      const int col = insert || same ? c.insertCol : c.overwriteCol;
+      const std::string what = std::string(c.what) + (insert ? " (insert)" : " (overwrite)");
+      checkEdit({what.c_str(), "h.txt", text, (insert ? "<Ins>" : "") + c.keys, lines, 4, col});
+    }
+  }
+}
+
 TEST(TypingModes, InsertAndOverwrite) {
   const EditCase cases[] = {
       {"insert in the middle", "t.txt", {"abc"}, "<Right>xy", {"axybc"}, 1, 4},

@@ -47,6 +47,23 @@ class Fields {
   std::vector<std::vector<std::string_view>> fields_;
 };
 
+// The cursor style in a DECRQSS reply about DECSCUSR ("1$r" Ps " q"); nullopt for any other
+// string, and for the reply "0$r" that the request was not understood. DEC's manuals have 0 and
+// 1 the other way round, which some terminals follow: a reply that holds a style is taken
+// whichever its first digit.
+std::optional<int> cursorStyleReply(std::string_view body) {
+  constexpr std::string_view SETTING = " q";
+  if (body.size() < 3 + SETTING.size() || (body[0] != '0' && body[0] != '1') || body.substr(1, 2) != "$r" ||
+      body.substr(body.size() - SETTING.size()) != SETTING)
+    return std::nullopt;
+  const std::string_view digits = body.substr(3, body.size() - 3 - SETTING.size());
+  if (digits.empty()) return body[0] == '1' ? std::optional<int>(0) : std::nullopt;
+  int style = 0;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), style);
+  if (ec != std::errc() || end != digits.data() + digits.size() || style > 255) return std::nullopt;
+  return style;
+}
+
 // Bytes a UTF-8 sequence starting with lead takes (1 for a byte that starts none).
 size_t utf8Length(uint8_t lead) {
   if (lead >= 0xC2 && lead <= 0xDF) return 2;
@@ -195,6 +212,11 @@ Decoder::Result Decoder::parseEscape(size_t i, bool force, size_t& used) {
         InputEvent e;
         e.kind = InputEvent::Kind::VERSION;
         e.text = std::string(body.substr(2));
+        emit(std::move(e));
+      } else if (std::optional<int> style = c == 'P' ? cursorStyleReply(body) : std::nullopt) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::CURSOR_STYLE;
+        e.value = *style;
         emit(std::move(e));
       }
       used = 2 + length;

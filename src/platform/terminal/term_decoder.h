@@ -6,7 +6,7 @@
 // prefix, C0 controls, UTF-8 text), the Linux console's function keys, xterm's modifyOtherKeys
 // (CSI 27;m;c~), the kitty keyboard protocol (CSI u and its functional forms, with event types,
 // alternate keys, associated text and lock state), SGR mouse reports, bracketed paste, focus
-// events, and the replies CSI ? flags u, DA1, DECRPM and XTVERSION.
+// events, and the replies CSI ? flags u, DA1, DECRPM, XTVERSION and DECRQSS for the cursor style.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -29,6 +29,7 @@ struct InputEvent {
     DEVICE_ATTRIBUTES,  // DA1: the reply that ends every query
     VERSION,       // text: the XTVERSION reply
     SYNC_MODE,     // value: the DECRPM state of synchronized output (0 unknown, 1 set, 2 reset, ...)
+    CURSOR_STYLE,  // value: the DECSCUSR parameter in effect, from the DECRQSS reply
     FOCUS_IN,
     FOCUS_OUT,
   };

@@ -149,14 +149,19 @@ void setRestoreBytes(const std::string& bytes) {
   sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
+// Undoes, last first, what was set: the keyboard protocol (set once the terminal has answered),
+// the cursor (set by the frames), the mouse, then ENTER_SEQUENCE. The kitty flags are popped
+// on the alternate screen, which has a stack of its own. The modes the terminal is not asked
+// about go back to their defaults; a numeric keypad, a visible cursor, and the rest off.
 std::string restoreSequence(const TtyModes& m) {
-  std::string s;
+  // A frame cut short may have left an update the terminal holds back, a scroll region, colours.
+  std::string s = "\x1b[?2026l\x1b[r\x1b[0m";
   if (m.kittyKeyboard) s += "\x1b[<u";
+  // No value: back to the one the terminal was configured with.
   if (m.modifyOtherKeys) s += "\x1b[>4m";
+  s += "\x1b[" + std::to_string(m.cursorStyle) + " q\x1b[?25h";
   if (m.mouse) s += MOUSE_OFF;
-  // A frame cut short may have left a scroll region or an update the terminal holds back.
-  s += "\x1b[?2026l\x1b[r";
-  s += "\x1b[?1004l\x1b[?2004l\x1b>\x1b[0m\x1b[0 q\x1b[?25h\x1b[?1049l";
+  s += "\x1b[?1004l\x1b[?2004l\x1b>\x1b[?1049l";
   return s;
 }
 
@@ -222,9 +227,11 @@ bool Tty::enter(const TtyModes& modes) {
 }
 
 void Tty::setModes(const TtyModes& modes) {
-  setRestoreBytes(restoreSequence(modes));
+  setRestore(modes);
   write(modeSequence(modes));
 }
+
+void Tty::setRestore(const TtyModes& modes) { setRestoreBytes(restoreSequence(modes)); }
 
 void Tty::leave() { restoreNow(); }
 

@@ -15,6 +15,9 @@ struct TtyModes {
   bool kittyKeyboard = false;  // flags pushed on the alternate screen
   int kittyFlags = 0;
   bool modifyOtherKeys = false;
+  // The DECSCUSR style given back: the terminal's own when it told it, else 0, which asks for
+  // the terminal's default style.
+  int cursorStyle = 0;
 };
 
 // Signals the main flow has to act on; set by the handlers.
@@ -37,6 +40,8 @@ class Tty {
   bool enter(const TtyModes& modes);
   // Changes the keyboard protocol modes while in the terminal (and what leaving undoes).
   void setModes(const TtyModes& modes);
+  // Changes only what leaving gives back (the cursor style once the terminal has told it).
+  void setRestore(const TtyModes& modes);
   // Undoes everything enter did.
   void leave();
   // Makes the editor's process group the terminal's foreground again after another program had

@@ -82,9 +82,12 @@ bool TerminalFrontEnd::open(const Options& options, std::string& error) {
   versionAllowsModifyOtherKeys_ =
       std::getenv("XTERM_VERSION") && !std::getenv("TMUX") && !std::getenv("STY") && envStartsWith("TERM", "xterm");
   if (!linuxConsole_) {
-    // kitty keyboard flags, terminal name, synchronized output, and DA1, which every terminal
-    // answers and so marks the end of the answers.
-    tty_.write("\x1b[?u\x1b[>0q\x1b[?2026$p\x1b[c");
+    // kitty keyboard flags, terminal name, synchronized output, the cursor style (DECRQSS for
+    // DECSCUSR; not under GNU screen, which passes such strings on to the terminal it runs in),
+    // and DA1, which every terminal answers and so marks the end of the answers.
+    std::string queries = "\x1b[?u\x1b[>0q\x1b[?2026$p";
+    if (!std::getenv("STY")) queries += "\x1bP$q q\x1b\\";
+    tty_.write(queries + "\x1b[c");
     repliesAwaited_ = true;
     input_.expectStringReplies(true);
   }
@@ -248,6 +251,11 @@ void TerminalFrontEnd::handleReplies() {
         // The terminals that answer it (xterm, tmux, kitty, foot and the like) all erase with the
         // current background.
         renderer_.setBackgroundErase(true);
+        break;
+      case InputEvent::Kind::CURSOR_STYLE:
+        // Asked before the first frame, so the style the user had: given back at the end.
+        modes_.cursorStyle = r.value;
+        tty_.setRestore(modes_);
         break;
       case InputEvent::Kind::SYNC_MODE:
         if (r.value == 1 || r.value == 2) renderer_.setSynchronizedOutput(true);

@@ -316,6 +316,35 @@ TEST(TerminalInputReplies, QueriesAnswered) {
   EXPECT_TRUE(in.keys.empty());
 }
 
+TEST(TerminalInputReplies, CursorStyleFromTheSettingsReport) {
+  const struct {
+    const char* reply;
+    int style;  // -1: no cursor style in it
+  } cases[] = {
+      {"\x1bP1$r2 q\x1b\\", 2},
+      {"\x1bP1$r6 q\x1b\\", 6},
+      {"\x1bP1$r q\x1b\\", 0},    // no parameter: the default
+      {"\x1bP0$r2 q\x1b\\", 2},   // valid the way DEC's manuals have it
+      {"\x1bP0$r\x1b\\", -1},     // the request was not understood
+      {"\x1bP0$r q\x1b\\", -1},
+      {"\x1bP1$r0m\x1b\\", -1},   // another setting
+      {"\x1bP1$rx q\x1b\\", -1},
+  };
+  for (const auto& c : cases) {
+    TerminalInput in({});
+    in.expectStringReplies(true);
+    in.feed(c.reply, 0);
+    EXPECT_TRUE(in.keys.empty()) << c.reply + 1;
+    if (c.style < 0) {
+      EXPECT_TRUE(in.replies.empty()) << c.reply + 1;
+      continue;
+    }
+    ASSERT_EQ(in.replies.size(), 1u) << c.reply + 1;
+    EXPECT_EQ(in.replies[0].kind, InputEvent::Kind::CURSOR_STYLE) << c.reply + 1;
+    EXPECT_EQ(in.replies[0].value, c.style) << c.reply + 1;
+  }
+}
+
 TEST(TerminalInputPaste, TextIsTypedAndLinesAreSplit) {
   const Key altS = legacy(0x00, 0x1F, ALT), enter = legacy(0x0D, 0x1C);
   expectCases({

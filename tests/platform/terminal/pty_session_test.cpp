@@ -10,12 +10,15 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "machine.h"
@@ -155,7 +158,7 @@ class TerminalOnPty : public ::testing::Test {
   size_t seen_ = 0;
 };
 
-constexpr const char* QUERIES = "\x1b[?u\x1b[>0q\x1b[?2026$p\x1b[c";
+constexpr const char* QUERIES = "\x1b[?u\x1b[>0q\x1b[?2026$p\x1bP$q q\x1b\\\x1b[c";
 
 TEST_F(TerminalOnPty, KittyTerminalGetsTheProtocolPushedAndPoppedAtExit) {
   ASSERT_NO_FATAL_FAILURE(start());
@@ -196,6 +199,152 @@ TEST_F(TerminalOnPty, XtermGetsModifyOtherKeysAndItIsResetAtExit) {
   EXPECT_NE(sinceMark().find("\x1b[>4m"), std::string::npos);
   EXPECT_EQ(output_.find("\x1b[>31u"), std::string::npos);
 }
+
+// A mode the program can set on the terminal, and its setting: DEC private modes ("?1049" as
+// "h" or "l"), the keypad ("=" or ">"), the cursor style (DECSCUSR's parameter),
+// modifyOtherKeys ("2", or "initial" once reset) and the depth of the kitty keyboard stack.
+struct ModeSetting {
+  std::string mode, value;
+};
+
+// The settings the bytes make, in order. Strings (ESC P ... ESC \) are skipped whole.
+std::vector<ModeSetting> modeSettings(const std::string& bytes) {
+  std::vector<ModeSetting> out;
+  for (size_t i = 0; i + 1 < bytes.size(); i++) {
+    if (bytes[i] != '\x1b') continue;
+    const char c = bytes[i + 1];
+    if (c == '=' || c == '>') out.push_back({"keypad", std::string(1, c)});
+    if (c == 'P') {
+      const size_t end = bytes.find("\x1b\\", i + 2);
+      if (end == std::string::npos) break;
+      i = end + 1;
+      continue;
+    }
+    if (c != '[') continue;
+    size_t j = i + 2;
+    std::string params, inter;
+    while (j < bytes.size() && bytes[j] >= 0x30 && bytes[j] <= 0x3F) params += bytes[j++];
+    while (j < bytes.size() && bytes[j] >= 0x20 && bytes[j] <= 0x2F) inter += bytes[j++];
+    if (j >= bytes.size()) break;
+    const char final = bytes[j];
+    i = j;
+    if (params.rfind('?', 0) == 0 && inter.empty() && (final == 'h' || final == 'l')) {
+      std::stringstream modes(params.substr(1));
+      for (std::string mode; std::getline(modes, mode, ';');) out.push_back({"?" + mode, std::string(1, final)});
+    } else if (inter == " " && final == 'q') {
+      out.push_back({"cursor style", params.empty() ? "0" : params});
+    } else if (params.rfind('>', 0) == 0 && final == 'u') {
+      out.push_back({"kitty stack", "push"});
+    } else if (params.rfind('<', 0) == 0 && final == 'u') {
+      out.push_back({"kitty stack", "pop"});
+    } else if (params == ">4" && final == 'm') {
+      out.push_back({"modifyOtherKeys", "initial"});
+    } else if (params.rfind(">4;", 0) == 0 && final == 'm') {
+      out.push_back({"modifyOtherKeys", params.substr(3)});
+    }
+  }
+  return out;
+}
+
+// The terminal's modes as the settings leave them; a DEC private mode not named is reset.
+struct TerminalModes {
+  std::map<std::string, std::string> value;
+
+  std::string get(const std::string& mode) const {
+    auto it = value.find(mode);
+    return it != value.end() ? it->second : mode[0] == '?' ? "l" : "";
+  }
+  // False when the setting changes nothing.
+  bool apply(const ModeSetting& s) {
+    std::string next = s.value;
+    if (s.mode == "kitty stack") next = std::to_string(std::stoi(get(s.mode)) + (s.value == "push" ? 1 : -1));
+    if (get(s.mode) == next) return false;
+    if (s.mode[0] == '?' && next == "l") value.erase(s.mode);
+    else value[s.mode] = next;
+    return true;
+  }
+};
+
+// A terminal as it answers the queries, and the cursor style it has.
+struct AnsweringTerminal {
+  const char* name;
+  std::string answers;         // to the queries
+  std::string keyboardSet;     // what the answers make the program send
+  std::string keyboardAnswer;  // to what it asks then
+  std::string style;           // DECSCUSR's parameter for the style the terminal has
+};
+
+void PrintTo(const AnsweringTerminal& t, std::ostream* os) { *os << t.name; }
+
+// How the program ends: a key, or a signal (0: none), and the exit code that follows.
+struct WayOut {
+  const char* name;
+  std::string keys;
+  int signal;
+  int exitCode;
+};
+
+void PrintTo(const WayOut& w, std::ostream* os) { *os << w.name; }
+
+class EndingOnPty : public TerminalOnPty,
+                    public ::testing::WithParamInterface<std::tuple<AnsweringTerminal, WayOut>> {};
+
+// Each mode the program changes on the terminal is given back, last changed first undone, when
+// it ends: the cursor style as the terminal reported it, or its default where it did not.
+TEST_P(EndingOnPty, GivesBackEveryModeInTheReverseOrder) {
+  const AnsweringTerminal& t = std::get<0>(GetParam());
+  const WayOut& way = std::get<1>(GetParam());
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_TRUE(readUntil(QUERIES)) << sinceMark();
+  // Answered once the first frame is out, so that the keyboard protocol is set after the
+  // cursor: the order in which both are undone is then known.
+  ASSERT_TRUE(readUntil("строка=1")) << sinceMark();
+  send(t.answers);
+  if (!t.keyboardSet.empty()) {
+    ASSERT_TRUE(readUntil(t.keyboardSet)) << sinceMark();
+  }
+  if (!t.keyboardAnswer.empty()) send(t.keyboardAnswer);
+  readUntil("\x01never", 100);
+  mark();
+  const std::string run = output_;
+  if (!way.keys.empty()) send(way.keys);
+  if (way.signal) {
+    ASSERT_EQ(kill(pid_, way.signal), 0);
+  }
+  ASSERT_EQ(waitExit(), way.exitCode);
+  const std::string ending = sinceMark();
+
+  const TerminalModes before{{{"?25", "h"}, {"keypad", ">"}, {"cursor style", t.style},
+                              {"modifyOtherKeys", "initial"}, {"kitty stack", "0"}}};
+  TerminalModes modes = before;
+  std::vector<std::string> changed;  // the modes away from their setting before, in the order they left it
+  for (const ModeSetting& s : modeSettings(run)) {
+    if (!modes.apply(s)) continue;
+    std::erase(changed, s.mode);
+    if (modes.get(s.mode) != before.get(s.mode)) changed.push_back(s.mode);
+  }
+  for (const char* mode : {"?1049", "keypad", "?2004", "?1004", "?1003", "?1006", "cursor style"})
+    EXPECT_NE(std::find(changed.begin(), changed.end(), mode), changed.end()) << mode << " never set";
+  std::vector<std::string> undone;
+  for (const ModeSetting& s : modeSettings(ending))
+    if (modes.apply(s)) undone.push_back(s.mode);
+  EXPECT_EQ(undone, std::vector<std::string>(changed.rbegin(), changed.rend())) << testing::PrintToString(ending);
+  EXPECT_EQ(modes.value, before.value) << testing::PrintToString(ending);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, EndingOnPty,
+    ::testing::Combine(::testing::Values(
+        AnsweringTerminal{"xterm", "\x1bP1$r2 q\x1b\\\x1bP>|XTerm(379)\x1b\\\x1b[?62;22c", "\x1b[>4;2m", "", "2"},
+        AnsweringTerminal{"kitty", "\x1b[?0u\x1bP1$r6 q\x1b\\\x1bP>|kitty(0.26.5)\x1b\\\x1b[?62;22c",
+                          "\x1b[>31u\x1b[?u", "\x1b[?31u", "6"},
+        // Its default style is what DECSCUSR 0 asks for.
+        AnsweringTerminal{"silent", "\x1bP0$r\x1b\\\x1b[?62;22c", "", "", "0"}),
+        ::testing::Values(WayOut{"Esc", "\x1b", 0, 2}, WayOut{"SIGTERM", "", SIGTERM, 1},
+                          WayOut{"SIGHUP", "", SIGHUP, 1})),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
 
 TEST_F(TerminalOnPty, SynchronizedOutputWhereTheTerminalHasIt) {
   ASSERT_NO_FATAL_FAILURE(start());
