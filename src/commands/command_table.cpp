@@ -5,6 +5,7 @@
 #include "commands/lineedit.h"
 #include "commands/movement.h"
 #include "core/exit.h"
+#include "core/nesting.h"
 #include "files/commands.h"
 
 namespace {
@@ -88,6 +89,9 @@ constexpr CommandRow ROWS[] = {
     ROW(SaveToDrive, TEXT_STAGE),
     ROW(SaveBlock, TEXT_STAGE),
     ROW(ExitEditor, LAYOUT_STAGE),
+    ROW(EditFile, LAYOUT_STAGE),
+    ROW(Help, LAYOUT_STAGE),
+    ROW(TakeFile, TEXT_STAGE),
     ROW(UndoTakeFile, TEXT_STAGE),
 
     ROW(FrameOn, WAIT_STAGE),

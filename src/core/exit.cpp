@@ -1,10 +1,29 @@
 #include "core/exit.h"
 
+#include <string>
+
+#include "automation/datafiles.h"
+#include "blocks/mappings.h"
+#include "core/filestack.h"
 #include "core/stages.h"
 #include "core/state.h"
 #include "files/write.h"
 #include "screen/output.h"
 #include "screen/prompt.h"
+
+namespace {
+
+// Back to the enclosing text, with the data files the nested text may have changed read again.
+void leaveNestedText() {
+  popFile();
+  std::string opened(ed.scratchString.view());
+  for (char& c : opened) c = static_cast<char>(lowerCase866(static_cast<uint8_t>(c)));
+  reloadAutomationFiles(opened == "shorts.zlt");
+  requestFullRedraw();
+  enterStage(LAYOUT_STAGE);
+}
+
+}  // namespace
 
 void ExitEditor() {
   const uint8_t statusBefore = ed.exitStatus;
@@ -33,5 +52,9 @@ void ExitEditor() {
       return;
     }
   }
-  ed.leavingText = 1;
+  if (ed.depth == 0) {
+    ed.leavingText = 1;
+    return;
+  }
+  leaveNestedText();
 }

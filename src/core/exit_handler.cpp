@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/filestack.h"
 #include "core/linestore.h"
 #include "core/state.h"
 #include "core/timer.h"
@@ -28,26 +29,29 @@ void releaseExpandedMemory() {
   }
 }
 
-// Offers to save every modified text after a run-time failure. A declined or failed save is
-// never reported as saved: declining gives exit code 3, a failed save asks again.
+// Offers to save every modified text of the chain after a run-time failure, innermost first. A
+// declined or failed save is never reported as saved: declining any text gives exit code 3, a
+// failed save asks again. Otherwise the outermost text tells: 1 when it was saved here, else
+// its own exit status.
 int failureDialogue(int code) {
   clearScreen();
   placeCursor(22, 12);
   writeAt(22, 12, LineStr(cp("ОШИБКА ВО ВРЕМЯ ВЫПОЛНЕНИЯ No ") + std::to_string(code) + "!"));
-  int exitCode = ed.exitStatus;
-  while (ed.modified) {
-    LineStr question(cp("Записать ") + ed.fileName.str() + cp(" (1, Enter) ? \a"));
-    if (ask(question, CURSOR_OFF_SCREEN) <= 0) {
-      exitCode = 3;
-      break;
+  bool declined = false;
+  for (;;) {
+    while (ed.modified) {
+      LineStr question(cp("Записать ") + ed.fileName.str() + cp(" (1, Enter) ? \a"));
+      if (ask(question, CURSOR_OFF_SCREEN) <= 0) {
+        declined = true;
+        break;
+      }
+      saveFile();
+      if (ed.failFlag == 0) ed.exitStatus = 1;
     }
-    saveFile();
-    if (ed.failFlag == 0) {
-      ed.exitStatus = 1;
-      exitCode = 1;
-    }
+    if (ed.depth == 0) break;
+    popFile();
   }
-  return exitCode;
+  return declined ? 3 : ed.exitStatus;
 }
 
 void restoreCursorAndMouse() {

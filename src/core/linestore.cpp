@@ -10,6 +10,7 @@
 #include "dos.h"
 #include "lowmem.h"
 #include "screen/message.h"
+#include "screen/output.h"
 
 EditorState ed;
 
@@ -316,4 +317,18 @@ void resetFileState() {
   ed.editFileName.assign("keydef.zlt");
   for (auto& m : ed.menuPositions) m = 0;
   ed.lfLineEnds = 0;
+}
+
+void setStartingView() {
+  ed.modified = 0;
+  ed.searchText.setLength(0);
+  if (ed.formatWidth == 0) ed.formatWidth = ed.lineWidth;
+  ed.firstTextLine = static_cast<uint8_t>(ed.headerLineCount + 1);
+  ed.firstTextRow = static_cast<uint8_t>(ed.headerLineCount + 3);
+  ed.pageStep = static_cast<uint8_t>(screenRows() - ed.headerLineCount - 3);
+  ed.topLine = ed.firstTextLine;
+  ed.curLine = ed.topLine;
+  ed.curCol = ed.tabStops[1];
+  ed.columnMark = ed.tabStops[1];
+  ed.drawnTopLine = ed.topLine;
 }

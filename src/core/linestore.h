@@ -31,6 +31,9 @@ void saveLineToHistory(int n);
 bool appendLoadedLine(const uint8_t* chars, int length, int minWidth);
 void allocateLineTable();
 void resetFileState();
+// The view a text starts with: its first text line at the top, the cursor on it at the left
+// margin; the text counts as unchanged.
+void setStartingView();
 // Sets blankLine to lineWidth blanks.
 void setBlankLine();
 // The vector 67h found when the expanded-memory stub was installed (restored at exit).

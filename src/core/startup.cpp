@@ -23,20 +23,6 @@ void setProgramStartValues() {
   for (int i = 33; i <= TAB_STOP_COUNT; i++) ed.tabStops[i] = 254;
 }
 
-void setStartingView() {
-  ed.modified = 0;
-  ed.searchText.setLength(0);
-  if (ed.formatWidth == 0) ed.formatWidth = ed.lineWidth;
-  ed.firstTextLine = static_cast<uint8_t>(ed.headerLineCount + 1);
-  ed.firstTextRow = static_cast<uint8_t>(ed.headerLineCount + 3);
-  ed.pageStep = static_cast<uint8_t>(screenRows() - ed.headerLineCount - 3);
-  ed.topLine = ed.firstTextLine;
-  ed.curLine = ed.topLine;
-  ed.curCol = ed.tabStops[1];
-  ed.columnMark = ed.tabStops[1];
-  ed.drawnTopLine = ed.topLine;
-}
-
 // A file name from the command line that the editor could not take is treated as an invalid
 // name: the user may type another one or go on without a file.
 void askForAnotherName() {

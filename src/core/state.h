@@ -9,6 +9,7 @@
 constexpr int MAX_LINES = 12287;
 constexpr int LINE_TABLE_ENTRIES = 12288;
 constexpr int NESTED_LINE_LIMIT = 2000;
+constexpr int MAX_FILE_DEPTH = 16;
 constexpr int HISTORY_DEPTH = 16;
 constexpr int DEFAULT_LINE_WIDTH = 254;
 constexpr int TAB_STOP_COUNT = 40;
@@ -169,6 +170,10 @@ struct EditorState {
 
   // ---- nested files ----
   ShortStr<63> editFileName;  // the name Edit file offers
+  // Per depth 1..16: the heap block holding the copy of the state taken when that depth was
+  // entered, and the heap mark made just before.
+  uint32_t stateCopies[MAX_FILE_DEPTH + 1] = {};
+  uint32_t heapMarks[MAX_FILE_DEPTH + 1] = {};
   uint8_t menuPositions[16] = {};
 };
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace pc::heap {
 namespace {
@@ -29,6 +30,15 @@ constexpr uint32_t COMMIT_STEP = 64 * 1024;
 std::map<uint32_t, uint32_t> freeByAddress;
 std::set<std::pair<uint32_t, uint32_t>> freeBySize;  // (size, address)
 uint64_t freeListBytes = 0;
+
+// The free list as each open mark found it. A block that was free at a mark and is taken
+// afterwards belongs to what came after the mark, though it lies below it: releasing to the mark
+// gives it back by restoring the list.
+struct MarkRecord {
+  uint32_t top;
+  std::vector<std::pair<uint32_t, uint32_t>> freeBlocks;  // (address, size)
+};
+std::vector<MarkRecord> openMarks;
 
 uint32_t granules(uint32_t size) { return size == 0 ? GRANULE : (size + GRANULE - 1) & ~(GRANULE - 1); }
 
@@ -79,6 +89,7 @@ void init(uint32_t budget) {
   freeByAddress.clear();
   freeBySize.clear();
   freeListBytes = 0;
+  openMarks.clear();
   // Reserved, not committed: pages cost memory only once a block in them is used.
   poolSize = heapEnd;
   void* p = mmap(nullptr, poolSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -138,10 +149,50 @@ uint32_t largestFreeBlock() {
 
 uint32_t freeBytes() { return static_cast<uint32_t>(heapEnd - top + freeListBytes); }
 
-FarRef mark() { return top; }
+FarRef mark() {
+  // A mark made again at the same top replaces the older record: nothing lies between them.
+  while (!openMarks.empty() && openMarks.back().top >= top) openMarks.pop_back();
+  openMarks.push_back({top, {freeByAddress.begin(), freeByAddress.end()}});
+  return top;
+}
+
+namespace {
+
+// Below the mark, free is what was free when the mark was made (whoever took it since came
+// after the mark) and what has been released since (its owner gave it up).
+void restoreFreeList(const MarkRecord& record) {
+  std::vector<std::pair<uint32_t, uint32_t>> blocks = record.freeBlocks;
+  for (auto [address, size] : freeByAddress)
+    if (address < record.top) blocks.emplace_back(address, std::min(size, record.top - address));
+  std::sort(blocks.begin(), blocks.end());
+  freeByAddress.clear();
+  freeBySize.clear();
+  freeListBytes = 0;
+  uint32_t start = 0, end = 0;
+  for (auto [address, size] : blocks) {
+    if (end != 0 && address <= end) {
+      end = std::max(end, address + size);
+      continue;
+    }
+    if (end != 0) addFree(start, end - start);
+    start = address;
+    end = address + size;
+  }
+  if (end != 0) addFree(start, end - start);
+}
+
+}  // namespace
 
 void releaseTo(FarRef markRef) {
   if (markRef < HEAP_START || markRef > top) return;
+  while (!openMarks.empty() && openMarks.back().top > markRef) openMarks.pop_back();
+  if (!openMarks.empty() && openMarks.back().top == markRef) {
+    top = markRef;
+    restoreFreeList(openMarks.back());
+    openMarks.pop_back();
+    lowerTopOverFreeBlocks();
+    return;
+  }
   top = markRef;
   // Free blocks above the mark vanish with it; one that reaches over it is cut there.
   auto it = freeByAddress.lower_bound(markRef);

@@ -15,7 +15,9 @@ void release(FarRef ref, uint32_t size);
 uint32_t largestFreeBlock();          // MaxAvail
 uint32_t freeBytes();                 // MemAvail
 FarRef mark();                        // the current top of the heap
-void releaseTo(FarRef mark);          // frees everything allocated above the mark
+// Frees everything allocated since the mark was made, also what was taken from free blocks
+// below it; what was released below it since stays free.
+void releaseTo(FarRef mark);
 uint8_t* pointer(FarRef ref);
 uint32_t budget();
 

@@ -79,6 +79,35 @@ TEST_F(PlatformHeap, AFreeBlockReachingOverTheMarkIsCutThere) {
   EXPECT_EQ(heap::freeBytes(), 1024u);
 }
 
+// A nested level may be given a hole of the level below; leaving the level gives the hole back.
+TEST_F(PlatformHeap, ReleaseToAMarkGivesBackHolesTakenBelowIt) {
+  heap::FarRef a = heap::allocate(64);
+  heap::FarRef b = heap::allocate(64);
+  heap::allocate(64);
+  heap::release(a, 64);
+  heap::release(b, 64);  // one hole of 128 bytes below the top
+  const uint32_t freeAtMark = heap::freeBytes();
+  heap::FarRef mark = heap::mark();
+  EXPECT_EQ(heap::allocate(96), a);  // from the hole
+  heap::allocate(64);                // above the mark
+  heap::releaseTo(mark);
+  EXPECT_EQ(heap::freeBytes(), freeAtMark);
+  EXPECT_EQ(heap::largestFreeBlock(), 1024u - 192);
+  EXPECT_EQ(heap::allocate(128), a);  // the whole hole again
+}
+
+TEST_F(PlatformHeap, MarksNest) {
+  heap::FarRef outer = heap::mark();
+  heap::allocate(64);
+  heap::FarRef inner = heap::mark();
+  heap::allocate(64);
+  heap::releaseTo(inner);
+  EXPECT_EQ(heap::mark(), inner);
+  heap::releaseTo(outer);
+  EXPECT_EQ(heap::mark(), outer);
+  EXPECT_EQ(heap::freeBytes(), 1024u);
+}
+
 TEST_F(PlatformHeap, BadReleasesChangeNothing) {
   heap::FarRef a = heap::allocate(64);
   heap::allocate(64);

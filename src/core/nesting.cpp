@@ -1,0 +1,136 @@
+#include "core/nesting.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "blocks/mappings.h"
+#include "core/filestack.h"
+#include "core/linestore.h"
+#include "core/stages.h"
+#include "core/state.h"
+#include "dos.h"
+#include "files/channel.h"
+#include "files/load.h"
+#include "files/write.h"
+#include "lowmem.h"
+#include "screen/message.h"
+#include "video.h"
+
+namespace {
+
+constexpr std::string_view HELP_FILE = "zolten.hlp";
+
+// Video page 1 keeps the enclosing text's screen, to be looked at from the nested one.
+void keepScreenOnPageOne() {
+  pc::video::selectPage(1);
+  const uint16_t pageOffset = pc::peekWord(pc::bda::PAGE_OFFSET);
+  pc::video::selectPage(0);
+  uint8_t* memory = pc::video::memory();
+  std::memmove(memory + pageOffset, memory, pageOffset);
+}
+
+void enterFile(std::string_view name) {
+  ed.scratchString.assign(name);
+  pushFile();
+  if (ed.failFlag > 0) {
+    enterStage(TEXT_STAGE);
+    return;
+  }
+  startNestedText();
+  enterStage(LAYOUT_STAGE);
+}
+
+// The help text in the current folder, else the one the program ships.
+std::string helpFileName() {
+  TextChannel& channel = secondaryChannel;
+  if (openForReading(channel, HELP_FILE) == pc::dos::OK) {
+    closeChannel(channel);
+    return std::string(HELP_FILE);
+  }
+  std::string shipped = pc::shippedDataFile(HELP_FILE);
+  // A name the text cannot hold is no name to open.
+  if (shipped.size() > 63) return {};
+  return shipped;
+}
+
+// The line's own code page decides: its characters above 127 average 192 or more in code page
+// 1251 Cyrillic. Code page 866 prose has many а–п (A0h–AFh), which are rare signs in 1251, and
+// few р–я of 1251 (F0h–FFh), which are rare signs in 866: when the former outnumber the latter,
+// the line is 866 whatever its average.
+bool lineIn1251(const LineStr& s) {
+  uint32_t count = 0, sum = 0;
+  int lowCyrillic866 = 0, highCyrillic1251 = 0;
+  for (int p = 1; p <= s.length(); p++) {
+    const uint8_t c = s[p];
+    if (c <= 127) continue;
+    count++;
+    sum += c;
+    if (c >= 0xA0 && c <= 0xAF) lowCyrillic866++;
+    if (c >= 0xF0) highCyrillic1251++;
+  }
+  if (count == 0 || sum / count < static_cast<uint32_t>(CP1251_THRESHOLD)) return false;
+  return lowCyrillic866 <= highCyrillic1251;
+}
+
+}  // namespace
+
+void startNestedText() {
+  keepScreenOnPageOne();
+  ed.modified = 0;
+  allocateLineTable();
+  if (ed.failFlag > 0) {
+    popFile();
+    return;
+  }
+  resetFileState();
+  // The margin belongs to the text, as at start-up: the loader takes it from the new text.
+  ed.formatWidth = 0;
+  loadTextFile();
+  if (ed.failFlag > 0) {
+    popFile();
+    return;
+  }
+  setStartingView();
+  ed.drawnTopLine = -1;
+}
+
+void EditFile() {
+  openTextFile(ed.editFileName, secondaryChannel, OPEN_ASK_ONLY);
+  if (ed.failFlag > 0) {
+    enterStage(LAYOUT_STAGE);
+    return;
+  }
+  enterFile(ed.editFileName.view());
+}
+
+void Help() {
+  const std::string name = helpFileName();
+  if (name.empty()) {
+    showMessage(cp("Файл не найден.\a"), MESSAGE_ERROR);
+    enterStage(TEXT_STAGE);
+    return;
+  }
+  enterFile(name);
+}
+
+void TakeFile() {
+  openTextFile(ed.blockFileName, secondaryChannel, OPEN_ASK_READ);
+  if (ed.failFlag > 0) {
+    enterStage(LAYOUT_STAGE);
+    return;
+  }
+  int16_t at = ed.curLine;
+  TextLine line;
+  while (ed.failFlag == 0 && readTextLine(secondaryChannel, line)) {
+    if (lineIn1251(line.text))
+      for (int p = 1; p <= line.text.length(); p++) line.text[p] = from1251(line.text[p]);
+    at++;
+    insertLine(std::max<int>(line.text.length(), ed.lineWidth), at);
+    if (ed.failFlag > 0) break;
+    storeLine(line.text, at);
+  }
+  closeChannel(secondaryChannel);
+  ed.lastTakenLine = at > ed.curLine ? at : 0;
+  requestFullRedraw();
+  enterStage(TEXT_STAGE);
+}

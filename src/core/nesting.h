@@ -1,0 +1,12 @@
+// The commands that open a nested text (Edit file, Help) and the one that inserts a file into
+// the current text (Take file).
+#pragma once
+
+void EditFile();  // Alt-F4
+void Help();      // F1, Alt-H
+void TakeFile();  // Shift-F1
+
+// After a successful pushFile: keeps the enclosing screen on video page 1 and starts the new
+// text from the file named in ed.fileName. When its line table does not fit, the level is left
+// again at once.
+void startNestedText();
