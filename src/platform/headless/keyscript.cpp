@@ -119,6 +119,47 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// What the notation holds of a key: its word, the Shift, Ctrl and Alt held, Scroll Lock held.
+bool sameInNotation(const Key& a, const Key& b) {
+  constexpr uint8_t HELD = kbd::LEFT_SHIFT | kbd::RIGHT_SHIFT | kbd::CTRL | kbd::ALT;
+  return a.ch == b.ch && a.scan == b.scan && (a.shift & HELD) == (b.shift & HELD) &&
+         (a.shift2 & kbd::SCROLL_HELD) == (b.shift2 & kbd::SCROLL_HELD);
+}
+
+Prefixes prefixesOf(const Key& key) {
+  Prefixes p;
+  p.shift = key.shift & kbd::LEFT_SHIFT;
+  p.rightShift = key.shift & kbd::RIGHT_SHIFT;
+  p.ctrl = key.shift & kbd::CTRL;
+  p.alt = key.shift & kbd::ALT;
+  p.scrollHeld = key.shift2 & kbd::SCROLL_HELD;
+  return p;
+}
+
+std::string prefixText(const Prefixes& p) {
+  std::string text;
+  if (p.ctrl) text += "C-";
+  if (p.alt) text += "A-";
+  if (p.shift) text += "S-";
+  if (p.rightShift) text += "RS-";
+  if (p.scrollHeld) text += "SL-";
+  return text;
+}
+
+// A character as a script writes it (UTF-8); empty for those it cannot hold (the controls).
+std::string scriptChar(uint8_t code) {
+  char32_t ch = pc::cp866::toUnicode(code);
+  if (ch < 0x20 || ch == 0x7F || pc::cp866::fromUnicode(ch) != code) return {};
+  std::string text;
+  pc::cp866::appendUtf8(text, ch);
+  return text;
+}
+
+std::string hexByte(uint8_t byte) {
+  constexpr char DIGITS[] = "0123456789ABCDEF";
+  return {DIGITS[byte >> 4], DIGITS[byte & 0xF]};
+}
+
 const NamedKey* findName(std::string_view name) {
   for (const NamedKey& k : NAMED_KEYS)
     if (equalsIgnoringCase(name, k.name)) return &k;
@@ -399,5 +440,48 @@ class Parser {
 }  // namespace
 
 ScriptResult parseKeyScript(std::string_view utf8) { return Parser(utf8).run(); }
+
+std::string keyNotation(const Key& key) {
+  const bool caps = key.shift & kbd::CAPS_ON;
+  const Prefixes p = prefixesOf(key);
+  auto gives = [&key](const Press& press) { return press.key && sameInNotation(*press.key, key); };
+  auto tag = [](const Prefixes& prefixes, std::string_view name) {
+    return "<" + prefixText(prefixes) + std::string(name) + ">";
+  };
+  const std::string ch = scriptChar(key.ch);
+  // Typed text: the character alone.
+  if (!ch.empty() && gives(charPress(key.ch, Prefixes{}, caps))) return key.ch == '<' ? "<<" : ch;
+  for (const NamedKey& named : NAMED_KEYS)
+    if (gives(namedPress(keyOf(named), p, caps))) return tag(p, named.name);
+  if (!ch.empty()) {
+    // The Shift that the character brings with it is not written: <SL-*>, not <SL-S-*>.
+    Prefixes unshifted = p;
+    unshifted.shift = false;
+    if (p.shift && gives(charPress(key.ch, unshifted, caps))) return tag(unshifted, ch);
+    if (gives(charPress(key.ch, p, caps))) return tag(p, ch);
+  }
+  // Ctrl and Alt combinations, by the character of the key on the US layout: <C-a>, <A-[>.
+  if (const PhysicalKey* physical = pc::keys::findKey(key.scan, MAIN)) {
+    uint8_t usChar = pc::keys::charOf(physical->words.normal);
+    std::string written = scriptChar(usChar);
+    bool typesIt = physical->kind == pc::keys::Kind::Letter || physical->kind == pc::keys::Kind::Symbol;
+    if (typesIt && !written.empty() && gives(charPress(usChar, p, caps))) return tag(p, written);
+  }
+  if (key.scan == 0 && key.ch != 0 && gives(press(pc::keys::word(0, key.ch), Prefixes{}, caps)))
+    return "<alt:" + std::to_string(key.ch) + ">";
+  return tag(p, "raw:" + hexByte(key.ch) + ":" + hexByte(key.scan));
+}
+
+std::string keysNotation(std::span<const Key> keys) {
+  std::string script;
+  bool caps = false;
+  for (const Key& key : keys) {
+    bool keyCaps = key.shift & kbd::CAPS_ON;
+    if (keyCaps != caps) script += keyCaps ? "<caps:on>" : "<caps:off>";
+    caps = keyCaps;
+    script += keyNotation(key);
+  }
+  return script;
+}
 
 }  // namespace headless
