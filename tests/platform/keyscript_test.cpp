@@ -238,15 +238,18 @@ TEST(PlatformKeyNotation, EveryCharacterWithEveryPrefixParsesBack) {
   }
 }
 
-TEST(PlatformKeyNotation, EveryWordParsesBack) {
+// One set of prefixes per test, so that the sets run side by side.
+class PlatformKeyNotationWords : public testing::TestWithParam<const char*> {};
+
+TEST_P(PlatformKeyNotationWords, EveryWordParsesBack) {
   char raw[40];
-  for (const char* prefixes : {"", "S-", "C-A-", "S-RS-SL-"}) {
-    for (int word = 0; word < 0x10000; word++) {
-      std::snprintf(raw, sizeof raw, "<%sraw:%02X:%02X>", prefixes, word & 0xFF, word >> 8);
-      expectRoundTrip(raw);
-    }
+  for (int word = 0; word < 0x10000; word++) {
+    std::snprintf(raw, sizeof raw, "<%sraw:%02X:%02X>", GetParam(), word & 0xFF, word >> 8);
+    expectRoundTrip(raw);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Prefixes, PlatformKeyNotationWords, testing::Values("", "S-", "C-A-", "S-RS-SL-"));
 
 TEST(PlatformKeyNotation, KeysPrintAsAPersonWritesThem) {
   const struct {
