@@ -221,7 +221,8 @@ TEST(PlatformKeyNotation, EveryNamedKeyPrintsByItsNameAndParsesBack) {
         EXPECT_EQ(printed, tag == "<Space>" ? " " : tag) << caps;
         expectRoundTrip(caps + tag);
       }
-      for (const char* alias : {"Backspace", "Escape", "PageUp"}) expectRoundTrip(caps + ("<" + prefixes + alias + ">"));
+      for (const char* alias : {"Backspace", "Escape", "PageUp"})
+        expectRoundTrip(caps + ("<" + prefixes + alias + ">"));
     }
   }
 }

@@ -441,34 +441,66 @@ class Parser {
 
 ScriptResult parseKeyScript(std::string_view utf8) { return Parser(utf8).run(); }
 
+namespace {
+
+// The spellings of a key, most readable first. Each is taken only when the parser would give
+// the key back from it.
+using Spelling = std::optional<std::string>;
+
+std::string tag(const Prefixes& p, std::string_view name) { return "<" + prefixText(p) + std::string(name) + ">"; }
+
+bool gives(const Press& press, const Key& key) { return press.key && sameInNotation(*press.key, key); }
+
+// Typed text: the character alone.
+Spelling asText(const Key& key, bool caps) {
+  std::string ch = scriptChar(key.ch);
+  if (ch.empty() || !gives(charPress(key.ch, Prefixes{}, caps), key)) return std::nullopt;
+  return key.ch == '<' ? "<<" : ch;
+}
+
+Spelling asNamedKey(const Key& key, const Prefixes& p, bool caps) {
+  for (const NamedKey& named : NAMED_KEYS)
+    if (gives(namedPress(keyOf(named), p, caps), key)) return tag(p, named.name);
+  return std::nullopt;
+}
+
+// The character with prefixes. The Shift the character brings is not written: <SL-*>, not <SL-S-*>.
+Spelling asCharacterTag(const Key& key, const Prefixes& p, bool caps) {
+  std::string ch = scriptChar(key.ch);
+  if (ch.empty()) return std::nullopt;
+  Prefixes unshifted = p;
+  unshifted.shift = false;
+  if (p.shift && gives(charPress(key.ch, unshifted, caps), key)) return tag(unshifted, ch);
+  if (gives(charPress(key.ch, p, caps), key)) return tag(p, ch);
+  return std::nullopt;
+}
+
+// Ctrl and Alt combinations, by the character of the key on the US layout: <C-a>, <A-[>.
+Spelling asKeyOfCharacter(const Key& key, const Prefixes& p, bool caps) {
+  const PhysicalKey* physical = pc::keys::findKey(key.scan, MAIN);
+  if (!physical || (physical->kind != pc::keys::Kind::Letter && physical->kind != pc::keys::Kind::Symbol))
+    return std::nullopt;
+  uint8_t usChar = pc::keys::charOf(physical->words.normal);
+  if (!gives(charPress(usChar, p, caps), key)) return std::nullopt;
+  return tag(p, scriptChar(usChar));
+}
+
+Spelling asAltEntry(const Key& key, bool caps) {
+  if (key.scan != 0 || key.ch == 0 || !gives(press(pc::keys::word(0, key.ch), Prefixes{}, caps), key))
+    return std::nullopt;
+  return "<alt:" + std::to_string(key.ch) + ">";
+}
+
+}  // namespace
+
 std::string keyNotation(const Key& key) {
   const bool caps = key.shift & kbd::CAPS_ON;
   const Prefixes p = prefixesOf(key);
-  auto gives = [&key](const Press& press) { return press.key && sameInNotation(*press.key, key); };
-  auto tag = [](const Prefixes& prefixes, std::string_view name) {
-    return "<" + prefixText(prefixes) + std::string(name) + ">";
-  };
-  const std::string ch = scriptChar(key.ch);
-  // Typed text: the character alone.
-  if (!ch.empty() && gives(charPress(key.ch, Prefixes{}, caps))) return key.ch == '<' ? "<<" : ch;
-  for (const NamedKey& named : NAMED_KEYS)
-    if (gives(namedPress(keyOf(named), p, caps))) return tag(p, named.name);
-  if (!ch.empty()) {
-    // The Shift that the character brings with it is not written: <SL-*>, not <SL-S-*>.
-    Prefixes unshifted = p;
-    unshifted.shift = false;
-    if (p.shift && gives(charPress(key.ch, unshifted, caps))) return tag(unshifted, ch);
-    if (gives(charPress(key.ch, p, caps))) return tag(p, ch);
-  }
-  // Ctrl and Alt combinations, by the character of the key on the US layout: <C-a>, <A-[>.
-  if (const PhysicalKey* physical = pc::keys::findKey(key.scan, MAIN)) {
-    uint8_t usChar = pc::keys::charOf(physical->words.normal);
-    std::string written = scriptChar(usChar);
-    bool typesIt = physical->kind == pc::keys::Kind::Letter || physical->kind == pc::keys::Kind::Symbol;
-    if (typesIt && !written.empty() && gives(charPress(usChar, p, caps))) return tag(p, written);
-  }
-  if (key.scan == 0 && key.ch != 0 && gives(press(pc::keys::word(0, key.ch), Prefixes{}, caps)))
-    return "<alt:" + std::to_string(key.ch) + ">";
+  if (Spelling s = asText(key, caps)) return *s;
+  if (Spelling s = asNamedKey(key, p, caps)) return *s;
+  if (Spelling s = asCharacterTag(key, p, caps)) return *s;
+  if (Spelling s = asKeyOfCharacter(key, p, caps)) return *s;
+  if (Spelling s = asAltEntry(key, caps)) return *s;
   return tag(p, "raw:" + hexByte(key.ch) + ":" + hexByte(key.scan));
 }
 
