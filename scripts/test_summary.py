@@ -26,6 +26,8 @@ def main():
         status = case.get("status")
         if status == "run":
             passed.append(case.get("name"))
+        elif status == "disabled":
+            skipped.append((case.get("name"), "disabled in its source"))
         elif status == "notrun" and case.find("skipped") is not None:
             skipped.append((case.get("name"), skip_reason(output)))
         else:
