@@ -43,13 +43,13 @@ struct Parser {
     return std::nullopt;
   }
 
-  // What an option does with its value (nullopt for a flag).
-  using Apply = void (Parser::*)(const std::string& name, const std::string& value);
+  // What an option does with its value (an empty one for a flag).
+  using Apply = void (Parser::*)(const std::string& value);
 
-  void setKeys(const std::string&, const std::string& v) { out.keys = v; }
-  void setKeysFile(const std::string&, const std::string& v) { out.keysFile = v; }
-  void setDump(const std::string&, const std::string& v) { out.dumpFile = v; }
-  void setScreen(const std::string&, const std::string& v) {
+  void setKeys(const std::string& v) { out.keys = v; }
+  void setKeysFile(const std::string& v) { out.keysFile = v; }
+  void setDump(const std::string& v) { out.dumpFile = v; }
+  void setScreen(const std::string& v) {
     int cols, rows;
     if (parseScreen(v, cols, rows)) {
       out.screenCols = cols;
@@ -58,7 +58,7 @@ struct Parser {
       fail("--screen wants COLSxROWS, at least 80x25 and at most 999x999: \"" + v + "\"");
     }
   }
-  void setHeap(const std::string&, const std::string& v) {
+  void setHeap(const std::string& v) {
     long long number;
     if (parseNumber(v, number) && number >= MIN_HEAP_KB && number <= MAX_HEAP_KB)
       out.heapKB = uint32_t(number);
@@ -66,16 +66,16 @@ struct Parser {
       fail("--heap wants a size in K from " + std::to_string(MIN_HEAP_KB) + " to " + std::to_string(MAX_HEAP_KB) +
            ": \"" + v + "\"");
   }
-  void setEscDelay(const std::string&, const std::string& v) {
+  void setEscDelay(const std::string& v) {
     long long number;
     if (parseNumber(v, number) && number >= 0 && number <= MAX_ESC_DELAY_MS) out.escDelayMs = int(number);
     else fail("--esc-delay wants milliseconds from 0 to " + std::to_string(MAX_ESC_DELAY_MS) + ": \"" + v + "\"");
   }
-  void setNoEms(const std::string&, const std::string&) { out.noEms = true; }
-  void setNoMouse(const std::string&, const std::string&) { out.noMouse = true; }
-  void setBrightBackground(const std::string&, const std::string&) { out.brightBackground = true; }
-  void setHelp(const std::string&, const std::string&) { out.help = true; }
-  void setVersion(const std::string&, const std::string&) { out.version = true; }
+  void setNoEms(const std::string&) { out.noEms = true; }
+  void setNoMouse(const std::string&) { out.noMouse = true; }
+  void setBrightBackground(const std::string&) { out.brightBackground = true; }
+  void setHelp(const std::string&) { out.help = true; }
+  void setVersion(const std::string&) { out.version = true; }
 
   struct Entry {
     LongOption option;
@@ -108,9 +108,9 @@ struct Parser {
       if (name != e.option.name) continue;
       if (!e.option.valueName) {
         if (inline_) fail("option " + name + " takes no value");
-        else (this->*e.apply)(name, "");
+        else (this->*e.apply)("");
       } else if (auto v = value(name, inline_)) {
-        (this->*e.apply)(name, *v);
+        (this->*e.apply)(*v);
       }
       return;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <sstream>
 
 #include "cp866.h"
@@ -109,6 +110,14 @@ TEST(Usage, ManualPageValuesAreTheUsagesValues) {
   }
 }
 
+TEST(Usage, TheManualPagesCarryTheProgramsVersion) {
+  for (const char* page : {"/docs/zolten.1", "/docs/ru/zolten.1"}) {
+    std::string text = readFile(std::string(ZOLTEN_SOURCE_DIR) + page);
+    std::string th = text.substr(text.find(".TH "), text.find('\n', text.find(".TH ")) - text.find(".TH "));
+    EXPECT_NE(th.find("\"zolten " ZOLTEN_VERSION "\""), std::string::npos) << page << ": " << th;
+  }
+}
+
 TEST(Usage, TheUsageFitsAnEightyColumnTerminal) {
   pc::UsagePlaces places{"/h", true, "/r"};
   for (bool russian : {false, true}) {
@@ -152,6 +161,13 @@ TEST(ProgramOptions, HelpIsInTheUsersLanguageAndEndsTheProgram) {
     EXPECT_NE(run.out.find(c.expected), std::string::npos) << run.out;
     EXPECT_EQ(run.err, "");
   }
+}
+
+TEST(ProgramOptions, FromTheBuildTreeHelpNamesTheBuildsDataFolder) {
+  ProgramRun run = runProgram({ZOLTEN_BINARY, "--help"}, makeTempDir(), {"LC_ALL=C"});
+  std::string dataFolder = std::filesystem::canonical(ZOLTEN_BUILD_DIR).string() + "/data";
+  EXPECT_NE(run.out.find(": " + dataFolder + "/zolten.hlp (F1 in the editor)"), std::string::npos) << run.out;
+  EXPECT_TRUE(std::filesystem::exists(dataFolder + "/zolten.hlp"));
 }
 
 TEST(ProgramOptions, VersionPrintsTheVersion) {
