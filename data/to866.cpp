@@ -18,7 +18,9 @@ bool convertLine(const std::string& utf8, size_t maxColumns, std::string& out, s
     char32_t ch = pc::cp866::decodeUtf8(utf8, i);
     int byte = pc::cp866::fromUnicode(ch);
     if (ch < 0x20 || ch == 0x7F || byte < 0) {
-      error = "character U+" + std::to_string(uint32_t(ch)) + " (decimal) has no place in a code page 866 text";
+      char code[16];
+      std::snprintf(code, sizeof code, "U+%04X", unsigned(ch));
+      error = std::string("character ") + code + " has no place in a code page 866 text";
       return false;
     }
     line += char(byte);
