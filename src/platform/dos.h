@@ -28,9 +28,12 @@ int open(std::string_view name, Access access, Handle& handle);
 int create(std::string_view name, Handle& handle);
 // Replace a regular file safely: data goes to a new file beside it and takes the old one's place
 // (keeping its permission bits) only at commitReplace. Devices and other non-regular files are
-// written in place. abortReplace leaves the old file untouched. After a failed write the
-// replacement is never installed: commitReplace returns that error and keeps the old file.
-// close on such a handle is commitReplace.
+// written in place. Where no new file can be made beside it (a folder the user may not write
+// in), the data is held until commitReplace and written over the old file then, its space
+// reserved first: a full disk or a failed write leaves the old file whole. abortReplace leaves
+// the old file untouched. After a failed write the replacement is never installed:
+// commitReplace returns that error and keeps the old file. close on such a handle is
+// commitReplace.
 int createReplacing(std::string_view name, Handle& handle);
 int commitReplace(Handle handle);
 void abortReplace(Handle handle);
