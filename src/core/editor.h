@@ -15,5 +15,8 @@ void ExitEditor();
 void timerHandler();
 void installTimerHandler();
 // Writes every modified text of the chain of nested texts to a recovery file (used when the
-// terminal goes away): "<name>.save", or "zolten.save" for an unnamed text.
-void emergencySave();
+// terminal goes away, and from fatal signals' handlers: async-signal-safe): "<name>.save", or
+// "zolten.save" for an unnamed text, numbered when the name is taken, in the state or home
+// folder when the text's folder takes none. Each text gets a line of the report for standard
+// error (pc::rescue::printReport). True when every modified text was written somewhere.
+bool emergencySave();

@@ -395,6 +395,35 @@ int fileSize(Handle handle, uint64_t& size) {
   return OK;
 }
 
+namespace {
+
+std::optional<FileStamp> stampFrom(const struct stat& st) {
+  if (!S_ISREG(st.st_mode)) return std::nullopt;
+  FileStamp stamp;
+  stamp.device = uint64_t(st.st_dev);
+  stamp.inode = uint64_t(st.st_ino);
+  stamp.size = uint64_t(st.st_size);
+  stamp.modifiedNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return stamp;
+}
+
+}  // namespace
+
+std::optional<FileStamp> stampOf(Handle handle) {
+  OpenFile* file = fileOf(handle);
+  struct stat st;
+  if (!file || file->kind != Kind::File || fstat(file->fd, &st) != 0) return std::nullopt;
+  return stampFrom(st);
+}
+
+std::optional<FileStamp> stampOf(std::string_view name) {
+  if (deviceOf(name) != Device::None) return std::nullopt;
+  std::optional<std::string> path = hostPath(name);
+  struct stat st;
+  if (!path || stat(path->c_str(), &st) != 0) return std::nullopt;
+  return stampFrom(st);
+}
+
 bool exists(std::string_view name) {
   if (deviceOf(name) != Device::None) return true;
   std::optional<std::string> path = hostPath(name);

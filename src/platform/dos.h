@@ -43,6 +43,18 @@ int write(Handle handle, const void* buffer, size_t size);
 int close(Handle handle);
 int fileSize(Handle handle, uint64_t& size);
 
+// What tells one state of a file on disk from another: another program that rewrote, replaced
+// or touched it changes at least one of these.
+struct FileStamp {
+  uint64_t device = 0, inode = 0, size = 0;
+  int64_t modifiedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+// The stamp of an open file, or of a regular file by name; nullopt for a device, a file that is
+// not there, or one that cannot be looked at.
+std::optional<FileStamp> stampOf(Handle handle);
+std::optional<FileStamp> stampOf(std::string_view name);
+
 bool exists(std::string_view name);          // find first: an existing file, directory or device
 bool isDirectory(std::string_view name);
 bool isDevice(std::string_view name);        // PRN, LPT1 (any case), NUL, EMMXXXX0
