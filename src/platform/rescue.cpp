@@ -184,8 +184,14 @@ std::string newestAfter(const Places& places, int64_t afterNs) {
     for (int number = 0; number <= MAX_NUMBER; number++) {
       std::string path = places.base[p];
       if (number > 0) path += "." + std::to_string(number);
+      // Numbers are taken in turn: the first one missing ends them (name.save itself may have
+      // been removed while name.save.1 stays).
       struct stat st;
-      if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      if (lstat(path.c_str(), &st) != 0) {
+        if (number >= 1) break;
+        continue;
+      }
+      if (!S_ISREG(st.st_mode)) continue;
       const int64_t ns = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
       if (ns > newestNs) {
         newestNs = ns;
