@@ -13,12 +13,16 @@ namespace {
 
 constexpr int TEXT_LEVELS = 17;  // the outermost text and up to 16 nested ones
 
-// What each text level needs to write its recovery file without allocating.
+// What each text level needs to write its recovery file without allocating. The places are
+// prepared into the copy not in use and then switched to, so that a signal that comes while
+// they are prepared finds a whole set.
 struct RecoverySlot {
-  bool prepared = false;
+  volatile bool prepared = false;
   ShortStr<63> preparedFor;
-  pc::rescue::Places places;
+  pc::rescue::Places places[2];
+  volatile int current = 0;
   pc::rescue::Written written;  // this text's recovery file of this run, replaced by later ones
+  const pc::rescue::Places& ready() const { return places[current]; }
 };
 
 RecoverySlot slots[TEXT_LEVELS];
@@ -59,18 +63,21 @@ bool sameName(const ShortStr<63>& a, const ShortStr<63>& b) { return a.view() ==
 void prepareRecoveryFile(const EditorState& text) {
   RecoverySlot& slot = slotOf(text);
   if (slot.prepared && sameName(slot.preparedFor, text.fileName)) return;
-  pc::rescue::preparePlaces(text.fileName.view(), slot.places);
+  const int next = 1 - slot.current;
+  pc::rescue::preparePlaces(text.fileName.view(), slot.places[next]);
   slot.preparedFor = text.fileName;
-  slot.written = pc::rescue::Written{};  // a file under another name is not this one's to replace
+  slot.written.valid = false;  // a file under another name is not this one's to replace
+  slot.current = next;
   slot.prepared = true;
 }
 
 const char* writeRecoveryFile(const EditorState& text) {
   RecoverySlot& slot = slotOf(text);
   if (!slot.prepared || text.lineCount < 1) return nullptr;
-  for (int p = 0; p < slot.places.count; p++) {
+  const pc::rescue::Places& places = slot.ready();
+  for (int p = 0; p < places.count; p++) {
     pc::rescue::File file;
-    if (!pc::rescue::create(slot.places, p, file)) continue;
+    if (!pc::rescue::create(places, p, file)) continue;
     if (!writeText(text, file)) {
       pc::rescue::discard(file);
       continue;
@@ -80,7 +87,7 @@ const char* writeRecoveryFile(const EditorState& text) {
   return nullptr;
 }
 
-const char* recoveryTextPath(const EditorState& text) { return slotOf(text).places.text; }
+const char* recoveryTextPath(const EditorState& text) { return slotOf(text).ready().text; }
 
 void saveToRecoveryFile() {
   prepareRecoveryFile(ed);
@@ -95,5 +102,5 @@ void saveToRecoveryFile() {
 std::string newerRecoveryFile() {
   if (!ed.diskStamp.known) return "";
   prepareRecoveryFile(ed);
-  return pc::rescue::newestAfter(slotOf(ed).places, ed.diskStamp.modifiedNs);
+  return pc::rescue::newestAfter(slotOf(ed).ready(), ed.diskStamp.modifiedNs);
 }
