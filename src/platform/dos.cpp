@@ -183,7 +183,6 @@ int closeFile(OpenFile& file) {
   return result;
 }
 
-
 // Opens a regular file to be rewritten in place at commit; read access, where there is any,
 // lets a write that fails half-way put the old bytes back.
 int openInPlace(const std::string& path, Handle& handle) {
@@ -205,8 +204,13 @@ int writeAt(int fd, const std::string& bytes) {
   return OK;
 }
 
+// Beyond this the old content is not kept for putting back (the reserved space already stops a
+// full disk, the common failure).
+constexpr off_t LARGEST_KEPT_CONTENT = off_t(64) << 20;
+
 // The old content, when it can be read; nullopt otherwise.
 std::optional<std::string> readWhole(int fd, off_t size) {
+  if (size > LARGEST_KEPT_CONTENT) return std::nullopt;
   std::string bytes(size_t(size), '\0');
   size_t got = 0;
   while (got < bytes.size()) {
@@ -229,7 +233,13 @@ int rewriteInPlace(OpenFile& file) {
     int rc;
     do rc = posix_fallocate(file.fd, 0, off_t(data.size()));
     while (rc == EINTR);
-    if (rc != 0) return errorFromErrno(rc, "", true);
+    if (rc != 0) {
+      // Whatever the failed reservation took goes back: the file keeps its length.
+      if (ftruncate(file.fd, st.st_size) != 0) {
+        // Nothing more to do: the old bytes themselves were not touched.
+      }
+      return errorFromErrno(rc, "", true);
+    }
   }
   const std::optional<std::string> old = readWhole(file.fd, st.st_size);
   int error = writeAt(file.fd, data);
