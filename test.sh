@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: a release build and an address/undefined sanitizer build.
+# Ends with one line per build saying how many tests passed; exit code 1 when any test failed.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -7,13 +8,30 @@ cd "$(dirname "$0")"
 need cmake cmake g++ g++ make make /usr/include/gtest/gtest.h libgtest-dev \
   /usr/include/benchmark/benchmark.h libbenchmark-dev tmux tmux python3 python3
 
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}  # JOBS=8 ./test.sh on a shared machine
+summary=$(mktemp)
+trap 'rm -f "$summary"' EXIT
+status=0
 
+# run_tests LABEL BUILD_DIR: the build's tests; failures are shown with their output, skipped
+# tests with their reason.
+run_tests() {
+  local junit="$PWD/$2/tests.junit.xml"
+  echo "== $1: running the tests"
+  rm -f "$junit"
+  ctest --test-dir "$2" -Q -j"$jobs" --output-junit "$junit" || true
+  python3 scripts/test_summary.py "$1" "$junit" "$summary" || status=1
+}
+
+echo "== release: building in build/release"
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOLTEN_TESTS=ON -DZOLTEN_BENCH=ON >/dev/null
 cmake --build build/release -j"$jobs"
-ctest --test-dir build/release --output-on-failure -j"$jobs"
+run_tests release build/release
 
+echo "== sanitizers: building in build/sanitize (address and undefined-behaviour sanitizers)"
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DZOLTEN_SANITIZE=ON -DZOLTEN_TESTS=ON >/dev/null
 cmake --build build/sanitize -j"$jobs"
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build/sanitize --output-on-failure -j"$jobs"
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_tests sanitizers build/sanitize
+
+cat "$summary"
+exit $status

@@ -10,6 +10,7 @@
 #include "machine.h"
 #include "options.h"
 #include "terminal_runner.h"
+#include "usage.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -17,6 +18,14 @@ int main(int argc, char** argv) {
   if (!options.error.empty()) {
     std::fprintf(stderr, "zolten: %s\n", options.error.c_str());
     return 64;
+  }
+  if (options.help) {
+    std::fputs(pc::usageText(pc::russianLocale(), pc::usagePlaces()).c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::fputs(pc::versionText().c_str(), stdout);
+    return 0;
   }
   pc::setEmergencySaveHook(emergencySave);
   if (options.headless()) {

@@ -19,10 +19,7 @@ namespace {
 // Line table entry 0: the status line and the menus build their row here.
 uint8_t scratchLine[256];
 
-uint32_t* lineTable() {
-  if (ed.lineTableInEms) return reinterpret_cast<uint32_t*>(pc::ems::pageFrame());
-  return reinterpret_cast<uint32_t*>(pc::heap::pointer(ed.lineTableRef));
-}
+uint32_t* lineTable() { return lineTableOf(ed); }
 
 pc::heap::FarRef allocateOrFail(uint32_t size) {
   pc::heap::FarRef ref = pc::heap::allocate(size);
@@ -37,6 +34,11 @@ void checkLineNumber(int n) {
 void showOutOfMemory() { showMessage(cp("НЕ ХВАТАЕТ ПАМЯТИ!\a")); }
 
 }  // namespace
+
+uint32_t* lineTableOf(const EditorState& text) {
+  if (text.lineTableInEms) return reinterpret_cast<uint32_t*>(pc::ems::pageFrame());
+  return reinterpret_cast<uint32_t*>(pc::heap::pointer(text.lineTableRef));
+}
 
 uint8_t* linePtr(int n) {
   if (n == 0) return scratchLine;
@@ -293,6 +295,8 @@ void allocateLineTable() {
 
 void resetFileState() {
   ed.hScroll = 0;
+  ed.loadedCut = 0;
+  ed.diskStamp = DiskStamp{};
   ed.lineCount = 0;
   ed.reloadWidth = 0;
   ed.undoSlot = 1;

@@ -6,6 +6,11 @@
 #include "core/linestr.h"
 #include "lowmem.h"
 
+struct EditorState;
+// The line table of a text, current or suspended (entries 1..lineCount are its lines' far
+// references): only the outermost text keeps its table in the EMS page frame, which stays
+// mapped while nested texts are open. No checks, no allocation: safe in a signal handler.
+uint32_t* lineTableOf(const EditorState& text);
 // The stored line n (0 = scratchLine); its byte 0 is its length (capacity).
 uint8_t* linePtr(int n);
 inline uint8_t lineLength(int n) { return linePtr(n)[0]; }

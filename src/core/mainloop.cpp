@@ -4,6 +4,8 @@
 
 #include "commands/dispatch.h"
 #include "core/state.h"
+#include "files/recovery_file.h"
+#include "files/write.h"
 #include "machine.h"
 #include "screen/drawline.h"
 #include "screen/key_input.h"
@@ -126,6 +128,8 @@ Stage handleMouse(uint8_t event) {
 
 // Waits for a key or a mouse event; returns the stage the command or event asked for.
 Stage waitStage() {
+  // Whatever ends the editor while it waits finds the recovery file's places ready.
+  prepareRecoveryFile(ed);
   for (;;) {
     if (!(currentGeometry() == laidOut)) {
       ed.pageStep = static_cast<uint8_t>(screenRows() - ed.headerLineCount - 3);

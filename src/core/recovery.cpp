@@ -1,34 +1,43 @@
-// When the terminal goes away nothing typed may be lost: every modified text is written to a
-// recovery file beside its file, never over the original.
+// When the editor ends without the user (the terminal went away, a signal, a fatal fault),
+// nothing typed may be lost: every modified text is written to a recovery file of its own,
+// never over its file nor over any other (see files/recovery_file.h). This runs inside signal
+// handlers too: it only uses what prepareRecoveryFile made ready and async-signal-safe calls.
 #include "core/recovery.h"
 
-#include "blocks/mappings.h"
-#include "core/recovery.h"
-#include "core/linestore.h"
 #include "core/state.h"
-#include "dos.h"
+#include "files/recovery_file.h"
+#include "rescue.h"
 
 namespace {
 
-void writeRecoveryFile(const EditorState& text) {
-  if (!text.modified || text.lineCount < 1) return;
-  std::string name = text.fileName.empty() ? std::string("zolten.save") : text.fileName.str() + ".save";
-  pc::dos::Handle h;
-  if (pc::dos::create(name, h) != pc::dos::OK) return;
-  std::string out;
-  for (int n = 1; n <= text.lineCount; n++) {
-    const uint8_t* p = linePtr(n);
-    int len = trimmedLength(p);
-    for (int i = 1; i <= len; i++) out += static_cast<char>(text.convertTo1251 ? to1251(p[i]) : p[i]);
-    out += text.lfLineEnds ? "\n" : "\r\n";
+// One line of the report on standard error for a text.
+void reportText(const EditorState& text, const char* writtenTo) {
+  const char* own = recoveryTextPath(text);
+  pc::rescue::report("zolten: the unsaved text");
+  if (*own) {
+    pc::rescue::report(" of ");
+    pc::rescue::report(own);
   }
-  pc::dos::write(h, out.data(), out.size());
-  pc::dos::close(h);
+  if (writtenTo) {
+    pc::rescue::report(" was written to ");
+    pc::rescue::report(writtenTo);
+    pc::rescue::report("\n");
+  } else {
+    pc::rescue::report(" could not be written anywhere: it is lost\n");
+  }
+}
+
+// Writes one text when it is modified; false when it was and could not be written.
+bool rescueText(const EditorState& text) {
+  if (!text.modified) return true;
+  const char* path = writeRecoveryFile(text);
+  reportText(text, path);
+  return path != nullptr;
 }
 
 }  // namespace
 
-void emergencySave() {
+bool emergencySave() {
   // Suspended texts are kept by the file stack; the current text is in ed.
-  writeRecoveryFile(ed);
+  return rescueText(ed);
 }

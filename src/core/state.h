@@ -65,6 +65,13 @@ struct MouseSavedPos {
   uint8_t lineSaved = 0;
 };
 
+// A file's state on disk as the editor last saw it: size, modification time and inode.
+struct DiskStamp {
+  uint8_t known = 0;
+  uint64_t device = 0, inode = 0, size = 0;
+  int64_t modifiedNs = 0;
+};
+
 struct EditorState {
   // ---- core: text and cursor ----
   int16_t curLine = 1;
@@ -107,6 +114,7 @@ struct EditorState {
   uint8_t exitStatus = 2;
   int32_t autosaveTicks = 0;
   int32_t tickCount = 0;
+  uint8_t autosaveDue = 0;  // the timer handler has asked for a save: the next F2 is automatic
   uint8_t timerInstalled = 0;
   uint16_t emsHandle = EMS_NOT_TRIED;
   uint8_t emsVectorSaved = 0;
@@ -133,6 +141,8 @@ struct EditorState {
   uint8_t convertTo1251 = 0;
   uint8_t reloadWidth = 0;
   uint8_t lfLineEnds = 0;          // the text came with bare LF line ends and is written back so
+  uint8_t loadedCut = 0;  // lines, or bytes after a 1Ah, were left out at load: writing back loses them
+  DiskStamp diskStamp;    // fileName as loaded or last saved, to see another program's changes
   ShortStr<63> blockFileName;
 
   // ---- screen: output, message line, status line, prompts ----

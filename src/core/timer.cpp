@@ -14,10 +14,12 @@ void timerHandler() {
   ed.tickCount++;
   if (savedTimerVector) savedTimerVector();
   if (ed.tickCount >= ed.autosaveTicks) {
-    if (ed.modified == 0)
+    if (ed.modified == 0) {
       ed.tickCount = 0;
-    else
+    } else {
       pc::kbd::storeKey(0, 0x3C);
+      ed.autosaveDue = 1;
+    }
   }
 }
 

@@ -20,6 +20,21 @@ void resetChannel(TextChannel& channel, TextChannel::Use use, pc::dos::Handle ha
   channel.error = pc::dos::OK;
   channel.pos = channel.end = 0;
   channel.endOfFile = false;
+  channel.tailSkipped = false;
+}
+
+// A 1Ah at markPos of the buffer ends the text: nothing after it is read, but whether the file
+// goes on past it is noted, since writing the text back would lose that tail.
+void stopAtEndMark(TextChannel& channel, size_t markPos) {
+  bool more = markPos + 1 < channel.end;
+  if (!more && !channel.endOfFile) {
+    uint8_t next;
+    size_t got = 0;
+    more = pc::dos::read(channel.handle, &next, 1, got) == pc::dos::OK && got == 1;
+  }
+  channel.tailSkipped = more;
+  channel.endOfFile = true;
+  channel.pos = channel.end = markPos;
 }
 
 // Makes at least one unread byte available; false at the end of the file or on a read error.
@@ -121,6 +136,7 @@ int closeChannel(TextChannel& channel) {
 
 bool atEndOfText(TextChannel& channel) {
   int c = peekByte(channel);
+  if (c == END_OF_TEXT) stopAtEndMark(channel, channel.pos);
   return c < 0 || c == END_OF_TEXT;
 }
 
@@ -153,8 +169,7 @@ bool readTextLine(TextChannel& channel, TextLine& line) {
     uint8_t c = *p;
     if (c == END_OF_TEXT) {
       // The 1Ah stays unread: it ends the text for every later read too.
-      channel.endOfFile = true;
-      channel.end = channel.pos;
+      stopAtEndMark(channel, channel.pos);
       return true;
     }
     channel.pos++;

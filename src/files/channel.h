@@ -28,6 +28,7 @@ struct TextChannel {
   std::vector<uint8_t> buffer;
   size_t pos = 0, end = 0;
   bool endOfFile = false;  // the file has no more bytes, or a 1Ah ended it
+  bool tailSkipped = false;  // a 1Ah ended the text with more bytes after it in the file
 };
 
 // The text's own channel (bound to fileName, used by the loader and the save command) and the

@@ -3,6 +3,7 @@
 #include "blocks/marking.h"
 #include "core/stages.h"
 #include "core/state.h"
+#include "files/recovery_file.h"
 #include "files/write.h"
 #include "screen/key_input.h"
 #include "screen/message.h"
@@ -54,6 +55,15 @@ uint8_t blockOutputMode(std::string_view name) {
 
 void SaveFile() {
   ed.tickCount = 0;
+  // The timer's F2 cannot ask whether a cut or changed file may be written over: nobody may be
+  // there to answer. The text goes to its recovery file instead, and the file stays as it is.
+  const bool automatic = ed.autosaveDue;
+  ed.autosaveDue = 0;
+  if (automatic && overwriteRisk() != OverwriteRisk::NONE) {
+    saveToRecoveryFile();
+    enterStage(TEXT_STAGE);
+    return;
+  }
   saveFile();
   // Exit code 0 promises a saved text: a save that failed leaves the status as it was.
   if (ed.failFlag == 0) ed.exitStatus = 0;

@@ -5,8 +5,10 @@
 #include "blocks/mappings.h"
 #include "core/linestore.h"
 #include "core/state.h"
+#include "cp866.h"
 #include "dos.h"
 #include "files/channel.h"
+#include "files/recovery_file.h"
 #include "files/write.h"
 #include "heap.h"
 #include "screen/message.h"
@@ -70,6 +72,7 @@ struct PassResult {
   enum Kind { DONE, MEMORY_SHORT, READ_ERROR } kind = DONE;
   bool tooManyLines = false;
   bool linesCut = false;
+  bool tailSkipped = false;  // a 1Ah ended the text before the end of the file
   bool rulerTaken = false;  // the header search took its settings from a ruler line
   int crLfEnds = 0, lfEnds = 0;
   int shortWidth = 0;  // the width that did not fit, for MEMORY_SHORT
@@ -146,6 +149,7 @@ PassResult Loader::readPass(TextChannel& ch) {
     if (!appendLine(line, ed.lineWidth, r)) return r;
   }
   if (ch.error != pc::dos::OK) return {PassResult::READ_ERROR};
+  r.tailSkipped = ch.tailSkipped;
   return r;
 }
 
@@ -170,13 +174,17 @@ Outcome Loader::run() {
     pc::dos::Handle h;
     if (!pc::dos::exists(name) && pc::dos::create(name, h) == pc::dos::OK) {
       pc::dos::close(h);
+      recordDiskStamp(pc::dos::stampOf(name));
       showMessage(cp("Новый файл."));
       return Outcome::EMPTY;
     }
     return askAnotherName();
   }
+  // What the text is compared with before it is written back (the state read from).
+  recordDiskStamp(pc::dos::stampOf(mainChannel.handle));
   if (atEndOfText(mainChannel)) {
     bool readError = mainChannel.error != pc::dos::OK;
+    ed.loadedCut = mainChannel.tailSkipped;
     closeChannel(mainChannel);
     return readError ? askAnotherName() : Outcome::EMPTY;
   }
@@ -214,6 +222,7 @@ Outcome Loader::run() {
   // search took from it goes back, its line width included. Without such a line the conversion's
   // own width stands.
   if (detectCodePage1251() && r.rulerTaken) beforeHeader.restore();
+  ed.loadedCut = r.tooManyLines || r.linesCut || r.tailSkipped;
   if (r.tooManyLines) showTooManyLines();
   if (r.linesCut) showLinesCut();
   return Outcome::LOADED;
@@ -299,12 +308,28 @@ bool detectCodePage1251() {
   return true;
 }
 
+namespace {
+
+// A recovery file newer than the file holds changes the file lacks (an earlier run that ended
+// with the text unsaved): the user is told where it is.
+void reportNewerRecoveryFile() {
+  std::string path = newerRecoveryFile();
+  if (path.empty()) return;
+  const std::string text = recoveryTextPath(ed);
+  const std::string folder = text.substr(0, text.find_last_of('/') + 1);
+  if (!folder.empty() && path.rfind(folder, 0) == 0) path.erase(0, folder.size());
+  showMessage(cp("Есть файл восстановления новее файла: ") + pc::cp866::fromUtf8(path) + "\a", MESSAGE_ERROR);
+}
+
+}  // namespace
+
 void loadTextFile() {
   ed.failFlag = 0;
   ed.convertTo1251 = 0;
   for (;;) {
     Loader loader;
     Outcome outcome = loader.run();
+    if (outcome != Outcome::FAILED && outcome != Outcome::RETRY_NAME && !ed.fileName.empty()) reportNewerRecoveryFile();
     if (outcome == Outcome::RETRY_NAME) {
       // Start again with the new name, as from a fresh text.
       ed.modified = 0;

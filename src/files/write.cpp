@@ -5,6 +5,7 @@
 
 #include "blocks/mappings.h"
 #include "core/linestore.h"
+#include "screen/key_input.h"
 #include "screen/message.h"
 #include "screen/output.h"
 #include "screen/prompt.h"
@@ -68,7 +69,51 @@ void replaceColourCodes(LineStr& s, uint8_t mode) {
   }
 }
 
+// The question before a risky overwrite. Only "1" writes: any other key (Enter too) goes back
+// to the text, so that no key typed ahead writes over what the user has not seen.
+bool confirmOverwrite(OverwriteRisk risk) {
+  const char* question = "";
+  switch (risk) {
+    case OverwriteRisk::TEXT_CUT: question = "Текст прочитан не полностью! Записать поверх файла (да - 1, нет - Esc) ?\a"; break;
+    case OverwriteRisk::CHANGED_ON_DISK: question = "Файл изменён другой программой! Записать поверх (да - 1, нет - Esc) ?\a"; break;
+    case OverwriteRisk::GONE_FROM_DISK: question = "Файл удалён другой программой! Записать снова (да - 1, нет - Esc) ?\a"; break;
+    case OverwriteRisk::NONE: return true;
+  }
+  showMessage(cp(question));
+  placeCursor(screenCols() + 1, 1);
+  readKey();
+  clearMessageLine();
+  return ed.keyChar == '1';
+}
+
+DiskStamp toDiskStamp(const pc::dos::FileStamp& stamp) {
+  DiskStamp d;
+  d.known = 1;
+  d.device = stamp.device;
+  d.inode = stamp.inode;
+  d.size = stamp.size;
+  d.modifiedNs = stamp.modifiedNs;
+  return d;
+}
+
+bool sameStamp(const DiskStamp& a, const DiskStamp& b) {
+  return a.device == b.device && a.inode == b.inode && a.size == b.size && a.modifiedNs == b.modifiedNs;
+}
+
 }  // namespace
+
+OverwriteRisk overwriteRisk() {
+  if (ed.fileName.empty()) return OverwriteRisk::NONE;
+  if (ed.loadedCut) return OverwriteRisk::TEXT_CUT;
+  if (!ed.diskStamp.known) return OverwriteRisk::NONE;
+  std::optional<pc::dos::FileStamp> now = pc::dos::stampOf(ed.fileName.str());
+  if (!now) return pc::dos::exists(ed.fileName.str()) ? OverwriteRisk::CHANGED_ON_DISK : OverwriteRisk::GONE_FROM_DISK;
+  return sameStamp(toDiskStamp(*now), ed.diskStamp) ? OverwriteRisk::NONE : OverwriteRisk::CHANGED_ON_DISK;
+}
+
+void recordDiskStamp(const std::optional<pc::dos::FileStamp>& stamp) {
+  ed.diskStamp = stamp ? toDiskStamp(*stamp) : DiskStamp{};
+}
 
 LineStr outputLine(const LineStr& line, uint8_t mode) {
   LineStr s = line;
@@ -152,6 +197,9 @@ void saveFile() {
   if (ed.fileName.empty()) {
     openTextFile(ed.fileName, mainChannel, OPEN_ASK_WRITE);
     if (ed.failFlag > 0) return;
+  } else if (!confirmOverwrite(overwriteRisk())) {
+    ed.failFlag = 1;
+    return;
   } else if (openForWriting(mainChannel, ed.fileName.str()) != pc::dos::OK) {
     showWriteError();
     openTextFile(ed.fileName, mainChannel, OPEN_ASK_WRITE);
@@ -162,6 +210,9 @@ void saveFile() {
   if (saved == 0) {
     ed.modified = 0;
     ed.lineSaved = 0;
+    // The file now holds the whole text: it is what later saves compare with.
+    ed.loadedCut = 0;
+    recordDiskStamp(pc::dos::stampOf(ed.fileName.str()));
   }
   writeCopyIfMarked('{', OUT_FILE_BLANKS);
   writeCopyIfMarked('}', OUT_FILE_CODES);

@@ -1,6 +1,7 @@
 // Writing the text, or a part of it, to a file or device, and the common name prompt.
 #pragma once
 #include <cstdint>
+#include <optional>
 
 #include "core/state.h"
 #include "files/channel.h"
@@ -36,8 +37,20 @@ void writeLines(int first, int last, TextChannel& channel, uint8_t mode);
 // treated by mode, converted to code page 1251 when the text came in it.
 LineStr outputLine(const LineStr& line, uint8_t mode);
 
+// What writing the text over its own file would do beyond the user's last word.
+enum class OverwriteRisk : uint8_t {
+  NONE,
+  TEXT_CUT,         // the text was cut at load: writing it back loses the rest of the file
+  CHANGED_ON_DISK,  // another program changed or replaced the file since it was loaded or saved
+  GONE_FROM_DISK,   // another program deleted it
+};
+OverwriteRisk overwriteRisk();
+// Remembers the state of fileName on disk as loaded or saved (nullopt: nothing to compare with).
+void recordDiskStamp(const std::optional<pc::dos::FileStamp>& stamp);
+
 // The save command's work: writes the whole text to ed.fileName (asking for a name when it has
-// none). failFlag above 0 when the text was not saved; it then stays modified.
+// none). Before writing over the file with an OverwriteRisk it asks; "1" writes, any other key
+// leaves the text unsaved. failFlag above 0 when the text was not saved; it then stays modified.
 void saveFile();
 // Writes the whole text to the name in ed.scratchString through the secondary channel.
 void writeCopy(uint8_t mode);

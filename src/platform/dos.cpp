@@ -32,6 +32,10 @@ struct OpenFile {
   // A safe replacement: data goes to temp and takes target's place at commit.
   std::string target, temp;
   int error = OK;  // the first write error of a replacement
+  // A replacement written over the old file itself (no new file can be made beside it): the
+  // data waits here until commit, when the space is reserved before the old bytes are touched.
+  bool inPlace = false;
+  std::string pending;
 };
 
 std::array<OpenFile, MAX_OPEN> files;
@@ -180,6 +184,75 @@ int closeFile(OpenFile& file) {
   return result;
 }
 
+// Opens a regular file to be rewritten in place at commit; read access, where there is any,
+// lets a write that fails half-way put the old bytes back.
+int openInPlace(const std::string& path, Handle& handle) {
+  int result = openHost(path, O_RDWR, handle);
+  if (result != OK) result = openHost(path, O_WRONLY, handle);
+  if (result == OK) fileOf(handle)->inPlace = true;
+  return result;
+}
+
+int writeAt(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, off_t(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errorFromErrno(errno, "", true);
+    if (n == 0) return DISK_FULL;
+    done += size_t(n);
+  }
+  return OK;
+}
+
+// Beyond this the old content is not kept for putting back (the reserved space already stops a
+// full disk, the common failure).
+constexpr off_t LARGEST_KEPT_CONTENT = off_t(64) << 20;
+
+// The old content, when it can be read; nullopt otherwise.
+std::optional<std::string> readWhole(int fd, off_t size) {
+  if (size > LARGEST_KEPT_CONTENT) return std::nullopt;
+  std::string bytes(size_t(size), '\0');
+  size_t got = 0;
+  while (got < bytes.size()) {
+    ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, off_t(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return std::nullopt;
+    got += size_t(n);
+  }
+  return bytes;
+}
+
+// Writes the pending data over the old file so that it is never left shorter, mixed or empty:
+// the new length is reserved first (a full disk fails here, with nothing touched), and should a
+// write fail after all, the old content goes back.
+int rewriteInPlace(OpenFile& file) {
+  const std::string& data = file.pending;
+  struct stat st;
+  if (fstat(file.fd, &st) != 0) return errorFromErrno(errno, "", true);
+  if (!data.empty()) {
+    int rc;
+    do rc = posix_fallocate(file.fd, 0, off_t(data.size()));
+    while (rc == EINTR);
+    if (rc != 0) {
+      // Whatever the failed reservation took goes back: the file keeps its length.
+      if (ftruncate(file.fd, st.st_size) != 0) {
+        // Nothing more to do: the old bytes themselves were not touched.
+      }
+      return errorFromErrno(rc, "", true);
+    }
+  }
+  const std::optional<std::string> old = readWhole(file.fd, st.st_size);
+  int error = writeAt(file.fd, data);
+  if (error == OK && ftruncate(file.fd, off_t(data.size())) != 0) error = errorFromErrno(errno, "", true);
+  if (error == OK && fsync(file.fd) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP)
+    error = errorFromErrno(errno, "", true);
+  if (error != OK && old) {
+    if (writeAt(file.fd, *old) == OK && ftruncate(file.fd, st.st_size) == 0) fsync(file.fd);
+  }
+  return error;
+}
+
 }  // namespace
 
 int open(std::string_view name, Access access, Handle& handle) {
@@ -224,9 +297,8 @@ int createReplacing(std::string_view name, Handle& handle) {
   temp += ".zolten-XXXXXX";
   int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
-    // No room beside it (a folder we may not write in): write the file in place.
-    if (exists && (errno == EACCES || errno == EPERM || errno == EROFS))
-      return openHost(target, O_WRONLY | O_TRUNC, handle);
+    // No room beside it (a folder we may not write in): write over the file itself.
+    if (exists && (errno == EACCES || errno == EPERM || errno == EROFS)) return openInPlace(target, handle);
     return errorFromErrno(errno, target, true);
   }
   copyAttributes(fd, exists ? &st : nullptr);
@@ -243,6 +315,11 @@ int createReplacing(std::string_view name, Handle& handle) {
 int commitReplace(Handle handle) {
   OpenFile* file = fileOf(handle);
   if (!file) return INVALID_HANDLE;
+  if (file->inPlace) {
+    int error = file->error != OK ? file->error : rewriteInPlace(*file);
+    int closed = closeFile(*file);
+    return error != OK ? error : closed;
+  }
   if (file->temp.empty()) {
     if (file->fd >= 0 && fsync(file->fd) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP) {
       int error = errorFromErrno(errno, "", true);
@@ -301,6 +378,10 @@ int write(Handle handle, const void* buffer, size_t size) {
     default:
       break;
   }
+  if (file->inPlace) {
+    file->pending.append(static_cast<const char*>(buffer), size);
+    return OK;
+  }
   int result = writeAll(file->fd, buffer, size);
   if (result != OK && file->error == OK) file->error = result;
   return result;
@@ -309,7 +390,7 @@ int write(Handle handle, const void* buffer, size_t size) {
 int close(Handle handle) {
   OpenFile* file = fileOf(handle);
   if (!file) return INVALID_HANDLE;
-  if (!file->temp.empty()) return commitReplace(handle);
+  if (!file->temp.empty() || file->inPlace) return commitReplace(handle);
   return closeFile(*file);
 }
 
@@ -323,6 +404,35 @@ int fileSize(Handle handle, uint64_t& size) {
   if (fstat(file->fd, &st) != 0) return errorFromErrno(errno);
   size = uint64_t(st.st_size);
   return OK;
+}
+
+namespace {
+
+std::optional<FileStamp> stampFrom(const struct stat& st) {
+  if (!S_ISREG(st.st_mode)) return std::nullopt;
+  FileStamp stamp;
+  stamp.device = uint64_t(st.st_dev);
+  stamp.inode = uint64_t(st.st_ino);
+  stamp.size = uint64_t(st.st_size);
+  stamp.modifiedNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return stamp;
+}
+
+}  // namespace
+
+std::optional<FileStamp> stampOf(Handle handle) {
+  OpenFile* file = fileOf(handle);
+  struct stat st;
+  if (!file || file->kind != Kind::File || fstat(file->fd, &st) != 0) return std::nullopt;
+  return stampFrom(st);
+}
+
+std::optional<FileStamp> stampOf(std::string_view name) {
+  if (deviceOf(name) != Device::None) return std::nullopt;
+  std::optional<std::string> path = hostPath(name);
+  struct stat st;
+  if (!path || stat(path->c_str(), &st) != 0) return std::nullopt;
+  return stampFrom(st);
 }
 
 bool exists(std::string_view name) {

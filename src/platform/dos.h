@@ -28,9 +28,12 @@ int open(std::string_view name, Access access, Handle& handle);
 int create(std::string_view name, Handle& handle);
 // Replace a regular file safely: data goes to a new file beside it and takes the old one's place
 // (keeping its permission bits) only at commitReplace. Devices and other non-regular files are
-// written in place. abortReplace leaves the old file untouched. After a failed write the
-// replacement is never installed: commitReplace returns that error and keeps the old file.
-// close on such a handle is commitReplace.
+// written in place. Where no new file can be made beside it (a folder the user may not write
+// in), the data is held until commitReplace and written over the old file then, its space
+// reserved first: a full disk or a failed write leaves the old file whole. abortReplace leaves
+// the old file untouched. After a failed write the replacement is never installed:
+// commitReplace returns that error and keeps the old file. close on such a handle is
+// commitReplace.
 int createReplacing(std::string_view name, Handle& handle);
 int commitReplace(Handle handle);
 void abortReplace(Handle handle);
@@ -39,6 +42,18 @@ int read(Handle handle, void* buffer, size_t size, size_t& got);
 int write(Handle handle, const void* buffer, size_t size);
 int close(Handle handle);
 int fileSize(Handle handle, uint64_t& size);
+
+// What tells one state of a file on disk from another: another program that rewrote, replaced
+// or touched it changes at least one of these.
+struct FileStamp {
+  uint64_t device = 0, inode = 0, size = 0;
+  int64_t modifiedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+// The stamp of an open file, or of a regular file by name; nullopt for a device, a file that is
+// not there, or one that cannot be looked at.
+std::optional<FileStamp> stampOf(Handle handle);
+std::optional<FileStamp> stampOf(std::string_view name);
 
 bool exists(std::string_view name);          // find first: an existing file, directory or device
 bool isDirectory(std::string_view name);

@@ -23,8 +23,9 @@ constexpr const char* SEARCH_RECORD_FILE = "search.bin";
 
 MachineConfig machineConfig;
 FrontEnd* currentFrontEnd = nullptr;
-void (*emergencySaveHook)() = nullptr;
-bool emergencySaveRunning = false;
+bool (*emergencySaveHook)() = nullptr;
+volatile bool emergencySaveRunning = false;
+volatile bool emergencySaveResult = true;
 
 std::string envOr(const char* name) {
   const char* value = std::getenv(name);
@@ -108,15 +109,19 @@ FrontEnd& frontEnd() { return *currentFrontEnd; }
 
 const MachineConfig& config() { return machineConfig; }
 
-void setEmergencySaveHook(void (*hook)()) { emergencySaveHook = hook; }
+void setEmergencySaveHook(bool (*hook)()) {
+  emergencySaveHook = hook;
+  emergencySaveResult = true;
+}
 
-void runEmergencySave() {
-  if (!emergencySaveHook || emergencySaveRunning) return;
+bool runEmergencySave() {
+  if (!emergencySaveHook || emergencySaveRunning) return emergencySaveResult;
   emergencySaveRunning = true;
-  void (*hook)() = emergencySaveHook;
+  bool (*hook)() = emergencySaveHook;
   emergencySaveHook = nullptr;
-  hook();
+  emergencySaveResult = hook();
   emergencySaveRunning = false;
+  return emergencySaveResult;
 }
 
 }  // namespace pc

@@ -31,10 +31,12 @@ struct MachineHalt {
   int exitCode;
 };
 
-// The save to run when the terminal goes away (main registers the editor's). runEmergencySave
-// calls it once at most per registration; a second call while it runs does nothing.
-void setEmergencySaveHook(void (*hook)());
-void runEmergencySave();
+// The save to run when the terminal goes away or a fatal signal comes (main registers the
+// editor's; it must be async-signal-safe and answer whether every modified text was written).
+// runEmergencySave calls it once at most per registration and returns its answer (true when no
+// save was registered); a second call, or one while it runs, returns the first answer.
+void setEmergencySaveHook(bool (*hook)());
+bool runEmergencySave();
 
 // Where the shared search record is kept between runs: $ZOLTEN_STATE_DIR, else
 // $XDG_STATE_HOME/zolten, else ~/.local/state/zolten; empty when none can be found.

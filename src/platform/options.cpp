@@ -43,50 +43,78 @@ struct Parser {
     return std::nullopt;
   }
 
-  void option(const std::string& name, const std::optional<std::string>& inline_) {
-    auto flag = [&](bool& target) {
-      if (inline_) fail("option " + name + " takes no value");
-      target = true;
-    };
-    long long number;
-    if (name == "--keys") {
-      if (auto v = value(name, inline_)) out.keys = *v;
-    } else if (name == "--keys-file") {
-      if (auto v = value(name, inline_)) out.keysFile = *v;
-    } else if (name == "--dump") {
-      if (auto v = value(name, inline_)) out.dumpFile = *v;
-    } else if (name == "--screen") {
-      int cols, rows;
-      if (auto v = value(name, inline_)) {
-        if (parseScreen(*v, cols, rows)) {
-          out.screenCols = cols;
-          out.screenRows = rows;
-        } else {
-          fail("--screen wants COLSxROWS, at least 80x25 and at most 999x999: \"" + *v + "\"");
-        }
-      }
-    } else if (name == "--heap") {
-      if (auto v = value(name, inline_)) {
-        if (parseNumber(*v, number) && number >= MIN_HEAP_KB && number <= MAX_HEAP_KB)
-          out.heapKB = uint32_t(number);
-        else
-          fail("--heap wants a size in K from " + std::to_string(MIN_HEAP_KB) + " to " +
-               std::to_string(MAX_HEAP_KB) + ": \"" + *v + "\"");
-      }
-    } else if (name == "--esc-delay") {
-      if (auto v = value(name, inline_)) {
-        if (parseNumber(*v, number) && number >= 0 && number <= MAX_ESC_DELAY_MS) out.escDelayMs = int(number);
-        else fail("--esc-delay wants milliseconds from 0 to " + std::to_string(MAX_ESC_DELAY_MS) + ": \"" + *v + "\"");
-      }
-    } else if (name == "--no-ems") {
-      flag(out.noEms);
-    } else if (name == "--no-mouse") {
-      flag(out.noMouse);
-    } else if (name == "--bright-background") {
-      flag(out.brightBackground);
+  // What an option does with its value (an empty one for a flag).
+  using Apply = void (Parser::*)(const std::string& value);
+
+  void setKeys(const std::string& v) { out.keys = v; }
+  void setKeysFile(const std::string& v) { out.keysFile = v; }
+  void setDump(const std::string& v) { out.dumpFile = v; }
+  void setScreen(const std::string& v) {
+    int cols, rows;
+    if (parseScreen(v, cols, rows)) {
+      out.screenCols = cols;
+      out.screenRows = rows;
     } else {
-      fail("unknown option " + name);
+      fail("--screen wants COLSxROWS, at least 80x25 and at most 999x999: \"" + v + "\"");
     }
+  }
+  void setHeap(const std::string& v) {
+    long long number;
+    if (parseNumber(v, number) && number >= MIN_HEAP_KB && number <= MAX_HEAP_KB)
+      out.heapKB = uint32_t(number);
+    else
+      fail("--heap wants a size in K from " + std::to_string(MIN_HEAP_KB) + " to " + std::to_string(MAX_HEAP_KB) +
+           ": \"" + v + "\"");
+  }
+  void setEscDelay(const std::string& v) {
+    long long number;
+    if (parseNumber(v, number) && number >= 0 && number <= MAX_ESC_DELAY_MS) out.escDelayMs = int(number);
+    else fail("--esc-delay wants milliseconds from 0 to " + std::to_string(MAX_ESC_DELAY_MS) + ": \"" + v + "\"");
+  }
+  void setNoEms(const std::string&) { out.noEms = true; }
+  void setNoMouse(const std::string&) { out.noMouse = true; }
+  void setBrightBackground(const std::string&) { out.brightBackground = true; }
+  void setHelp(const std::string&) { out.help = true; }
+  void setVersion(const std::string&) { out.version = true; }
+
+  struct Entry {
+    LongOption option;
+    Apply apply;
+  };
+  // The one list of the long options: the parser, the message for an unknown one and longOptions()
+  // all read it, so an option cannot be accepted without being listed.
+  static constexpr Entry TABLE[] = {
+      {{"--keys", "SCRIPT"}, &Parser::setKeys},
+      {{"--keys-file", "FILE"}, &Parser::setKeysFile},
+      {{"--dump", "FILE"}, &Parser::setDump},
+      {{"--screen", "COLSxROWS"}, &Parser::setScreen},
+      {{"--heap", "K"}, &Parser::setHeap},
+      {{"--no-ems", nullptr}, &Parser::setNoEms},
+      {{"--no-mouse", nullptr}, &Parser::setNoMouse},
+      {{"--esc-delay", "MS"}, &Parser::setEscDelay},
+      {{"--bright-background", nullptr}, &Parser::setBrightBackground},
+      {{"--help", nullptr}, &Parser::setHelp},
+      {{"--version", nullptr}, &Parser::setVersion},
+  };
+
+  static std::string knownNames() {
+    std::string names;
+    for (const Entry& e : TABLE) names += (names.empty() ? "" : ", ") + std::string(e.option.name);
+    return names;
+  }
+
+  void option(const std::string& name, const std::optional<std::string>& inline_) {
+    for (const Entry& e : TABLE) {
+      if (name != e.option.name) continue;
+      if (!e.option.valueName) {
+        if (inline_) fail("option " + name + " takes no value");
+        else (this->*e.apply)("");
+      } else if (auto v = value(name, inline_)) {
+        (this->*e.apply)(*v);
+      }
+      return;
+    }
+    fail("unknown option " + name + "; the options are " + knownNames() + " (see --help)");
   }
 
   PlatformOptions run() {
@@ -111,6 +139,12 @@ struct Parser {
 }  // namespace
 
 PlatformOptions parsePlatformOptions(const std::vector<std::string>& args) { return Parser{args, {}}.run(); }
+
+std::vector<LongOption> longOptions() {
+  std::vector<LongOption> options;
+  for (const Parser::Entry& e : Parser::TABLE) options.push_back(e.option);
+  return options;
+}
 
 MachineConfig machineConfigFor(const PlatformOptions& options, int displayCols, int displayRows) {
   MachineConfig config;

@@ -7,6 +7,7 @@
 //   --no-ems, --no-mouse               no expanded-memory driver / no mouse driver
 //   --esc-delay MS                     terminal: how long a lone Esc waits for more bytes
 //   --bright-background                terminal: attribute bit 7 as bright background, not blink
+//   --help, --version                  print the usage or the version and end
 // Every option also takes the form --name=value. "--" ends the options.
 #pragma once
 #include <cstdint>
@@ -28,12 +29,22 @@ struct PlatformOptions {
   bool noMouse = false;
   std::optional<int> escDelayMs;
   bool brightBackground = false;
+  bool help = false;
+  bool version = false;
 
   std::vector<std::string> params;  // what is left: the editor's own parameters, in order
   std::string error;                // empty when the command line was good
 
   bool headless() const { return keys.has_value() || keysFile.has_value(); }
 };
+
+struct LongOption {
+  const char* name;       // with its "--"
+  const char* valueName;  // what its value is called in the usage, nullptr for a flag
+};
+
+// Every long option the parser accepts, in the order the usage lists them.
+std::vector<LongOption> longOptions();
 
 // args: the command line without the program name.
 PlatformOptions parsePlatformOptions(const std::vector<std::string>& args);

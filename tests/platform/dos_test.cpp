@@ -169,7 +169,7 @@ TEST_F(PlatformDos, ADeviceIsWrittenInPlaceAndItsErrorsReported) {
 }
 
 TEST_F(PlatformDos, AReadOnlyFileIsNotReplaced) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes any file";
+  if (geteuid() == 0) GTEST_SKIP() << "running as root, which may write a read-only file anyway";
   put(dir / "ro.txt", "keep");
   chmod((dir / "ro.txt").c_str(), 0444);
   EXPECT_EQ(writeFile("D:\\ro.txt", "new"), dos::ACCESS_DENIED);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
+
+#include "cp866.h"
 #include "keyscript.h"
 
 namespace {
@@ -155,6 +159,171 @@ TEST(PlatformKeyScript, SyntaxErrorsNameTheirPlace) {
     EXPECT_EQ(r.error.substr(0, std::string(c.error).size()), c.error) << r.error;
     EXPECT_TRUE(r.items.empty());
   }
+}
+
+// The keys of a script, bursts included.
+std::vector<kbd::Key> keysOf(const headless::ScriptResult& r) {
+  std::vector<kbd::Key> keys;
+  for (const ScriptItem& item : r.items) {
+    if (item.kind == Kind::Key) keys.push_back(item.key);
+    keys.insert(keys.end(), item.burst.begin(), item.burst.end());
+  }
+  return keys;
+}
+
+std::string shown(const kbd::Key& k) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%02X %02X %02X %02X", k.ch, k.scan, k.shift, k.shift2);
+  return text;
+}
+
+// Printing the key of a script and parsing that again gives the same key, flags and all.
+void expectRoundTrip(const std::string& script) {
+  headless::ScriptResult first = parseKeyScript(script);
+  if (!first.error.empty()) return;  // the keyboard gives nothing for it
+  std::vector<kbd::Key> keys = keysOf(first);
+  ASSERT_EQ(keys.size(), 1u) << script;
+  std::string printed = headless::keyNotation(keys[0]);
+  std::string caps = keys[0].shift & CAPS ? "<caps:on>" : "";
+  headless::ScriptResult again = parseKeyScript(caps + printed);
+  ASSERT_EQ(again.error, "") << script << " printed as " << printed;
+  std::vector<kbd::Key> back = keysOf(again);
+  ASSERT_EQ(back.size(), 1u) << script << " printed as " << printed;
+  EXPECT_EQ(shown(back[0]), shown(keys[0])) << script << " printed as " << printed;
+}
+
+const char* const NAMES[] = {"Enter", "Esc",  "Tab",   "BS",     "Space", "Ins",   "Del",   "Home", "End",
+                             "PgUp",  "PgDn", "Up",    "Down",   "Left",  "Right", "F1",    "F2",   "F3",
+                             "F4",    "F5",   "F6",    "F7",     "F8",    "F9",    "F10",   "F11",  "F12",
+                             "KPEnter", "KP7", "KP8",  "KP9",    "KP4",   "KP5",   "KP6",   "KP1",  "KP2",
+                             "KP3",   "KP0",  "KP.",   "KP-",    "KP+",   "KP*",   "KP/"};
+
+// Every combination of the five prefixes, in the order the printer writes them.
+std::vector<std::string> allPrefixes() {
+  std::vector<std::string> all;
+  for (int bits = 0; bits < 32; bits++) {
+    std::string p;
+    for (int i = 0; i < 5; i++)
+      if (bits & (1 << i)) p += std::array{"C-", "A-", "S-", "RS-", "SL-"}[i];
+    all.push_back(p);
+  }
+  return all;
+}
+
+TEST(PlatformKeyNotation, EveryNamedKeyPrintsByItsNameAndParsesBack) {
+  for (const char* caps : {"", "<caps:on>"}) {
+    for (const std::string& prefixes : allPrefixes()) {
+      for (const char* name : NAMES) {
+        std::string tag = "<" + prefixes + name + ">";
+        headless::ScriptResult r = parseKeyScript(caps + tag);
+        if (!r.error.empty()) continue;  // <A-KP5> and the like: nothing stored
+        std::string printed = headless::keyNotation(keysOf(r).at(0));
+        EXPECT_EQ(printed, tag == "<Space>" ? " " : tag) << caps;
+        expectRoundTrip(caps + tag);
+      }
+      for (const char* alias : {"Backspace", "Escape", "PageUp"})
+        expectRoundTrip(caps + ("<" + prefixes + alias + ">"));
+    }
+  }
+}
+
+TEST(PlatformKeyNotation, EveryCharacterWithEveryPrefixParsesBack) {
+  for (const char* caps : {"", "<caps:on>"}) {
+    for (int code = 0x20; code < 0x100; code++) {
+      std::string ch;
+      pc::cp866::appendUtf8(ch, pc::cp866::toUnicode(uint8_t(code)));
+      expectRoundTrip(caps + (code == '<' ? std::string("<<") : ch));
+      for (const std::string& prefixes : allPrefixes())
+        if (!prefixes.empty() || code != '<') expectRoundTrip(caps + ("<" + prefixes + ch + ">"));  // "<<>" is "<" ">"
+    }
+  }
+}
+
+// One set of prefixes per test, so that the sets run side by side.
+class PlatformKeyNotationWords : public testing::TestWithParam<const char*> {};
+
+TEST_P(PlatformKeyNotationWords, EveryWordParsesBack) {
+  char raw[40];
+  for (int word = 0; word < 0x10000; word++) {
+    std::snprintf(raw, sizeof raw, "<%sraw:%02X:%02X>", GetParam(), word & 0xFF, word >> 8);
+    expectRoundTrip(raw);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Prefixes, PlatformKeyNotationWords, testing::Values("", "S-", "C-A-", "S-RS-SL-"));
+
+TEST(PlatformKeyNotation, KeysPrintAsAPersonWritesThem) {
+  const struct {
+    const char* script;
+    const char* printed;
+  } cases[] = {
+      {"a", "a"},
+      {"A", "A"},
+      {"<S-a>", "A"},
+      {"<<", "<<"},
+      {"<>>", ">"},
+      {"_", "_"},
+      {"Я", "Я"},
+      {"р", "р"},  // E0 00: the character, not a marked grey key
+      {"Ё", "Ё"},
+      {"№", "№"},
+      {"░", "░"},
+      {"\t", "<Tab>"},
+      {"<Backspace>", "<BS>"},
+      {"<pageup>", "<PgUp>"},
+      {"<S-C-F5>", "<C-S-F5>"},
+      {"<A-X>", "<A-x>"},
+      {"<C-A>", "<C-a>"},
+      {"<RS-C-a>", "<C-RS-a>"},
+      {"<A-ф>", "<A-a>"},  // Ctrl and Alt go by the key
+      {"<C-х>", "<C-[>"},
+      {"<C-A-\\>", "<C-A-\\>"},
+      {"<C-->", "<C-->"},
+      {"<C-S-2>", "<C-S-2>"},
+      {"<SL-*>", "<SL-*>"},  // the Shift of "*" is not written
+      {"<RS-A>", "<RS-A>"},
+      {"<S-KP7>", "<S-KP7>"},
+      {"<A-S->>", "<A-S-.>"},
+      {"<S-░>", "<S-░>"},
+      {"<raw:0D:1C>", "<Enter>"},
+      {"<A-raw:00:99>", "<A-PgUp>"},
+      {"<alt:224>", "р"},
+      {"<raw:61:00>", "<alt:97>"},
+      {"<raw:E0:23>", "<raw:E0:23>"},  // Alt-H's form, which typing р does not give
+      {"<C-raw:00:00>", "<C-raw:00:00>"},
+      {"<caps:on>a", "a"},
+      {"<caps:on><S-b>", "b"},
+      {"<caps:on>A", "A"},
+  };
+  for (const auto& c : cases) {
+    headless::ScriptResult r = parseKeyScript(c.script);
+    ASSERT_EQ(r.error, "") << c.script;
+    EXPECT_EQ(headless::keyNotation(keysOf(r).back()), c.printed) << c.script;
+  }
+}
+
+TEST(PlatformKeyNotation, KeysFromTheTerminalLeaveOutTheLockStates) {
+  const struct {
+    kbd::Key key;
+    const char* printed;
+  } cases[] = {
+      {{0x00, 0x62, uint8_t(CTRL | LS), 0}, "<C-S-F5>"},  // Num Lock off, right Ctrl
+      {{0xE0, 0x52, uint8_t(NUM | kbd::INSERT_ON), 0}, "<Ins>"},
+      {{0x61, 0x1E, uint8_t(kbd::SCROLL_ON), 0}, "a"},
+      {{0x00, 0x47, 0, 0}, "<raw:00:47>"},  // keypad Home with Num Lock off: a script has Num Lock on
+  };
+  for (const auto& c : cases) EXPECT_EQ(headless::keyNotation(c.key), c.printed) << shown(c.key);
+}
+
+TEST(PlatformKeyNotation, AScriptOfKeysCarriesTheirCapsLockState) {
+  const std::string script = "ab<caps:on>Ab<C-x><caps:off>z<<";
+  std::vector<kbd::Key> keys = keysOf(parseKeyScript(script));
+  std::string printed = headless::keysNotation(keys);
+  EXPECT_EQ(printed, script);
+  std::vector<std::string> before, after;
+  for (const kbd::Key& k : keys) before.push_back(shown(k));
+  for (const kbd::Key& k : keysOf(parseKeyScript(printed))) after.push_back(shown(k));
+  EXPECT_EQ(after, before);
 }
 
 }  // namespace

@@ -77,17 +77,18 @@ TEST(PlatformStateDirectory, FollowsTheEnvironmentInOrder) {
 }
 
 int saves = 0;
-void countSave() {
+bool countSave() {
   saves++;
   runEmergencySave();  // a save that ends up here again does not run twice
+  return false;        // a text could not be written
 }
 
-TEST(PlatformEmergencySave, RunsTheRegisteredSaveOnce) {
+TEST(PlatformEmergencySave, RunsTheRegisteredSaveOnceAndKeepsItsAnswer) {
   saves = 0;
-  runEmergencySave();  // nothing registered
+  EXPECT_TRUE(runEmergencySave());  // nothing registered: nothing lost
   setEmergencySaveHook(countSave);
-  runEmergencySave();
-  runEmergencySave();
+  EXPECT_FALSE(runEmergencySave());
+  EXPECT_FALSE(runEmergencySave());
   EXPECT_EQ(saves, 1);
 }
 

@@ -46,11 +46,23 @@ TEST(PlatformOptions, BadValuesAreReported) {
       {{"--dump", "f"}, "--dump needs --keys"},
       {{"--no-ems=1"}, "takes no value"},
       {{"--frobnicate"}, "unknown option --frobnicate"},
+      {{"--frobnicate"}, "--bright-background, --help, --version"},
+      {{"--help=yes"}, "takes no value"},
   };
   for (const Case& c : cases) {
     pc::PlatformOptions o = parsePlatformOptions(c.args);
     EXPECT_NE(o.error.find(c.error), std::string::npos) << c.args[0] << ": " << o.error;
   }
+}
+
+TEST(PlatformOptions, HelpAndVersionAreFlagsThatLeaveTheRestAlone) {
+  pc::PlatformOptions o = parsePlatformOptions({"--version", "/T4", "--help", "a.txt"});
+  EXPECT_EQ(o.error, "");
+  EXPECT_TRUE(o.help);
+  EXPECT_TRUE(o.version);
+  EXPECT_EQ(o.params, (std::vector<std::string>{"/T4", "a.txt"}));
+  pc::PlatformOptions plain = parsePlatformOptions({"a.txt"});
+  EXPECT_FALSE(plain.help || plain.version);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "support/run_editor.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,9 +52,13 @@ void writeFile(const std::string& path, const std::string& bytes) {
   out << bytes;
 }
 
-HeadlessRun runHeadless(const std::string& script, const std::vector<std::string>& args,
-                        const std::string& cwd, const std::vector<std::string>& env) {
+namespace {
+
+HeadlessRun run(const std::string& script, const std::vector<std::string>& args, const std::string& cwd,
+                const std::vector<std::string>& env, const passwd* user) {
   std::string dir = makeTempDir();
+  // The other user writes the dump and its state here.
+  if (user && chmod(dir.c_str(), 0777) != 0) throw std::runtime_error("chmod failed");
   std::string dumpPath = dir + "/dump.json";
   std::string errPath = dir + "/stderr.txt";
   std::vector<std::string> argv = {ZOLTEN_BINARY, "--keys", script, "--dump", dumpPath};
@@ -70,6 +77,7 @@ HeadlessRun runHeadless(const std::string& script, const std::vector<std::string
     // Keep test runs away from the user's state folder unless the test says otherwise.
     setenv("ZOLTEN_STATE_DIR", dir.c_str(), 1);
     for (const auto& e : env) putenv(strdup(e.c_str()));
+    if (user && (setgroups(0, nullptr) != 0 || setgid(user->pw_gid) != 0 || setuid(user->pw_uid) != 0)) _exit(125);
     std::vector<char*> cargv;
     for (auto& a : argv) cargv.push_back(a.data());
     cargv.push_back(nullptr);
@@ -78,10 +86,25 @@ HeadlessRun runHeadless(const std::string& script, const std::vector<std::string
   }
   int status = 0;
   waitpid(pid, &status, 0);
-  HeadlessRun run;
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  run.stderrText = readFile(errPath);
+  HeadlessRun result;
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.stderrText = readFile(errPath);
   std::string dump = readFile(dumpPath);
-  if (!dump.empty()) run.dump = Json::parse(dump);
-  return run;
+  if (!dump.empty()) result.dump = Json::parse(dump);
+  return result;
+}
+
+}  // namespace
+
+HeadlessRun runHeadless(const std::string& script, const std::vector<std::string>& args,
+                        const std::string& cwd, const std::vector<std::string>& env) {
+  return run(script, args, cwd, env, nullptr);
+}
+
+HeadlessRun runHeadlessAs(const std::string& userName, const std::string& script,
+                          const std::vector<std::string>& args, const std::string& cwd,
+                          const std::vector<std::string>& env) {
+  const passwd* user = getpwnam(userName.c_str());
+  if (!user) throw std::runtime_error("no user " + userName);
+  return run(script, args, cwd, env, user);
 }

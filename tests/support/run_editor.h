@@ -25,6 +25,11 @@ struct HeadlessRun {
 HeadlessRun runHeadless(const std::string& script, const std::vector<std::string>& args,
                         const std::string& cwd = "", const std::vector<std::string>& env = {});
 
+// As runHeadless, as another user (the caller is root): for what root would be allowed anyway.
+HeadlessRun runHeadlessAs(const std::string& userName, const std::string& script,
+                          const std::vector<std::string>& args, const std::string& cwd,
+                          const std::vector<std::string>& env = {});
+
 // A fresh empty directory for a test's files; removed at exit of the process.
 std::string makeTempDir();
 std::string readFile(const std::string& path);

@@ -1,10 +1,9 @@
 #include "keyscript.h"
 
-#include <array>
 #include <optional>
 
 #include "cp866.h"
-#include "russian_layout.h"
+#include "pckeys.h"
 
 namespace headless {
 namespace {
@@ -12,125 +11,54 @@ namespace {
 using pc::kbd::Key;
 namespace kbd = pc::kbd;
 
-constexpr int NONE = -1;  // the keyboard stores nothing for the combination
+using pc::keys::PhysicalKey;
+using pc::keys::TypingKey;
 
-// The buffer words (scan << 8 | char) of one physical key.
-struct KeyWords {
-  int plain, shift, ctrl, alt;
-};
+constexpr bool GREY = true, MAIN = false;
+constexpr uint8_t ESC = 0x01, TAB = 0x0F;
+// Scripts run with Num Lock on, as the BIOS starts: the keypad keys give their digits.
+constexpr bool SCRIPT_NUM_LOCK = true;
 
 struct NamedKey {
   const char* name;
-  KeyWords words;
+  uint8_t make;
+  bool grey;
 };
 
-// Keys named in <...>. Grey keys carry the enhanced keyboard's E0h; keypad digits are those of
-// Num Lock on.
-constexpr std::array<NamedKey, 46> NAMED_KEYS = {{
-    {"Enter", {0x1C0D, 0x1C0D, 0x1C0A, 0x1CF0}},  {"Esc", {0x011B, 0x011B, 0x011B, 0x01F0}},
-    {"Tab", {0x0F09, 0x0F00, 0x9400, 0xA500}},    {"BS", {0x0E08, 0x0E08, 0x0E7F, 0x0EF0}},
-    {"Space", {0x3920, 0x3920, 0x3920, 0x3920}},  {"Ins", {0x52E0, 0x52E0, 0x92E0, 0xA200}},
-    {"Del", {0x53E0, 0x53E0, 0x93E0, 0xA300}},    {"Home", {0x47E0, 0x47E0, 0x77E0, 0x9700}},
-    {"End", {0x4FE0, 0x4FE0, 0x75E0, 0x9F00}},    {"PgUp", {0x49E0, 0x49E0, 0x84E0, 0x9900}},
-    {"PgDn", {0x51E0, 0x51E0, 0x76E0, 0xA100}},   {"Up", {0x48E0, 0x48E0, 0x8DE0, 0x9800}},
-    {"Down", {0x50E0, 0x50E0, 0x91E0, 0xA000}},   {"Left", {0x4BE0, 0x4BE0, 0x73E0, 0x9B00}},
-    {"Right", {0x4DE0, 0x4DE0, 0x74E0, 0x9D00}},  {"F1", {0x3B00, 0x5400, 0x5E00, 0x6800}},
-    {"F2", {0x3C00, 0x5500, 0x5F00, 0x6900}},     {"F3", {0x3D00, 0x5600, 0x6000, 0x6A00}},
-    {"F4", {0x3E00, 0x5700, 0x6100, 0x6B00}},     {"F5", {0x3F00, 0x5800, 0x6200, 0x6C00}},
-    {"F6", {0x4000, 0x5900, 0x6300, 0x6D00}},     {"F7", {0x4100, 0x5A00, 0x6400, 0x6E00}},
-    {"F8", {0x4200, 0x5B00, 0x6500, 0x6F00}},     {"F9", {0x4300, 0x5C00, 0x6600, 0x7000}},
-    {"F10", {0x4400, 0x5D00, 0x6700, 0x7100}},    {"F11", {0x8500, 0x8700, 0x8900, 0x8B00}},
-    {"F12", {0x8600, 0x8800, 0x8A00, 0x8C00}},    {"KPEnter", {0xE00D, 0xE00D, 0xE00A, 0xA600}},
-    {"KP7", {0x4737, 0x4700, 0x7700, NONE}},      {"KP8", {0x4838, 0x4800, 0x8D00, NONE}},
-    {"KP9", {0x4939, 0x4900, 0x8400, NONE}},      {"KP4", {0x4B34, 0x4B00, 0x7300, NONE}},
-    {"KP5", {0x4C35, 0x4CF0, 0x8F00, NONE}},      {"KP6", {0x4D36, 0x4D00, 0x7400, NONE}},
-    {"KP1", {0x4F31, 0x4F00, 0x7500, NONE}},      {"KP2", {0x5032, 0x5000, 0x9100, NONE}},
-    {"KP3", {0x5133, 0x5100, 0x7600, NONE}},      {"KP0", {0x5230, 0x5200, 0x9200, NONE}},
-    {"KP.", {0x532E, 0x5300, 0x9300, NONE}},      {"KP-", {0x4A2D, 0x4A2D, 0x8E00, 0x4AF0}},
-    {"KP+", {0x4E2B, 0x4E2B, 0x9000, 0x4EF0}},    {"KP*", {0x372A, 0x372A, 0x9600, 0x37F0}},
-    {"KP/", {0xE02F, 0xE02F, 0x9500, 0xA400}},    {"Backspace", {0x0E08, 0x0E08, 0x0E7F, 0x0EF0}},
-    {"Escape", {0x011B, 0x011B, 0x011B, 0x01F0}}, {"PageUp", {0x49E0, 0x49E0, 0x84E0, 0x9900}},
-}};
-
-// Non-letter keys of the main block on the US layout: scan, the two characters, Ctrl and Alt.
-struct SymbolKey {
-  uint8_t scan;
-  char plain, shifted;
-  int ctrl, alt;
+// Keys named in <...>, by their key in the keyboard's table; the printer writes these names.
+constexpr NamedKey NAMED_KEYS[] = {
+    {"Enter", 0x1C, MAIN},   {"Esc", 0x01, MAIN},    {"Tab", 0x0F, MAIN},    {"BS", 0x0E, MAIN},
+    {"Space", 0x39, MAIN},   {"Ins", 0x52, GREY},    {"Del", 0x53, GREY},    {"Home", 0x47, GREY},
+    {"End", 0x4F, GREY},     {"PgUp", 0x49, GREY},   {"PgDn", 0x51, GREY},   {"Up", 0x48, GREY},
+    {"Down", 0x50, GREY},    {"Left", 0x4B, GREY},   {"Right", 0x4D, GREY},  {"F1", 0x3B, MAIN},
+    {"F2", 0x3C, MAIN},      {"F3", 0x3D, MAIN},     {"F4", 0x3E, MAIN},     {"F5", 0x3F, MAIN},
+    {"F6", 0x40, MAIN},      {"F7", 0x41, MAIN},     {"F8", 0x42, MAIN},     {"F9", 0x43, MAIN},
+    {"F10", 0x44, MAIN},     {"F11", 0x57, MAIN},    {"F12", 0x58, MAIN},    {"KPEnter", 0x1C, GREY},
+    {"KP7", 0x47, MAIN},     {"KP8", 0x48, MAIN},    {"KP9", 0x49, MAIN},    {"KP4", 0x4B, MAIN},
+    {"KP5", 0x4C, MAIN},     {"KP6", 0x4D, MAIN},    {"KP1", 0x4F, MAIN},    {"KP2", 0x50, MAIN},
+    {"KP3", 0x51, MAIN},     {"KP0", 0x52, MAIN},    {"KP.", 0x53, MAIN},    {"KP-", 0x4A, MAIN},
+    {"KP+", 0x4E, MAIN},     {"KP*", 0x37, MAIN},    {"KP/", 0x35, GREY},
 };
+// Other names the parser takes for the same keys.
+constexpr NamedKey ALIASES[] = {{"Backspace", 0x0E, MAIN}, {"Escape", 0x01, MAIN}, {"PageUp", 0x49, GREY}};
 
-constexpr std::array<SymbolKey, 22> SYMBOL_KEYS = {{
-    {0x02, '1', '!', NONE, 0x7800},   {0x03, '2', '@', 0x0300, 0x7900}, {0x04, '3', '#', NONE, 0x7A00},
-    {0x05, '4', '$', NONE, 0x7B00},   {0x06, '5', '%', NONE, 0x7C00},   {0x07, '6', '^', 0x071E, 0x7D00},
-    {0x08, '7', '&', NONE, 0x7E00},   {0x09, '8', '*', NONE, 0x7F00},   {0x0A, '9', '(', NONE, 0x8000},
-    {0x0B, '0', ')', NONE, 0x8100},   {0x0C, '-', '_', 0x0C1F, 0x8200}, {0x0D, '=', '+', NONE, 0x8300},
-    {0x29, '`', '~', NONE, 0x29F0},   {0x1A, '[', '{', 0x1A1B, 0x1AF0}, {0x1B, ']', '}', 0x1B1D, 0x1BF0},
-    {0x2B, '\\', '|', 0x2B1C, 0x2BF0}, {0x27, ';', ':', NONE, 0x27F0},  {0x28, '\'', '"', NONE, 0x28F0},
-    {0x33, ',', '<', NONE, 0x33F0},   {0x34, '.', '>', NONE, 0x34F0},   {0x35, '/', '?', NONE, 0x35F0},
-    {0x39, ' ', ' ', 0x3920, 0x3920},
-}};
+const PhysicalKey& keyOf(const NamedKey& named) { return *pc::keys::findKey(named.make, named.grey); }
 
-// Scan codes of the letter keys, a to z.
-constexpr std::array<uint8_t, 26> LETTER_SCANS = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                                  0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                                  0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-
-
-const KeyWords& namedKey(std::string_view name) {
-  for (const NamedKey& k : NAMED_KEYS)
-    if (k.name == name) return k.words;
-  return NAMED_KEYS[0].words;
-}
-
-int word(uint8_t scan, uint8_t ch) { return scan << 8 | ch; }
-
-// The key that types a character, and whether that character is its shifted one.
-struct CharKey {
-  KeyWords words;
-  bool shifted = false;
-  bool letter = false;
-};
-
-KeyWords latinLetterKey(int index) {
-  uint8_t scan = LETTER_SCANS[index];
-  return {word(scan, uint8_t('a' + index)), word(scan, uint8_t('A' + index)), word(scan, uint8_t(1 + index)),
-          word(scan, 0)};
-}
-
-std::optional<CharKey> keyForChar(uint8_t ch) {
-  if (ch >= 'a' && ch <= 'z') return CharKey{latinLetterKey(ch - 'a'), false, true};
-  if (ch >= 'A' && ch <= 'Z') return CharKey{latinLetterKey(ch - 'A'), true, true};
-  for (const SymbolKey& k : SYMBOL_KEYS) {
-    if (ch != uint8_t(k.plain) && ch != uint8_t(k.shifted)) continue;
-    KeyWords w{word(k.scan, uint8_t(k.plain)), word(k.scan, uint8_t(k.shifted)), k.ctrl, k.alt};
-    return CharKey{w, ch == uint8_t(k.shifted) && k.plain != k.shifted, false};
-  }
-  for (const pc::layout::CyrillicKey& k : pc::layout::RUSSIAN) {
-    if (ch != k.lower && ch != k.upper) continue;
-    // Ctrl and Alt go by the physical key, which is the Latin one at the same place.
-    KeyWords latin{NONE, NONE, NONE, NONE};
-    for (int i = 0; i < 26; i++)
-      if (LETTER_SCANS[i] == k.make) latin = latinLetterKey(i);
-    for (const SymbolKey& s : SYMBOL_KEYS)
-      if (s.scan == k.make) latin = {NONE, NONE, s.ctrl, s.alt};
-    // р and Ё are the enhanced keyboard's marker codes: they come with scan 0, as typed on the keypad.
-    int lower = k.lower == 0xE0 ? word(0, 0xE0) : word(k.make, k.lower);
-    int upper = k.upper == 0xF0 ? word(0, 0xF0) : word(k.make, k.upper);
-    return CharKey{{lower, upper, latin.ctrl, latin.alt}, ch == k.upper, true};
-  }
-  if (ch == pc::layout::NUMERO_SIGN) return CharKey{{word(0x04, '3'), word(0x04, pc::layout::NUMERO_SIGN), NONE, 0x7A00}, true, false};
-  return std::nullopt;
-}
+constexpr const char* NO_CODE = "the keyboard gives no code for this combination";
+constexpr const char* NO_KEY_FOR_PREFIX = "no key gives this character, so it cannot take C- or A-";
 
 struct Prefixes {
   bool shift = false, rightShift = false, ctrl = false, alt = false, scrollHeld = false;
   bool any() const { return shift || rightShift || ctrl || alt || scrollHeld; }
+  bool shiftHeld() const { return shift || rightShift; }
 };
 
-// Shift flags of a key pressed with these prefixes.
-void applyPrefixFlags(Key& key, const Prefixes& p, bool caps) {
+// A key pressed with these prefixes: its word and the shift flags it comes with.
+Key pressed(int word, const Prefixes& p, bool caps) {
+  Key key;
+  key.ch = pc::keys::charOf(word);
+  key.scan = pc::keys::scanOf(word);
   key.shift = kbd::NUM_ON | (caps ? kbd::CAPS_ON : 0);
-  key.shift2 = 0;
   if (p.shift) key.shift |= kbd::LEFT_SHIFT;
   if (p.rightShift) key.shift |= kbd::RIGHT_SHIFT;
   if (p.ctrl) {
@@ -142,20 +70,42 @@ void applyPrefixFlags(Key& key, const Prefixes& p, bool caps) {
     key.shift2 |= kbd::LEFT_ALT_HELD;
   }
   if (p.scrollHeld) key.shift2 |= kbd::SCROLL_HELD;
+  return key;
 }
 
-// The pair a key gives: Alt over Ctrl over Shift.
-int chooseWord(const KeyWords& w, const Prefixes& p, bool shiftColumn) {
-  if (p.alt) return w.alt;
-  if (p.ctrl) return w.ctrl;
-  return shiftColumn ? w.shift : w.plain;
+// What a script's key gives: the key, or why the keyboard gives nothing.
+struct Press {
+  std::optional<Key> key;
+  const char* refusal = nullptr;
+};
+
+Press press(int word, const Prefixes& p, bool caps) {
+  if (word == pc::keys::NONE) return {std::nullopt, NO_CODE};
+  return {pressed(word, p, caps)};
 }
 
-Key keyOf(int w, const Key& flags) {
-  Key k = flags;
-  k.ch = uint8_t(w & 0xFF);
-  k.scan = uint8_t(w >> 8);
-  return k;
+Press namedPress(const PhysicalKey& key, const Prefixes& p, bool caps) {
+  bool shiftWord = pc::keys::givesShiftWord(key, p.shiftHeld(), caps, SCRIPT_NUM_LOCK);
+  return press(pc::keys::wordIn(key.words, pc::keys::columnOf(shiftWord, p.ctrl, p.alt)), p, caps);
+}
+
+// A character typed with prefixes. Its key's Shift comes with it: "A" is Shift and A. Caps Lock
+// reverses that for letters: a lower-case letter then needs Shift. With Ctrl or Alt a letter
+// names its key, whatever its case: <C-b> is Ctrl-B, Shift only with S-.
+Press charPress(uint8_t code, const Prefixes& p, bool caps) {
+  std::optional<TypingKey> typing = pc::keys::keyTyping(code);
+  if (!typing) {
+    // No key types it: it comes from Alt and the keypad.
+    if (p.ctrl || p.alt) return {std::nullopt, NO_KEY_FOR_PREFIX};
+    return {pressed(pc::keys::word(0, code), p, caps)};
+  }
+  bool impliedShift = typing->letter ? typing->needsShift != caps : typing->needsShift;
+  if (typing->letter && (p.ctrl || p.alt)) impliedShift = false;
+  Prefixes held = p;
+  if (impliedShift && !p.shiftHeld()) held.shift = true;
+  bool shiftWord = typing->letter ? held.shiftHeld() != caps : held.shiftHeld();
+  return press(pc::keys::wordIn(pc::keys::layoutWords(*typing), pc::keys::columnOf(shiftWord, held.ctrl, held.alt)),
+               held, caps);
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
@@ -167,6 +117,55 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     if (x != y) return false;
   }
   return true;
+}
+
+// What the notation holds of a key: its word, the Shift, Ctrl and Alt held, Scroll Lock held.
+bool sameInNotation(const Key& a, const Key& b) {
+  constexpr uint8_t HELD = kbd::LEFT_SHIFT | kbd::RIGHT_SHIFT | kbd::CTRL | kbd::ALT;
+  return a.ch == b.ch && a.scan == b.scan && (a.shift & HELD) == (b.shift & HELD) &&
+         (a.shift2 & kbd::SCROLL_HELD) == (b.shift2 & kbd::SCROLL_HELD);
+}
+
+Prefixes prefixesOf(const Key& key) {
+  Prefixes p;
+  p.shift = key.shift & kbd::LEFT_SHIFT;
+  p.rightShift = key.shift & kbd::RIGHT_SHIFT;
+  p.ctrl = key.shift & kbd::CTRL;
+  p.alt = key.shift & kbd::ALT;
+  p.scrollHeld = key.shift2 & kbd::SCROLL_HELD;
+  return p;
+}
+
+std::string prefixText(const Prefixes& p) {
+  std::string text;
+  if (p.ctrl) text += "C-";
+  if (p.alt) text += "A-";
+  if (p.shift) text += "S-";
+  if (p.rightShift) text += "RS-";
+  if (p.scrollHeld) text += "SL-";
+  return text;
+}
+
+// A character as a script writes it (UTF-8); empty for those it cannot hold (the controls).
+std::string scriptChar(uint8_t code) {
+  char32_t ch = pc::cp866::toUnicode(code);
+  if (ch < 0x20 || ch == 0x7F || pc::cp866::fromUnicode(ch) != code) return {};
+  std::string text;
+  pc::cp866::appendUtf8(text, ch);
+  return text;
+}
+
+std::string hexByte(uint8_t byte) {
+  constexpr char DIGITS[] = "0123456789ABCDEF";
+  return {DIGITS[byte >> 4], DIGITS[byte & 0xF]};
+}
+
+const NamedKey* findName(std::string_view name) {
+  for (const NamedKey& k : NAMED_KEYS)
+    if (equalsIgnoringCase(name, k.name)) return &k;
+  for (const NamedKey& k : ALIASES)
+    if (equalsIgnoringCase(name, k.name)) return &k;
+  return nullptr;
 }
 
 class Parser {
@@ -260,8 +259,8 @@ class Parser {
   // A character written in the script, or the single-character key of a tag.
   void typeCharacter(size_t where, char32_t ch, const Prefixes& p) {
     if (ch == INVALID) return failAt(where, "the script is not valid UTF-8");
-    if (ch == U'\t') return typeNamed(where, namedKey("Tab"), p);
-    if (ch == 0x1B) return typeNamed(where, namedKey("Esc"), p);
+    if (ch == U'\t') return typeNamed(where, *pc::keys::findKey(TAB, MAIN), p);
+    if (ch == 0x1B) return typeNamed(where, *pc::keys::findKey(ESC, MAIN), p);
     if (ch < 0x20 || ch == 0x7F) return failAt(where, "a control character cannot be typed; use <raw:CC:SS>");
     int code = pc::cp866::fromUnicode(ch);
     if (code < 0) {
@@ -272,35 +271,13 @@ class Parser {
     typeChar(where, uint8_t(code), p);
   }
 
-  void typeChar(size_t where, uint8_t code, const Prefixes& p) {
-    std::optional<CharKey> key = keyForChar(code);
-    Key flags;
-    if (!key) {
-      // No key types it: it comes from Alt and the keypad.
-      if (p.ctrl || p.alt) return failAt(where, "no key gives this character, so it cannot take C- or A-");
-      applyPrefixFlags(flags, p, caps_);
-      return addKey(keyOf(word(0, code), flags));
-    }
-    // Caps Lock reverses Shift for letters: a lower-case letter then needs Shift. With Ctrl or
-    // Alt a letter names its key, whatever its case: <C-b> is Ctrl-B, Shift only with S-.
-    bool impliedShift = key->letter ? key->shifted != caps_ : key->shifted;
-    if (key->letter && (p.ctrl || p.alt)) impliedShift = false;
-    Prefixes held = p;
-    if (impliedShift && !p.shift && !p.rightShift) held.shift = true;
-    bool shiftHeld = held.shift || held.rightShift;
-    bool shiftColumn = key->letter ? shiftHeld != caps_ : shiftHeld;
-    int w = chooseWord(key->words, held, shiftColumn);
-    if (w == NONE) return failAt(where, "the keyboard gives no code for this combination");
-    applyPrefixFlags(flags, held, caps_);
-    addKey(keyOf(w, flags));
-  }
+  void typeChar(size_t where, uint8_t code, const Prefixes& p) { add(where, charPress(code, p, caps_)); }
 
-  void typeNamed(size_t where, const KeyWords& words, const Prefixes& p) {
-    int w = chooseWord(words, p, p.shift || p.rightShift);
-    if (w == NONE) return failAt(where, "the keyboard gives no code for this combination");
-    Key flags;
-    applyPrefixFlags(flags, p, caps_);
-    addKey(keyOf(w, flags));
+  void typeNamed(size_t where, const PhysicalKey& key, const Prefixes& p) { add(where, namedPress(key, p, caps_)); }
+
+  void add(size_t where, const Press& press) {
+    if (!press.key) return failAt(where, press.refusal);
+    addKey(*press.key);
   }
 
   static bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
@@ -351,8 +328,7 @@ class Parser {
       if (p.any()) return failAt(open, "prefixes are not allowed in \"<" + content + ">\"");
       return burstMark(open, rest == "burst");
     }
-    for (const NamedKey& k : NAMED_KEYS)
-      if (equalsIgnoringCase(rest, k.name)) return typeNamed(open, k.words, p);
+    if (const NamedKey* named = findName(rest)) return typeNamed(open, keyOf(*named), p);
     failAt(open, "unknown key \"" + std::string(rest) + "\"");
   }
 
@@ -398,9 +374,7 @@ class Parser {
       scan = number(parts[1], 16, 0xFF);
     }
     if (!ch || !scan) return failAt(where, "<raw:CC:SS> wants two hex bytes");
-    Key flags;
-    applyPrefixFlags(flags, p, caps_);
-    addKey(keyOf(word(uint8_t(*scan), uint8_t(*ch)), flags));
+    addKey(pressed(pc::keys::word(uint8_t(*scan), uint8_t(*ch)), p, caps_));
   }
 
   void command(size_t where, std::string_view keyword, std::string_view args, const std::string& content) {
@@ -421,9 +395,7 @@ class Parser {
     if (keyword == "alt") {
       std::vector<long long> n = numbers(1, 1, 255);
       if (n.empty()) return failAt(where, "<alt:N> wants a character code from 1 to 255");
-      Key flags;
-      applyPrefixFlags(flags, Prefixes{}, caps_);
-      return addKey(keyOf(word(0, uint8_t(n[0])), flags));
+      return addKey(pressed(pc::keys::word(0, uint8_t(n[0])), Prefixes{}, caps_));
     }
     if (keyword == "caps") {
       if (args != "on" && args != "off") return failAt(where, "<caps:on> or <caps:off>");
@@ -468,5 +440,80 @@ class Parser {
 }  // namespace
 
 ScriptResult parseKeyScript(std::string_view utf8) { return Parser(utf8).run(); }
+
+namespace {
+
+// The spellings of a key, most readable first. Each is taken only when the parser would give
+// the key back from it.
+using Spelling = std::optional<std::string>;
+
+std::string tag(const Prefixes& p, std::string_view name) { return "<" + prefixText(p) + std::string(name) + ">"; }
+
+bool gives(const Press& press, const Key& key) { return press.key && sameInNotation(*press.key, key); }
+
+// Typed text: the character alone.
+Spelling asText(const Key& key, bool caps) {
+  std::string ch = scriptChar(key.ch);
+  if (ch.empty() || !gives(charPress(key.ch, Prefixes{}, caps), key)) return std::nullopt;
+  return key.ch == '<' ? "<<" : ch;
+}
+
+Spelling asNamedKey(const Key& key, const Prefixes& p, bool caps) {
+  for (const NamedKey& named : NAMED_KEYS)
+    if (gives(namedPress(keyOf(named), p, caps), key)) return tag(p, named.name);
+  return std::nullopt;
+}
+
+// The character with prefixes. The Shift the character brings is not written: <SL-*>, not <SL-S-*>.
+Spelling asCharacterTag(const Key& key, const Prefixes& p, bool caps) {
+  std::string ch = scriptChar(key.ch);
+  if (ch.empty()) return std::nullopt;
+  Prefixes unshifted = p;
+  unshifted.shift = false;
+  if (p.shift && gives(charPress(key.ch, unshifted, caps), key)) return tag(unshifted, ch);
+  if (gives(charPress(key.ch, p, caps), key)) return tag(p, ch);
+  return std::nullopt;
+}
+
+// Ctrl and Alt combinations, by the character of the key on the US layout: <C-a>, <A-[>.
+Spelling asKeyOfCharacter(const Key& key, const Prefixes& p, bool caps) {
+  const PhysicalKey* physical = pc::keys::findKey(key.scan, MAIN);
+  if (!physical || (physical->kind != pc::keys::Kind::Letter && physical->kind != pc::keys::Kind::Symbol))
+    return std::nullopt;
+  uint8_t usChar = pc::keys::charOf(physical->words.normal);
+  if (!gives(charPress(usChar, p, caps), key)) return std::nullopt;
+  return tag(p, scriptChar(usChar));
+}
+
+Spelling asAltEntry(const Key& key, bool caps) {
+  if (key.scan != 0 || key.ch == 0 || !gives(press(pc::keys::word(0, key.ch), Prefixes{}, caps), key))
+    return std::nullopt;
+  return "<alt:" + std::to_string(key.ch) + ">";
+}
+
+}  // namespace
+
+std::string keyNotation(const Key& key) {
+  const bool caps = key.shift & kbd::CAPS_ON;
+  const Prefixes p = prefixesOf(key);
+  if (Spelling s = asText(key, caps)) return *s;
+  if (Spelling s = asNamedKey(key, p, caps)) return *s;
+  if (Spelling s = asCharacterTag(key, p, caps)) return *s;
+  if (Spelling s = asKeyOfCharacter(key, p, caps)) return *s;
+  if (Spelling s = asAltEntry(key, caps)) return *s;
+  return tag(p, "raw:" + hexByte(key.ch) + ":" + hexByte(key.scan));
+}
+
+std::string keysNotation(std::span<const Key> keys) {
+  std::string script;
+  bool caps = false;
+  for (const Key& key : keys) {
+    bool keyCaps = key.shift & kbd::CAPS_ON;
+    if (keyCaps != caps) script += keyCaps ? "<caps:on>" : "<caps:off>";
+    caps = keyCaps;
+    script += keyNotation(key);
+  }
+  return script;
+}
 
 }  // namespace headless

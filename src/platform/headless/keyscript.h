@@ -10,6 +10,7 @@
 // <drag:C1,R1,C2,R2> <rdrag:C1,R1,C2,R2> <both:C,R> <hold:C,R,MS>.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,5 +36,15 @@ struct ScriptResult {
 };
 
 ScriptResult parseKeyScript(std::string_view utf8);
+
+// A key written in the notation above, so that parsing it gives the key back: "a", "<<",
+// "<C-S-F5>", "<A-x>", "<alt:97>", and <raw:CC:SS> with its prefixes where nothing better exists.
+// The key is read as typed with the Caps Lock state of its flags. The notation holds which
+// Shift, Ctrl and Alt were held and Scroll Lock held; not the lock states, nor the side of Ctrl
+// and Alt, so those are left out.
+std::string keyNotation(const pc::kbd::Key& key);
+// Keys as a script: <caps:on> and <caps:off> where their Caps Lock state changes (a script starts
+// with it off).
+std::string keysNotation(std::span<const pc::kbd::Key> keys);
 
 }  // namespace headless

@@ -1,7 +1,7 @@
 // Keys of an enhanced PC keyboard and the (character, scan code) pairs its BIOS stores for them.
 // A terminal reports characters and sequences; the decoder turns them into a KeyStroke (which
 // key, which modifiers, which character it produced) and biosPair gives what the BIOS would have
-// put into its buffer for that key.
+// put into its buffer for that key, from the keyboard's table in pckeys.h.
 #pragma once
 #include <cstdint>
 #include <optional>

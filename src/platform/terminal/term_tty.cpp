@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "machine.h"
+#include "rescue.h"
 #include "term_decoder.h"
 
 namespace terminal {
@@ -80,8 +82,12 @@ void onContinue(int) {
   wake();
 }
 
+// A fault ends the editor: what was typed goes to the recovery files first (the save is
+// async-signal-safe), then the terminal is put back and the report says where they are.
 void onFatal(int sig) {
+  pc::runEmergencySave();
   restoreNow();
+  pc::rescue::printReport();
   signal(sig, SIG_DFL);
   raise(sig);
 }

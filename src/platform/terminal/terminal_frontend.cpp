@@ -10,6 +10,7 @@
 #include "machine.h"
 #include "mouse.h"
 #include "process.h"
+#include "rescue.h"
 #include "term_frame.h"
 #include "video.h"
 
@@ -213,8 +214,11 @@ void TerminalFrontEnd::serviceSignals() {
 void TerminalFrontEnd::terminalGone() {
   gone_ = true;
   tty_.leave();
-  pc::runEmergencySave();
-  throw pc::MachineHalt{1};
+  // Exit code 1 says the text was saved: only when every modified text reached a recovery file;
+  // 3 (changes discarded) otherwise. Where they went is told after the terminal is restored.
+  const bool saved = pc::runEmergencySave();
+  pc::rescue::printReport();
+  throw pc::MachineHalt{saved ? 1 : 3};
 }
 
 bool TerminalFrontEnd::readInput(int timeoutMs) {

@@ -1,0 +1,107 @@
+#include "files/recovery_file.h"
+
+#include <cstring>
+
+#include "blocks/mappings.h"
+#include "core/linestore.h"
+#include "cp866.h"
+#include "heap.h"
+#include "rescue.h"
+#include "screen/message.h"
+#include "screen/output.h"
+
+namespace {
+
+constexpr int TEXT_LEVELS = 17;  // the outermost text and up to 16 nested ones
+
+// What each text level needs to write its recovery file without allocating. The places are
+// prepared into the copy not in use and then switched to, so that a signal that comes while
+// they are prepared finds a whole set.
+struct RecoverySlot {
+  volatile bool prepared = false;
+  ShortStr<63> preparedFor;
+  pc::rescue::Places places[2];
+  volatile int current = 0;
+  pc::rescue::Written written;  // this text's recovery file of this run, replaced by later ones
+  const pc::rescue::Places& ready() const { return places[current]; }
+};
+
+RecoverySlot slots[TEXT_LEVELS];
+
+RecoverySlot& slotOf(const EditorState& text) { return slots[text.depth < TEXT_LEVELS ? text.depth : 0]; }
+
+// Lines go out in pieces of this size: no allocation, little stack.
+constexpr size_t CHUNK = 8192;
+
+// The text as saving writes it (trailing blanks removed, colour codes unchanged, code page 1251
+// when it came in it, its own line ends), read through the text's own line table.
+bool writeText(const EditorState& text, pc::rescue::File& file) {
+  const uint32_t* table = lineTableOf(text);
+  if (!table) return false;
+  const char* lineEnd = text.lfLineEnds ? "\n" : "\r\n";
+  const size_t lineEndSize = text.lfLineEnds ? 1 : 2;
+  char chunk[CHUNK];
+  size_t used = 0;
+  for (int n = 1; n <= text.lineCount && n <= text.maxLines; n++) {
+    const uint8_t* line = pc::heap::pointer(table[n]);
+    int length = line ? line[0] : 0;
+    while (length > 0 && line[length] == ' ') length--;
+    if (used + length + lineEndSize > CHUNK) {
+      if (!pc::rescue::write(file, chunk, used)) return false;
+      used = 0;
+    }
+    for (int p = 1; p <= length; p++) chunk[used++] = static_cast<char>(text.convertTo1251 ? to1251(line[p]) : line[p]);
+    std::memcpy(chunk + used, lineEnd, lineEndSize);
+    used += lineEndSize;
+  }
+  return pc::rescue::write(file, chunk, used);
+}
+
+bool sameName(const ShortStr<63>& a, const ShortStr<63>& b) { return a.view() == b.view(); }
+
+}  // namespace
+
+void prepareRecoveryFile(const EditorState& text) {
+  RecoverySlot& slot = slotOf(text);
+  if (slot.prepared && sameName(slot.preparedFor, text.fileName)) return;
+  const int next = 1 - slot.current;
+  pc::rescue::preparePlaces(text.fileName.view(), slot.places[next]);
+  slot.preparedFor = text.fileName;
+  slot.written.valid = false;  // a file under another name is not this one's to replace
+  slot.current = next;
+  slot.prepared = true;
+}
+
+const char* writeRecoveryFile(const EditorState& text) {
+  RecoverySlot& slot = slotOf(text);
+  if (!slot.prepared || text.lineCount < 1) return nullptr;
+  const pc::rescue::Places& places = slot.ready();
+  for (int p = 0; p < places.count; p++) {
+    pc::rescue::File file;
+    if (!pc::rescue::create(places, p, file)) continue;
+    if (!writeText(text, file)) {
+      pc::rescue::discard(file);
+      continue;
+    }
+    if (pc::rescue::finish(file, slot.written)) return slot.written.path;
+  }
+  return nullptr;
+}
+
+const char* recoveryTextPath(const EditorState& text) { return slotOf(text).ready().text; }
+
+void saveToRecoveryFile() {
+  prepareRecoveryFile(ed);
+  const char* path = writeRecoveryFile(ed);
+  if (!path) {
+    showMessage(cp("Файл восстановления не записан!\a"), MESSAGE_ERROR);
+    return;
+  }
+  showMessage(cp("Текст записан в файл восстановления ") + pc::cp866::fromUtf8(path));
+}
+
+std::string newerRecoveryFile() {
+  if (!ed.diskStamp.known) return "";
+  prepareRecoveryFile(ed);
+  return pc::rescue::newestAfter(slotOf(ed).ready(), ed.diskStamp.modifiedNs);
+}
