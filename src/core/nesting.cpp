@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "blocks/mappings.h"
 #include "core/filestack.h"
 #include "core/linestore.h"
 #include "core/stages.h"
 #include "core/state.h"
+#include "cp866.h"
+#include "datafolder.h"
 #include "dos.h"
 #include "files/channel.h"
 #include "files/load.h"
@@ -47,9 +51,11 @@ std::string helpFileName() {
     closeChannel(channel);
     return std::string(HELP_FILE);
   }
-  std::string shipped = pc::shippedDataFile(HELP_FILE);
+  const std::optional<std::string> folder = pc::dataFolder();
+  if (!folder) return {};
   // A name the text cannot hold is no name to open.
-  if (shipped.size() > 63) return {};
+  const std::string shipped = pc::cp866::fromUtf8(*folder + "/" + std::string(HELP_FILE));
+  if (shipped.size() > 63 || !pc::dos::exists(shipped)) return {};
   return shipped;
 }
 
@@ -72,24 +78,26 @@ bool lineIn1251(const LineStr& s) {
   return lowCyrillic866 <= highCyrillic1251;
 }
 
+// A level whose text could not be set up is left at once. The line store's message would be
+// cleared by the redraw of the enclosing text: it is shown again to wait until it is read.
+void leaveFailedLevel() {
+  popFile();
+  showMessage(cp("НЕ ХВАТАЕТ ПАМЯТИ!\a"), MESSAGE_ERROR);
+  ed.failFlag = 15;
+}
+
 }  // namespace
 
 void startNestedText() {
   keepScreenOnPageOne();
   ed.modified = 0;
   allocateLineTable();
-  if (ed.failFlag > 0) {
-    popFile();
-    return;
-  }
+  if (ed.failFlag > 0) return leaveFailedLevel();
   resetFileState();
   // The margin belongs to the text, as at start-up: the loader takes it from the new text.
   ed.formatWidth = 0;
   loadTextFile();
-  if (ed.failFlag > 0) {
-    popFile();
-    return;
-  }
+  if (ed.failFlag > 0) return leaveFailedLevel();
   setStartingView();
   ed.drawnTopLine = -1;
 }

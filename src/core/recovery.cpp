@@ -4,6 +4,9 @@
 // handlers too: it only uses what prepareRecoveryFile made ready and async-signal-safe calls.
 #include "core/recovery.h"
 
+#include <cstring>
+
+#include "core/filestack.h"
 #include "core/state.h"
 #include "files/recovery_file.h"
 #include "rescue.h"
@@ -38,6 +41,16 @@ bool rescueText(const EditorState& text) {
 }  // namespace
 
 bool emergencySave() {
-  // Suspended texts are kept by the file stack; the current text is in ed.
-  return rescueText(ed);
+  // The current text first, then the suspended ones from the innermost out; each was prepared
+  // while it was the current one. A copy of the state was taken with the depth already raised
+  // for the level it opened: its own level is one less. The copy goes to static storage, not to
+  // the stack, which may be a signal handler's small one.
+  static EditorState suspended;
+  bool all = rescueText(ed);
+  for (int d = ed.depth; d >= 1; d--) {
+    std::memcpy(&suspended, &suspendedText(d), sizeof suspended);
+    suspended.depth = static_cast<uint8_t>(d - 1);
+    all = rescueText(suspended) && all;
+  }
+  return all;
 }

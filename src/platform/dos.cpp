@@ -1,6 +1,5 @@
 #include "dos.h"
 
-#include <filesystem>
 #include <fcntl.h>
 #include <libgen.h>
 #include <sys/stat.h>
@@ -507,18 +506,3 @@ void pc::internal::resetDos() {
   }
 }
 
-namespace pc {
-
-std::string shippedDataFile(std::string_view name) {
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return {};
-  const std::filesystem::path folder = program.parent_path();
-  for (const std::filesystem::path& candidate :
-       {folder.parent_path() / "share" / "zolten" / name, folder / name}) {
-    if (std::filesystem::is_regular_file(candidate, error)) return candidate.lexically_normal().string();
-  }
-  return {};
-}
-
-}  // namespace pc

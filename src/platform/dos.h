@@ -76,11 +76,3 @@ std::string commandInterpreter();  // $COMSPEC, else $SHELL, else /bin/sh (code 
 
 }  // namespace pc::dos
 
-namespace pc {
-
-// Where a data file the editor ships (the help text) is found beside the program: in the data
-// folder of an installed program (<prefix>/share/zolten, beside <prefix>/bin), else in the
-// program's own folder (the build tree). A DOS name of the file, or empty when it is in neither.
-std::string shippedDataFile(std::string_view name);
-
-}  // namespace pc

@@ -1,6 +1,7 @@
 // A run-time failure in the middle of a run becomes the failure dialogue, which offers to save.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -92,6 +93,38 @@ TEST_F(FailureDialogue, AFailureInTheDialogueEndsWithItsNumber) {
 
 TEST_F(FailureDialogue, UnmodifiedTextEndsWithItsExitStatus) {
   EXPECT_EQ(runWithFailure({203}, false), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The dialogue walks the chain of nested texts from the innermost out: here the second question
+// is declined, so the second innermost text is the one left unsaved.
+TEST_F(FailureDialogue, EveryNestedTextIsOfferedInnermostFirst) {
+  writeFile(file, "hello\r\n");
+  failures = {204};
+  pc::setVector(0x1C, failingHook);
+  FakeFrontEnd& fe = machine.fe;
+  fe.key('x', 0x2D);
+  for (auto [letter, scan] : {std::pair{'a', 0x1E}, {'b', 0x30}, {'c', 0x2E}}) {
+    fe.key(0, 0x6B);  // Alt-F4: edit another file
+    fe.key(letter, scan);
+    fe.key(0x0D, 0x1C);
+    fe.key('x', 0x2D);
+  }
+  fe.wait(200);
+  for (uint8_t answer : {'1', '0', '1', '1'}) fe.key(answer, answer == '0' ? 0x0B : 0x02);
+  // The nested names are relative: the texts are made in the test's folder.
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  const int code = runEditor({file});
+  std::filesystem::current_path(before);
+  EXPECT_EQ(code, 3);
+  EXPECT_EQ(readFile(dir + "/c"), "x\r\n");
+  EXPECT_NE(readFile(dir + "/b"), "x\r\n");
+  EXPECT_EQ(readFile(dir + "/a"), "x\r\n");
+  EXPECT_EQ(readFile(file), "xhello\r\n");
 }
 
 }  // namespace

@@ -246,6 +246,27 @@ TEST(RecoveryFileEndToEnd, ATakenNameIsNeverWrittenThrough) {
   EXPECT_EQ(readFile(dir + "/t.txt.save.2"), "Q" + TEXT);
 }
 
+// Every modified text of the chain of nested texts gets its own recovery file; no original is
+// touched.
+TEST(RecoveryFileEndToEnd, EveryModifiedLevelIsWritten) {
+  std::string dir = makeTempDir();
+  writeFile(dir + "/t.txt", TEXT);
+  writeFile(dir + "/b.txt", "inner\r\n");
+  EditorOnPty editor;
+  ASSERT_TRUE(editor.startAndType(dir, "t.txt", nullptr, {"ZOLTEN_STATE_DIR=" + dir})) << editor.output;
+  editor.send("\x1b[1;3S");  // Alt-F4: edit another file
+  ASSERT_TRUE(editor.readUntil("Введите имя файла")) << editor.output;
+  editor.send("b.txt\r");
+  ASSERT_TRUE(editor.readUntil("inner")) << editor.output;
+  editor.send("Z");
+  ASSERT_TRUE(editor.readUntil("Zinner")) << editor.output;
+  EXPECT_EQ(editor.signalAndWait(SIGTERM), 1);
+  EXPECT_EQ(readFile(dir + "/t.txt.save"), "Q" + TEXT);
+  EXPECT_EQ(readFile(dir + "/b.txt.save"), "Zinner\r\n");
+  EXPECT_EQ(readFile(dir + "/t.txt"), TEXT);
+  EXPECT_EQ(readFile(dir + "/b.txt"), "inner\r\n");
+}
+
 // F2 over a file another program changed since it was loaded asks first; only "1" writes.
 TEST(ChangedOnDisk, F2AsksBeforeWritingOver) {
   std::string dir = makeTempDir();

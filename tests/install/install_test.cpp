@@ -125,12 +125,10 @@ TEST_F(Installed, TheEditorOpensTheHelpFileAsACodePage866Text) {
 TEST_F(Installed, F1OpensTheHelpFromAnotherFolderAndEscLeavesIt) {
   HeadlessRun help = runInstalled(program(), "<F1>", {});
   ASSERT_EQ(help.exitCode, 124) << help.stderrText;
-  if (help.state()["depth"].number == 0) {
-    // F1 has no command yet: the key is read and ignored, and the editor still leaves normally.
-    std::cout << "[   NOTE   ] F1 opens nothing yet; only leaving is checked\n";
-  } else {
-    EXPECT_NE(help.row(3).find("ПОМОЩЬ ZOLTEN"), std::string::npos) << help.row(3);
-  }
+  EXPECT_EQ(help.state()["depth"].number, 1);
+  EXPECT_NE(help.state()["fileName"].string.find("/share/zolten/zolten.hlp"), std::string::npos)
+      << help.state()["fileName"].string;
+  EXPECT_NE(help.row(3).find("ПОМОЩЬ ZOLTEN"), std::string::npos) << help.row(3);
   HeadlessRun left = runInstalled(program(), "<F1><Esc><A-x>", {});
   EXPECT_EQ(left.exitCode, 2) << left.stderrText;
   EXPECT_EQ(left.state()["depth"].number, 0);
