@@ -151,12 +151,9 @@ bool readTextLine(TextChannel& channel, TextLine& line) {
       continue;
     }
     uint8_t c = *p;
-    if (c == END_OF_TEXT) {
-      // The 1Ah stays unread: it ends the text for every later read too.
-      channel.endOfFile = true;
-      channel.end = channel.pos;
-      return true;
-    }
+    // The 1Ah stays unread: it ends the text for every later read too, and what follows it can
+    // still be looked at (textAfterEndMark).
+    if (c == END_OF_TEXT) return true;
     channel.pos++;
     if (c == '\n') {
       line.end = LineEnding::LF;
@@ -168,4 +165,13 @@ bool readTextLine(TextChannel& channel, TextLine& line) {
     }
     return true;
   }
+}
+
+bool textAfterEndMark(TextChannel& channel) {
+  if (peekByte(channel) != END_OF_TEXT) return false;
+  channel.pos++;
+  // Line ends and further 1Ah bytes (the padding of old records) are no text.
+  for (int c; (c = peekByte(channel)) >= 0; channel.pos++)
+    if (c != '\r' && c != '\n' && c != END_OF_TEXT) return true;
+  return false;
 }

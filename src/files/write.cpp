@@ -31,7 +31,12 @@ bool promptForName(ShortStr<63>& name) {
   ed.failFlag = 0;
   promptLine(answer, 3);
   if (ed.failFlag > 0) return false;
-  name.assign(answer.view());
+  // Blanks around a name are never meant: a key that ended an error message may have gone into
+  // the prompt.
+  std::string_view typed = answer.view();
+  const size_t first = typed.find_first_not_of(' ');
+  typed = first == std::string_view::npos ? std::string_view() : typed.substr(first, typed.find_last_not_of(' ') - first + 1);
+  name.assign(typed);
   return true;
 }
 

@@ -361,9 +361,9 @@ class PromptEditor {
 
   void deleteToEnd() {
     if (p_ > e_) return;
+    // Not an edit: a letter typed at the first column afterwards still replaces the answer.
     text_.setLength(p_ - PROMPT_COLUMN);
     e_ = p_ - 1;
-    touched_ = true;
     paintBlanks(p_, TYPED_ATTR);
   }
 };

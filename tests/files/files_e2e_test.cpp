@@ -91,13 +91,30 @@ TEST(FilesEndToEnd, SmallHeapReloadsWithNarrowLines) {
   EXPECT_EQ(readFile(dir + "/big.txt"), numbered(12000));
 }
 
-TEST(FilesEndToEnd, NewFileIsCreatedOnDisk) {
-  std::string dir = makeTempDir();
-  HeadlessRun run = runHeadless("<A-x>", {"new.txt"}, dir);
-  EXPECT_EQ(run.exitCode, 2);
-  EXPECT_TRUE(exists(dir + "/new.txt"));
-  EXPECT_EQ(readFile(dir + "/new.txt"), "");
-  EXPECT_EQ(run.state()["fileName"].string, "new.txt");
+// A name that does not exist is only tried: the file appears when the text is saved.
+TEST(FilesEndToEnd, NewFileExistsOnlyOnceSaved) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    int exitCode;
+    bool written;
+  } cases[] = {
+      {"left unchanged", "<A-x>", 2, false},
+      {"typed, left with Esc, not saved", "abc<Esc>0", 3, false},
+      {"typed, then Esc and Esc again to go on", "abc<Esc><Esc>", 124, false},
+      {"saved with F2", "abc<F2><A-x>", 0, true},
+      {"saved on leaving", "abc<Esc>1", 1, true},
+  };
+  for (const auto& c : cases) {
+    std::string dir = makeTempDir();
+    HeadlessRun run = runHeadless(c.keys, {"new.txt"}, dir);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.what;
+    EXPECT_EQ(run.state()["fileName"].string, "new.txt") << c.what;
+    EXPECT_EQ(exists(dir + "/new.txt"), c.written) << c.what;
+    if (c.written) {
+      EXPECT_EQ(readFile(dir + "/new.txt"), "abc\r\n") << c.what;
+    }
+  }
 }
 
 TEST(FilesEndToEnd, InvalidNameIsAskedAgain) {

@@ -184,7 +184,8 @@ TEST_F(FilesLoad, RulerWithMoreThan39Marks) {
   load("t.txt", text);
   ASSERT_EQ(ed.convertTo1251, 0);
   EXPECT_EQ(ed.headerLineCount, 1);
-  EXPECT_EQ(messageRow(), cp("СЛИШКОМ МНОГО ТАБУЛЯЦИЙ!"));
+  // Shown in the error form: the load waited with it on the message line.
+  EXPECT_TRUE(fe.saw(cp("СЛИШКОМ МНОГО ТАБУЛЯЦИЙ!")));
   EXPECT_EQ(ed.tabStops[2], 1 + 2);
   EXPECT_EQ(ed.tabStops[40], 39 + 2);
 }
@@ -227,15 +228,16 @@ TEST_F(FilesLoad, CodePage866IsLeftAlone) {
 
 TEST_F(FilesLoad, ACapitalEIn1251IsNoRuler) {
   // "Ее" in code page 1251 starts with C5h: the header search takes that line for a ruler, and the
-  // conversion must take back all it set. Without such a line the converted text gets width 254.
+  // conversion must take back all it set. The converted text gets width 254 either way; the format
+  // width is what it would have been without the "ruler".
   const std::string capitalE = cp1251(cp("Ее звали Елена"));
   struct Case {
     const char* name;
     bool fakeRuler;
     int lineWidth, formatWidth, firstTab;
   } cases[] = {
-      {"letter.70", true, 70, 0, 1},  // the starting view takes the format width from the line width
-      {"prog.pas", true, 126, 0, 3},
+      {"letter.70", true, 254, 70, 1},
+      {"prog.pas", true, 254, 126, 3},
       {"notes.70", false, 254, 70, 1},
   };
   for (const auto& c : cases) {
@@ -317,13 +319,12 @@ TEST_F(FilesLoad, LineLimitKeepsTheFirstLinesAndWarns) {
   }
 }
 
-TEST_F(FilesLoad, NewFileIsCreatedAtOnce) {
+TEST_F(FilesLoad, NewFileLeavesNothingBehind) {
   ed.fileName.assign(path("new.txt"));
   loadTextFile();
   EXPECT_EQ(ed.failFlag, 0);
   struct stat st;
-  ASSERT_EQ(stat(path("new.txt").c_str(), &st), 0);
-  EXPECT_EQ(st.st_size, 0);
+  EXPECT_NE(stat(path("new.txt").c_str(), &st), 0) << "the name was only tried";
   EXPECT_EQ(messageRow(), cp("Новый файл."));
   EXPECT_EQ(ed.lineCount, 1);
   EXPECT_EQ(lineLength(1), 254);
