@@ -77,6 +77,8 @@ struct PassResult {
 class Loader {
  public:
   Outcome run();
+  // The text ended at a 1Ah with more text behind it.
+  bool cutAtEndMark() const { return cutAtEndMark_; }
 
  private:
   PassResult readPass(TextChannel& ch);
@@ -85,6 +87,7 @@ class Loader {
   void releaseLines();
 
   pc::heap::FarRef linesMark_ = 0;
+  bool cutAtEndMark_ = false;
 };
 
 void showOutOfMemory() { showMessage(cp("НЕ ХВАТАЕТ ПАМЯТИ!\a"), 1); }
@@ -181,12 +184,10 @@ Outcome Loader::run() {
     return askAnotherName();
   }
   if (atEndOfText(mainChannel)) {
-    const bool cutAtEndMark = textAfterEndMark(mainChannel);
+    cutAtEndMark_ = textAfterEndMark(mainChannel);
     bool readError = mainChannel.error != pc::dos::OK;
     closeChannel(mainChannel);
-    if (readError) return askAnotherName();
-    if (cutAtEndMark) showTextAfterEndMark();
-    return Outcome::EMPTY;
+    return readError ? askAnotherName() : Outcome::EMPTY;
   }
 
   const HeaderSettings beforeHeader = HeaderSettings::take();
@@ -217,7 +218,7 @@ Outcome Loader::run() {
     if (openForReading(mainChannel, name) != pc::dos::OK) return askAnotherName();
   }
   // A 1Ah ends the text; what stands behind it is not loaded, and saving would lose it.
-  const bool cutAtEndMark = textAfterEndMark(mainChannel);
+  cutAtEndMark_ = textAfterEndMark(mainChannel);
   closeChannel(mainChannel);
   ed.lfLineEnds = r.lfEnds > r.crLfEnds ? 1 : 0;
   // A converted text keeps nothing of a "ruler" that was a line with capital Е: what the header
@@ -225,7 +226,6 @@ Outcome Loader::run() {
   if (detectCodePage1251() && r.rulerTaken) beforeHeader.restoreAfterConversion();
   if (r.tooManyLines) showTooManyLines();
   if (r.linesCut) showLinesCut();
-  if (cutAtEndMark) showTextAfterEndMark();
   return Outcome::LOADED;
 }
 
@@ -338,6 +338,7 @@ void loadTextFile() {
       ed.curLine = 1;
       insertLine(ed.lineWidth, ed.curLine);
     }
+    if (loader.cutAtEndMark()) showTextAfterEndMark();
     return;
   }
 }

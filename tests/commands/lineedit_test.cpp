@@ -43,6 +43,9 @@ TEST(LineEditJoin, JoinLinesTakesWhatFits) {
       {"a first word that does not fit leaves both lines", "t.20", {"aaaa bbbb cccc", "ddddddddd eeee"},
        "<End><Right><A-j>", {"aaaa bbbb cccc", "ddddddddd eeee"}, 1, 16},
       {"nothing happens on the last line", "t.txt", {"abc"}, "<End><A-j>", {"abc"}, 1, 4},
+      {"in column 1 one blank of the indentation stays", "t.txt", {"abc", "   def"}, "<A-j>", {" def"}, 1, 1},
+      {"in column 1 a line without indentation comes up as it is", "t.txt", {"abc", "def", "x"}, "<A-j>",
+       {"def", "x"}, 1, 1},
   };
   for (const auto& c : cases) checkEdit(c);
 }

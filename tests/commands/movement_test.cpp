@@ -111,6 +111,11 @@ TEST(MovementLines, GoToLineNumber) {
       {"F4 asks again when the answer is not a number", "t.txt", HUNDRED, "<F4>5x<Enter>7<Enter>", 7, 1, 7},
       {"F4 offers the last answer again", "t.txt", HUNDRED, "<F4>30<Enter><C-Home><F4><Enter>", 30, 1, 30},
       {"F4 offers an answer cancelled with Esc again", "t.txt", HUNDRED, "<F4>7<Esc><F4><Enter>", 7, 1, 7},
+      // Ctrl-K on the prompt cuts the answer but is no edit: a digit at its start still replaces it.
+      {"F4: after Ctrl-K a digit at the start replaces the answer", "t.txt", HUNDRED,
+       "<F4>12<Enter><C-Home><F4><End><Left><C-k><Home>4<Enter>", 4, 1, 4},
+      {"F4: after Ctrl-K a digit at the end is added", "t.txt", HUNDRED,
+       "<F4>12<Enter><C-Home><F4><End><Left><C-k>5<Enter>", 15, 1, 15},
   });
 }
 
