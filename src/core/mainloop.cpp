@@ -3,12 +3,14 @@
 #include <cstdio>
 
 #include "commands/dispatch.h"
+#include "commands/movement.h"
 #include "core/editor.h"
 #include "core/failure.h"
 #include "core/linestore.h"
 #include "core/state.h"
 #include "files/write.h"
 #include "machine.h"
+#include "mouse.h"
 #include "screen/input.h"
 #include "screen/output.h"
 #include "screen/prompt.h"
@@ -139,6 +141,10 @@ Stage waitStage() {
       event = pollMouse();
       Stage next = handleMouse(event);
       if (next != WAIT_STAGE) return next;
+      if (const int notches = pc::mouse::takeWheel()) {
+        scrollByWheel(notches);
+        return ed.nextStage;
+      }
     }
     if (keyPending()) break;
     // While a button is held the mouse is polled again at once (a held corner scrolls on);

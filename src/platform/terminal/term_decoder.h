@@ -31,6 +31,7 @@ struct InputEvent {
     SYNC_MODE,     // value: the DECRPM state of synchronized output (0 unknown, 1 set, 2 reset, ...)
     FOCUS_IN,
     FOCUS_OUT,
+    FOREIGN_CHAR,  // a character typed or pasted that code page 866 lacks
   };
   static constexpr int PRESS = 1, REPEAT = 2, RELEASE = 3;
 
@@ -93,6 +94,7 @@ class Decoder {
   void handleControl(uint8_t byte);
   void handleChar(char32_t ch);
 
+  void emitForeign();
   void emitKey(KeyStroke key, int eventType = InputEvent::PRESS, std::optional<uint8_t> locks = std::nullopt);
   void emitSpecial(uint8_t make, bool grey, int mods, int eventType, std::optional<uint8_t> locks,
                    int8_t numeric = -1);

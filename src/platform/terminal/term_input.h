@@ -31,6 +31,7 @@ struct MouseReport {
   uint16_t col0 = 0, row0 = 0;  // cell, 0-based
   uint16_t buttons = 0;         // the driver's bits: 1 left, 2 right, 4 middle
   bool motion = false;          // a move with the buttons unchanged
+  int8_t wheel = 0;             // a notch of the wheel: -1 up (away from the user), 1 down
 };
 
 struct Reply {
@@ -58,6 +59,7 @@ class TerminalInput {
   std::deque<pc::kbd::Key> keys;
   std::deque<MouseReport> mouse;
   std::deque<Reply> replies;
+  int foreignChars = 0;  // characters code page 866 lacks, typed since the front-end last looked
 
  private:
   void drain();

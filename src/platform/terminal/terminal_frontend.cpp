@@ -221,6 +221,7 @@ bool TerminalFrontEnd::readInput(int timeoutMs) {
   if (linuxConsole_) input_.setConsoleState(tty_.consoleModifiers().value_or(0), tty_.consoleLocks());
   input_.feed(*bytes, nowMs());
   handleReplies();
+  for (; input_.foreignChars > 0; input_.foreignChars--) pc::kbd::refuseCharacter();
   return true;
 }
 
@@ -286,6 +287,7 @@ void TerminalFrontEnd::applyMouse(const MouseReport& r) {
   reportedButtons_ = r.buttons;
   lastButtons_ = r.buttons & ~ignoredButtons_;
   pc::mouse::moveTo(static_cast<uint16_t>(r.col0 * 8), static_cast<uint16_t>(r.row0 * 8), lastButtons_);
+  if (r.wheel) pc::mouse::turnWheel(r.wheel);
 }
 
 void TerminalFrontEnd::present() {

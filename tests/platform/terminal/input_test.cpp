@@ -342,12 +342,16 @@ TEST(TerminalInputPaste, WaitsForItsEndMarkWithoutTimeout) {
 
 TEST(TerminalInputMouse, SgrReportsBecomeDriverStates) {
   TerminalInput in({});
-  in.feed("\x1b[<0;5;3M\x1b[<32;6;3M\x1b[<32;7;4M\x1b[<0;7;4m\x1b[<2;1;1M\x1b[<64;1;1M\x1b[<2;1;1m\x1b[<1;2;2M", 0);
+  in.feed("\x1b[<0;5;3M\x1b[<32;6;3M\x1b[<32;7;4M\x1b[<0;7;4m\x1b[<2;1;1M\x1b[<64;1;1M\x1b[<2;1;1m\x1b[<1;2;2M"
+          "\x1b[<65;9;9M\x1b[<66;9;9M\x1b[<67;9;9M",
+          0);
   std::vector<std::string> got;
   for (const MouseReport& r : in.mouse)
-    got.push_back(std::to_string(r.col0) + "," + std::to_string(r.row0) + ":" + std::to_string(r.buttons));
-  // The two moves while the left button is held are one; the wheel is not a button.
-  std::vector<std::string> want = {"4,2:1", "6,3:1", "6,3:0", "0,0:2", "0,0:0", "1,1:4"};
+    got.push_back(std::to_string(r.col0) + "," + std::to_string(r.row0) + ":" + std::to_string(r.buttons) +
+                  (r.wheel ? " wheel " + std::to_string(r.wheel) : ""));
+  // The two moves while the left button is held are one; the wheel is no button: a notch up or
+  // down keeps the buttons held, and tilting it sideways is nothing.
+  std::vector<std::string> want = {"4,2:1", "6,3:1", "6,3:0", "0,0:2", "0,0:2 wheel -1", "0,0:0", "1,1:4", "8,8:4 wheel 1"};
   EXPECT_EQ(got, want);
 }
 
