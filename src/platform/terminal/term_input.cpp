@@ -181,6 +181,18 @@ void TerminalInput::stepKeypadSubstitute() {
   }
 }
 
+std::string TerminalInput::pendingPrefixMark() const {
+  std::string mark;
+  const std::pair<bool, const char*> prefixes[] = {
+      {scrollNext_, "F12"},       {keypadNext_, "F11"},         {keypadLocked_, "F11 F11"},
+      {ctrlKeypadNext_, "S-F11"}, {macroBindNext_, "C-F12"},    {macroPlayNext_, "C-F11"},
+      {ctrlNext_, "S-F12"},       {shiftNext_, "A-F12"},
+  };
+  for (const auto& [pending, name] : prefixes)
+    if (pending) mark += std::string(" ") + name;
+  return mark.empty() ? mark : mark + " ";
+}
+
 bool TerminalInput::substitutePending() const {
   return scrollNext_ || keypadNext_ || keypadLocked_ || ctrlKeypadNext_ || macroBindNext_ || macroPlayNext_ ||
          ctrlNext_ || shiftNext_;

@@ -55,6 +55,9 @@ class TerminalInput {
   void expectStringReplies(bool expect) { decoder_.expectStringReplies(expect); }
   // The Linux console: the modifiers the kernel reports as held, and its lock flags.
   void setConsoleState(uint8_t heldMods, std::optional<uint8_t> locks);
+  // The prefix keys waiting for the key they change, as a short mark for the screen (" F12 F11 ",
+  // say); empty when none waits.
+  std::string pendingPrefixMark() const;
 
   std::deque<pc::kbd::Key> keys;
   std::deque<MouseReport> mouse;

@@ -363,6 +363,32 @@ TEST(TerminalInputMouse, FocusLossReleasesButtons) {
   EXPECT_EQ(in.mouse[1].col0, 4);
 }
 
+TEST(TerminalInputSubstitutes, PendingPrefixesHaveAMark) {
+  const std::string F11 = "\x1b[23~", F12 = "\x1b[24~", CTRL_F11 = "\x1b[23;5~";
+  struct Step {
+    std::string bytes;
+    std::string mark;
+  } steps[] = {
+      {"", ""},
+      {F12, " F12 "},
+      {F11, " F12 F11 "},
+      {"\x1b[A", ""},  // the key they change ends both
+      {F11 + F11, " F11 F11 "},
+      {"1", " F11 F11 "},  // the keypad stays on
+      {F11, ""},
+      {CTRL_F11, " C-F11 "},
+      {"\x1b", ""},  // Esc cancels
+  };
+  TerminalInput in({});
+  uint64_t now = 0;
+  for (const Step& st : steps) {
+    in.feed(st.bytes, now);
+    now += 100;
+    in.expire(now);
+    EXPECT_EQ(in.pendingPrefixMark(), st.mark) << "after " << st.bytes.size() << " bytes";
+  }
+}
+
 TEST(TerminalInputSubstitutes, EscCancelsAPrefix) {
   TerminalInput in({});
   in.feed("\x1b[24~\x1b", 0);
