@@ -50,8 +50,14 @@ Frame composeFrame(const ScreenSource& screen, int termCols, int termRows, ViewO
 
 void followCursor(ViewOrigin& origin, const ScreenSource& screen, int termCols, int termRows) {
   const auto [shownCols, shownRows] = shownArea(screen.cols, screen.rows, termCols, termRows);
-  const bool cursorShown = screen.cursorVisible && !(screen.shapeStart & 0x20) && screen.cursorRow >= 0 &&
-                           screen.cursorRow < screen.rows && screen.cursorCol >= 0 && screen.cursorCol < screen.cols;
+  const bool onScreen = screen.cursorRow >= 0 && screen.cursorRow < screen.rows && screen.cursorCol >= 0 &&
+                        screen.cursorCol < screen.cols;
+  const bool shapeShown = !(screen.shapeStart & 0x20);
+  const bool cursorShown = screen.cursorVisible && shapeShown && onScreen;
+  // The editor parks the cursor off the screen (the adapter then shows none) while a message or
+  // a question on the top rows waits: the top left comes into view for it.
+  const bool parked = shapeShown && !onScreen;
+  if (parked) origin = {};
   if (cursorShown && shownCols > 0 && shownRows > 0) {
     if (screen.cursorCol < origin.col) origin.col = screen.cursorCol;
     if (screen.cursorCol >= origin.col + shownCols) origin.col = screen.cursorCol - shownCols + 1;

@@ -31,8 +31,8 @@ struct ViewOrigin {
 Frame composeFrame(const ScreenSource& screen, int termCols, int termRows, ViewOrigin origin = {});
 
 // Moves the origin just as far as needed for the cursor's cell to be shown, and keeps the shown
-// part within the screen (at 0, 0 on a terminal large enough). A cursor that is hidden or off the
-// screen (the editor parks it there) moves nothing.
+// part within the screen (at 0, 0 on a terminal large enough). A cursor parked off the screen
+// (while a message or question waits) brings the top left into view; a hidden one moves nothing.
 void followCursor(ViewOrigin& origin, const ScreenSource& screen, int termCols, int termRows);
 
 // Writes the mark of a pending prefix key into the last cells of the frame's message line (the

@@ -96,14 +96,19 @@ TEST(TerminalFrame, SmallerTerminalFollowsTheCursor) {
     EXPECT_EQ(f.at(0, 0), 0x1E00 | ('A' + origin.row % 26)) << st.what;
     EXPECT_EQ(f.at(9, 0) >> 8, NOTICE_ATTR) << st.what;
   }
-  // A hidden or parked cursor moves nothing; a terminal large enough shows the screen from 0, 0.
-  ScreenSource parked = page.source(132, 59);
-  followCursor(origin, parked, 40, 10);
-  EXPECT_EQ(origin, (ViewOrigin{40, 16}));
+  // A hidden cursor moves nothing; one parked off the screen while a message or question waits
+  // brings the top left into view; a terminal large enough shows the screen from 0, 0.
   ScreenSource hidden = page.source(0, 0);
   hidden.shapeStart = 0x20;
   followCursor(origin, hidden, 40, 10);
   EXPECT_EQ(origin, (ViewOrigin{40, 16}));
+  for (ScreenSource parked : {page.source(132, 59), page.source(0, 80)}) {
+    parked.cursorVisible = false;  // as the adapter reports a cursor off the screen
+    origin = {40, 16};
+    followCursor(origin, parked, 40, 10);
+    EXPECT_EQ(origin, (ViewOrigin{0, 0}));
+  }
+  origin = {40, 16};
   followCursor(origin, page.source(24, 79), 80, 25);
   EXPECT_EQ(origin, (ViewOrigin{0, 0}));
 }
