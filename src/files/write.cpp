@@ -24,6 +24,12 @@ std::string upperLatin(std::string_view s) {
 
 bool isPrinterMode(uint8_t mode) { return (mode & 1) != 0; }
 
+std::string_view withoutBlanksAround(std::string_view s) {
+  const size_t first = s.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
 // Lets the user edit the name on the prompt line; false when the prompt was cancelled.
 bool promptForName(ShortStr<63>& name) {
   showMessage(cp("Введите имя файла или Esc:\a"), 0);
@@ -33,10 +39,7 @@ bool promptForName(ShortStr<63>& name) {
   if (ed.failFlag > 0) return false;
   // Blanks around a name are never meant: a key that ended an error message may have gone into
   // the prompt.
-  std::string_view typed = answer.view();
-  const size_t first = typed.find_first_not_of(' ');
-  typed = first == std::string_view::npos ? std::string_view() : typed.substr(first, typed.find_last_not_of(' ') - first + 1);
-  name.assign(typed);
+  name.assign(withoutBlanksAround(answer.view()));
   return true;
 }
 

@@ -259,6 +259,30 @@ TEST_F(FilesLoad, ACapitalEIn1251IsNoRuler) {
   }
 }
 
+// The code-page decision over counted characters: the average, unless 866's а-п (A0h-AFh)
+// outnumber 1251's р-я (F0h-FFh).
+TEST(CodePageDecision, AverageWithTheLetterGuard) {
+  struct Case {
+    const char* what;
+    std::string chars;
+    bool cp1251;
+  } cases[] = {
+      {"no upper half", "plain text", false},
+      {"866 р-я alone average high", std::string(10, '\xE0'), true},
+      {"866 р-я with а-п", std::string(10, '\xE0') + "\xA0", false},
+      {"1251 р-я outnumber а-п", std::string(3, '\xF0') + "\xA0\xA1", true},
+      {"as many of each: the average decides", "\xF0\xA0\x80\x80", false},
+      {"as many of each, high average", "\xF0\xA0\xDA\xDA\xDA\xDA", true},
+      {"box drawing alone", "\xDA\xC4\xBF", true},
+      {"866 capitals only", "\x80\x81\x82", false},
+  };
+  for (const auto& c : cases) {
+    UpperHalfCount count;
+    for (char ch : c.chars) count.add(static_cast<uint8_t>(ch));
+    EXPECT_EQ(count.saysCodePage1251(), c.cp1251) << c.what;
+  }
+}
+
 TEST_F(FilesLoad, BoxDrawingAloneIsTakenFor1251) {
   std::string text = repeat(DASH, 5) + RULER + repeat(DASH, 5) + "\r\nplain\r\nmore\r\n";
   load("t.txt", text);
