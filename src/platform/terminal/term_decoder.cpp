@@ -527,6 +527,7 @@ void Decoder::handleModifyOtherKeys(int mods, int code) {
     case 127: k.make = make::BACKSPACE; break;
     default: {
       int ch = pc::cp866::fromUnicode(static_cast<char32_t>(code));
+      if (ch < 0 && code >= 0x20 && !(k.mods & (ANY_CTRL | ANY_ALT))) return emitForeign();
       if (ch < 0x20) return;
       k = strokeForChar(static_cast<uint8_t>(ch), k.mods);
     }

@@ -363,6 +363,32 @@ TEST(TerminalInputMouse, FocusLossReleasesButtons) {
   EXPECT_EQ(in.mouse[1].col0, 4);
 }
 
+// Characters code page 866 lacks, in every form a terminal sends them, are counted for the
+// refusal tone and never become keys.
+TEST(TerminalInputForeign, CharactersCodePage866LacksAreCounted) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int foreign;
+  } cases[] = {
+      {"typed as UTF-8", "a\xC3\xBC\xE2\x82\xAC\xE2\x80\x94", 3},
+      {"pasted", "\x1b[200~\xC3\xBC\xE2\x82\xAC\x1b[201~", 2},
+      {"modifyOtherKeys with Shift", "\x1b[27;2;220~", 1},
+      {"kitty", "\x1b[252u", 1},
+      {"Ctrl with it is no character", "\x1b[27;5;252~", 0},
+      {"characters of code page 866 are keys", "\xD0\x96\xE2\x94\x80", 0},
+  };
+  for (const auto& c : cases) {
+    TerminalInput in({});
+    in.feed(c.bytes, 0);
+    in.expire(1000);
+    EXPECT_EQ(in.foreignChars, c.foreign) << c.what;
+  }
+  TerminalInput in({});
+  in.feed("a\xC3\xBC" "b", 0);
+  EXPECT_EQ(show(take(in)), show({legacy('a', 0x1E), legacy('b', 0x30)}));
+}
+
 TEST(TerminalInputSubstitutes, PendingPrefixesHaveAMark) {
   const std::string F11 = "\x1b[23~", F12 = "\x1b[24~", CTRL_F11 = "\x1b[23;5~";
   struct Step {
