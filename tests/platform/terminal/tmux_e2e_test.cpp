@@ -207,6 +207,11 @@ TEST_F(TerminalInTmux, SmallTerminalFollowsTheCursor) {
   EXPECT_EQ(cursor(), "0 10\n") << screen();
   keys("x");  // typing goes where it can be seen
   ASSERT_TRUE(eventually([&] { return row(11).rfind("xline 16", 0) == 0; })) << screen();
+  // A click lands on the screen cell shown there: pane row 5 is screen row 12, line 10.
+  literal("\x1b[<0;3;5M\x1b[<0;3;5m");
+  ASSERT_TRUE(eventually([&] { return cursor() == "2 4\n"; })) << cursor() << screen();
+  keys("y");
+  ASSERT_TRUE(eventually([&] { return row(5).rfind("liyne 10", 0) == 0; })) << screen();
   keys("Escape");
   // The question is on the message line: the top of the screen comes into view for it.
   ASSERT_TRUE(eventually([&] { return row(2).find("Записать в файл") == 0; })) << screen();
