@@ -167,6 +167,9 @@ void syncDirectoryOf(const std::string& path) {
   ::close(fd);
 }
 
+// Flushes a file to its device; a file system that cannot flush is no failure.
+bool flushed(int fd) { return fsync(fd) == 0 || errno == EINVAL || errno == EROFS || errno == ENOTSUP; }
+
 // Copies every byte from one open file to another, from the start of each.
 int copyContent(int from, int to) {
   if (lseek(from, 0, SEEK_SET) < 0 || lseek(to, 0, SEEK_SET) < 0 || ftruncate(to, 0) != 0)
@@ -179,7 +182,7 @@ int copyContent(int from, int to) {
     if (n == 0) break;
     if (int rc = writeAll(to, buf, size_t(n)); rc != OK) return rc;
   }
-  return fsync(to) == 0 ? OK : errorFromErrno(errno, "", true);
+  return flushed(to) ? OK : errorFromErrno(errno, "", true);
 }
 
 // The old content of a file written in place goes back into it, under all its links. The copy
@@ -251,7 +254,7 @@ int closeFile(OpenFile& file) {
 // content goes back.
 int commitInPlace(OpenFile& file) {
   int error = file.error;
-  if (error == OK && fsync(file.fd) != 0 && errno != EINVAL) error = errorFromErrno(errno, "", true);
+  if (error == OK && !flushed(file.fd)) error = errorFromErrno(errno, "", true);
   if (error != OK) {
     discard(file);
     return error;

@@ -438,6 +438,8 @@ int8_t ask(const LineStr& question, uint8_t cursorMode) {
     }
     if (ed.keyChar == 0) ed.keyChar = ed.keyScan;
   }
+  // The wheel turned while the question waited does nothing, also when a click answered it.
+  pc::mouse::takeWheel();
   clearMessageLine();
   return answer;
 }
