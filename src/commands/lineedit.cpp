@@ -151,8 +151,9 @@ void JoinLines() {
 
   int f = firstNonBlank(next);
   if (f == 0) f = next.length() + 1;
-  // One blank of the next line's indentation separates the two parts.
-  if (f > 1 && ed.curCol > 1 && s.at(ed.curCol - 1) != ' ') f--;
+  // One blank of the next line's indentation separates the two parts; in column 1 there is no
+  // blank before the cursor either, so the joined line keeps one blank of indentation.
+  if (f > 1 && (ed.curCol == 1 || s.at(ed.curCol - 1) != ' ')) f--;
   const int textEnd = trimmedLength(next);
   const int limit = ed.reloadWidth != 0 ? ed.reloadWidth : rightMargin();
 

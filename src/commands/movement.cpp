@@ -1,6 +1,7 @@
 #include "commands/movement.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "commands/lineedit.h"
 #include "commands/marks.h"
@@ -317,6 +318,43 @@ void ScrollUp() {
 
 void ScrollDown() {
   if (!inHeader() && ed.topLine > ed.firstTextLine && ed.cursorRow < screenRows()) setTop(ed.topLine - 1);
+  enterStage(TEXT_STAGE);
+}
+
+namespace {
+
+// A step of the wheel scrolls the view as ScrollUp or ScrollDown does. The cursor keeps its line
+// while that stays in the window; on the window's edge it moves along one line, as with the
+// mouse's scroll corners, so that the wheel is never stopped by where the cursor stands.
+void wheelStep(bool towardsUser) {
+  if (inHeader()) return;
+  // The scroll commands look at the cursor's screen row, which each step moves.
+  const auto placeRow = [] { ed.cursorRow = static_cast<int16_t>(ed.curLine - ed.topLine + ed.firstTextRow); };
+  placeRow();
+  if (towardsUser) {
+    if (ed.topLine >= ed.lineCount) return;
+    if (ed.curLine == ed.topLine) {
+      if (ed.curLine >= ed.lineCount) return;
+      ed.curLine++;
+      ed.lineSaved = 0;
+    }
+    ScrollUp();
+  } else {
+    if (ed.topLine <= ed.firstTextLine) return;
+    if (ed.cursorRow >= screenRows()) {
+      ed.curLine--;
+      ed.lineSaved = 0;
+      placeRow();
+    }
+    ScrollDown();
+  }
+  placeRow();
+}
+
+}  // namespace
+
+void scrollByWheel(int notches) {
+  for (int i = 0; i < std::abs(notches) * WHEEL_LINES; i++) wheelStep(notches > 0);
   enterStage(TEXT_STAGE);
 }
 

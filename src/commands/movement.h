@@ -34,6 +34,10 @@ void FileTop();
 void FileBottom();
 void ScrollUp();
 void ScrollDown();
+// The mouse wheel: WHEEL_LINES lines a notch, as ScrollDown (Ctrl-PgDn) scrolls for a notch away
+// from the user (negative) and ScrollUp (Ctrl-PgUp) for one towards the user.
+constexpr int WHEEL_LINES = 3;
+void scrollByWheel(int notches);
 void MakeTop();
 void GotoBlockStart();
 void ReturnToPrevious();

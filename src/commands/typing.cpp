@@ -106,10 +106,10 @@ bool wrapLastWord(LineStr& s, int k, int n, const Margins& m) {
   if (ed.curCol >= k + 1) {
     ed.curCol = static_cast<int16_t>(ed.curCol - (k + 1) + p);
     ed.curLine = t;
-  } else {
-    // The newest history slot now holds line t: restoring "the current line" from it would put
-    // that line's text into this one.
-    ed.lineSaved = 0;
+  } else if (ed.historyCount >= 2) {
+    // The cursor's turn on this line goes on: the newest history slot must again be this line's
+    // copy (saving line t put that one on top), or RestoreLine would put line t's text here.
+    std::swap(ed.lineHistory[ed.historyCount], ed.lineHistory[ed.historyCount - 1]);
   }
   // The copy taken before this key is replaced by the line the cursor is now on, so that undoing
   // right after a wrap never puts one line's text into another.

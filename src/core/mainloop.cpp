@@ -3,10 +3,12 @@
 #include <cstdio>
 
 #include "commands/dispatch.h"
+#include "commands/movement.h"
 #include "core/state.h"
 #include "files/recovery_file.h"
 #include "files/write.h"
 #include "machine.h"
+#include "mouse.h"
 #include "screen/drawline.h"
 #include "screen/key_input.h"
 #include "screen/message.h"
@@ -140,6 +142,10 @@ Stage waitStage() {
       event = pollMouse();
       Stage next = handleMouse(event);
       if (next != WAIT_STAGE) return next;
+      if (const int notches = pc::mouse::takeWheel()) {
+        scrollByWheel(notches);
+        return ed.nextStage;
+      }
     }
     if (keyPending()) break;
     // While a button is held the mouse is polled again at once (a held corner scrolls on);

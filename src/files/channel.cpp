@@ -20,21 +20,6 @@ void resetChannel(TextChannel& channel, TextChannel::Use use, pc::dos::Handle ha
   channel.error = pc::dos::OK;
   channel.pos = channel.end = 0;
   channel.endOfFile = false;
-  channel.tailSkipped = false;
-}
-
-// A 1Ah at markPos of the buffer ends the text: nothing after it is read, but whether the file
-// goes on past it is noted, since writing the text back would lose that tail.
-void stopAtEndMark(TextChannel& channel, size_t markPos) {
-  bool more = markPos + 1 < channel.end;
-  if (!more && !channel.endOfFile) {
-    uint8_t next;
-    size_t got = 0;
-    more = pc::dos::read(channel.handle, &next, 1, got) == pc::dos::OK && got == 1;
-  }
-  channel.tailSkipped = more;
-  channel.endOfFile = true;
-  channel.pos = channel.end = markPos;
 }
 
 // Makes at least one unread byte available; false at the end of the file or on a read error.
@@ -136,7 +121,6 @@ int closeChannel(TextChannel& channel) {
 
 bool atEndOfText(TextChannel& channel) {
   int c = peekByte(channel);
-  if (c == END_OF_TEXT) stopAtEndMark(channel, channel.pos);
   return c < 0 || c == END_OF_TEXT;
 }
 
@@ -167,11 +151,9 @@ bool readTextLine(TextChannel& channel, TextLine& line) {
       continue;
     }
     uint8_t c = *p;
-    if (c == END_OF_TEXT) {
-      // The 1Ah stays unread: it ends the text for every later read too.
-      stopAtEndMark(channel, channel.pos);
-      return true;
-    }
+    // The 1Ah stays unread: it ends the text for every later read too, and what follows it can
+    // still be looked at (textAfterEndMark).
+    if (c == END_OF_TEXT) return true;
     channel.pos++;
     if (c == '\n') {
       line.end = LineEnding::LF;
@@ -183,4 +165,13 @@ bool readTextLine(TextChannel& channel, TextLine& line) {
     }
     return true;
   }
+}
+
+bool textAfterEndMark(TextChannel& channel) {
+  if (peekByte(channel) != END_OF_TEXT) return false;
+  channel.pos++;
+  // Line ends and further 1Ah bytes (the padding of old records) are no text.
+  for (int c; (c = peekByte(channel)) >= 0; channel.pos++)
+    if (c != '\r' && c != '\n' && c != END_OF_TEXT) return true;
+  return false;
 }

@@ -27,8 +27,7 @@ struct TextChannel {
   int error = pc::dos::OK;  // first read or write error since the channel was opened
   std::vector<uint8_t> buffer;
   size_t pos = 0, end = 0;
-  bool endOfFile = false;  // the file has no more bytes, or a 1Ah ended it
-  bool tailSkipped = false;  // a 1Ah ended the text with more bytes after it in the file
+  bool endOfFile = false;  // the file has no more bytes (a 1Ah is left unread instead)
 };
 
 // The text's own channel (bound to fileName, used by the loader and the save command) and the
@@ -49,6 +48,9 @@ int closeChannel(TextChannel& channel);
 // True when nothing more can be read: the end of the file, a 1Ah character, or a read error
 // (channel.error tells which).
 bool atEndOfText(TextChannel& channel);
+// True when the text ended at a 1Ah and something other than line ends follows it in the file.
+// Reads the rest of the file: nothing can be read after it.
+bool textAfterEndMark(TextChannel& channel);
 // Reads the next line; its end is CR LF, a bare LF, a bare CR, 1Ah or the end of the file.
 // False when nothing was left to read.
 bool readTextLine(TextChannel& channel, TextLine& line);

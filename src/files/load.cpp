@@ -56,11 +56,11 @@ struct HeaderSettings {
     std::memcpy(s.tabStops, ed.tabStops, sizeof s.tabStops);
     return s;
   }
-  void restore() const {
-    ed.lineWidth = lineWidth;
-    setBlankLine();
+  // The line width stays the conversion's; the format width becomes what the load would have
+  // given it without the "ruler": the one before, else the width from the name.
+  void restoreAfterConversion() const {
     ed.insertMode = insertMode;
-    ed.formatWidth = formatWidth;
+    ed.formatWidth = formatWidth != 0 ? formatWidth : lineWidth;
     std::memcpy(ed.tabStops, tabStops, sizeof tabStops);
   }
 };
@@ -72,7 +72,6 @@ struct PassResult {
   enum Kind { DONE, MEMORY_SHORT, READ_ERROR } kind = DONE;
   bool tooManyLines = false;
   bool linesCut = false;
-  bool tailSkipped = false;  // a 1Ah ended the text before the end of the file
   bool rulerTaken = false;  // the header search took its settings from a ruler line
   int crLfEnds = 0, lfEnds = 0;
   int shortWidth = 0;  // the width that did not fit, for MEMORY_SHORT
@@ -81,6 +80,8 @@ struct PassResult {
 class Loader {
  public:
   Outcome run();
+  // The text ended at a 1Ah with more text behind it.
+  bool cutAtEndMark() const { return cutAtEndMark_; }
 
  private:
   PassResult readPass(TextChannel& ch);
@@ -89,11 +90,15 @@ class Loader {
   void releaseLines();
 
   pc::heap::FarRef linesMark_ = 0;
+  bool cutAtEndMark_ = false;
 };
 
 void showOutOfMemory() { showMessage(cp("НЕ ХВАТАЕТ ПАМЯТИ!\a"), MESSAGE_ERROR); }
 void showTooManyLines() { showMessage(cp("СЛИШКОМ МНОГО СТРОК! НЕ ЗАПИСЫВАЙТЕ ЭТОТ ФАЙЛ!\a"), MESSAGE_ERROR); }
 void showLinesCut() { showMessage(cp("СТРОКИ ДЛИННЕЕ 255 СИМВОЛОВ УРЕЗАНЫ! НЕ ЗАПИСЫВАЙТЕ ЭТОТ ФАЙЛ!\a"), MESSAGE_ERROR); }
+void showTextAfterEndMark() {
+  showMessage(cp("ТЕКСТ ПОСЛЕ СИМВОЛА 1Ah НЕ ЗАГРУЖЕН! НЕ ЗАПИСЫВАЙТЕ ЭТОТ ФАЙЛ!\a"), MESSAGE_ERROR);
+}
 
 // Every line loaded so far goes; the line table itself was placed below the mark.
 void Loader::releaseLines() {
@@ -149,7 +154,6 @@ PassResult Loader::readPass(TextChannel& ch) {
     if (!appendLine(line, ed.lineWidth, r)) return r;
   }
   if (ch.error != pc::dos::OK) return {PassResult::READ_ERROR};
-  r.tailSkipped = ch.tailSkipped;
   return r;
 }
 
@@ -173,7 +177,11 @@ Outcome Loader::run() {
     // never truncated.
     pc::dos::Handle h;
     if (!pc::dos::exists(name) && pc::dos::create(name, h) == pc::dos::OK) {
+      // Creating it proves the name can be written; the empty file goes again at once, so that a
+      // text the user never saves leaves nothing behind. The save creates it anew.
       pc::dos::close(h);
+      // The name can be created; the file itself is made by the first save.
+      pc::dos::remove(name);
       recordDiskStamp(pc::dos::stampOf(name));
       showMessage(cp("Новый файл."));
       return Outcome::EMPTY;
@@ -183,8 +191,9 @@ Outcome Loader::run() {
   // What the text is compared with before it is written back (the state read from).
   recordDiskStamp(pc::dos::stampOf(mainChannel.handle));
   if (atEndOfText(mainChannel)) {
+    cutAtEndMark_ = textAfterEndMark(mainChannel);
     bool readError = mainChannel.error != pc::dos::OK;
-    ed.loadedCut = mainChannel.tailSkipped;
+    ed.loadedCut = cutAtEndMark_;
     closeChannel(mainChannel);
     return readError ? askAnotherName() : Outcome::EMPTY;
   }
@@ -216,13 +225,14 @@ Outcome Loader::run() {
     setBlankLine();
     if (openForReading(mainChannel, name) != pc::dos::OK) return askAnotherName();
   }
+  // A 1Ah ends the text; what stands behind it is not loaded, and saving would lose it.
+  cutAtEndMark_ = textAfterEndMark(mainChannel);
   closeChannel(mainChannel);
   ed.lfLineEnds = r.lfEnds > r.crLfEnds ? 1 : 0;
   // A converted text keeps nothing of a "ruler" that was a line with capital Е: what the header
-  // search took from it goes back, its line width included. Without such a line the conversion's
-  // own width stands.
-  if (detectCodePage1251() && r.rulerTaken) beforeHeader.restore();
-  ed.loadedCut = r.tooManyLines || r.linesCut || r.tailSkipped;
+  // search took from it goes back. The line width is the conversion's in either case.
+  if (detectCodePage1251() && r.rulerTaken) beforeHeader.restoreAfterConversion();
+  ed.loadedCut = r.tooManyLines || r.linesCut || cutAtEndMark_;
   if (r.tooManyLines) showTooManyLines();
   if (r.linesCut) showLinesCut();
   return Outcome::LOADED;
@@ -271,7 +281,8 @@ void setTabStopsFromRuler(const LineStr& ruler) {
   for (int p = 1; p <= ruler.length(); p++) {
     if (ruler[p] != RULER_MARK) continue;
     if (i > TAB_STOP_COUNT) {
-      showMessage(cp("СЛИШКОМ МНОГО ТАБУЛЯЦИЙ!"));
+      // A warning the user must be able to read: the error form waits for a key.
+      showMessage(cp("СЛИШКОМ МНОГО ТАБУЛЯЦИЙ!"), MESSAGE_ERROR);
       break;
     }
     ed.tabStops[i++] = static_cast<uint8_t>(p + ed.tabOffset);
@@ -282,19 +293,30 @@ void setTabStopsFromRuler(const LineStr& ruler) {
   for (; i <= TAB_STOP_COUNT; i++) ed.tabStops[i] = ed.formatWidth;
 }
 
+void UpperHalfCount::add(uint8_t c) {
+  if (c < 128) return;
+  count++;
+  sum += c;
+  if (c >= 0xA0 && c <= 0xAF) lowLetters866++;
+  if (c >= 0xF0) highLetters1251++;
+}
+
+bool UpperHalfCount::saysCodePage1251() const {
+  if (count == 0 || sum / count < static_cast<uint32_t>(CP1251_THRESHOLD)) return false;
+  // The average alone takes 866 text rich in р–я (E0h–EFh) for 1251. а–п (A0h–AFh) are rare
+  // signs in 1251, and 1251's р–я (F0h–FFh) rare signs in 866: whichever range is more common
+  // tells the code page. Box drawing alone has neither and keeps the average's answer.
+  return lowLetters866 <= highLetters1251;
+}
+
 bool detectCodePage1251() {
-  uint32_t count = 0, sum = 0;
+  UpperHalfCount upper;
   const int scanned = std::min<int>(ed.lineCount, CP1251_SCAN_LINES);
   for (int n = 1; n <= scanned; n++) {
     const uint8_t* s = linePtr(n);
-    for (int p = 1; p <= s[0]; p++) {
-      if (s[p] >= 128) {
-        count++;
-        sum += s[p];
-      }
-    }
+    for (int p = 1; p <= s[0]; p++) upper.add(s[p]);
   }
-  if (count == 0 || sum / count < static_cast<uint32_t>(CP1251_THRESHOLD)) return false;
+  if (!upper.saysCodePage1251()) return false;
   ed.convertTo1251 = 1;
   for (int n = 1; n <= ed.lineCount; n++) {
     uint8_t* s = linePtr(n);
@@ -341,6 +363,7 @@ void loadTextFile() {
       ed.curLine = 1;
       insertLine(ed.lineWidth, ed.curLine);
     }
+    if (loader.cutAtEndMark()) showTextAfterEndMark();
     return;
   }
 }

@@ -21,6 +21,15 @@ void applyNameSettings();
 bool isRulerLine(const LineStr& line);
 // Tab stops 2.. and the format width from a ruler line.
 void setTabStopsFromRuler(const LineStr& ruler);
+// The upper-half characters of a text or a line, for the decision whether it is in code page 1251.
+struct UpperHalfCount {
+  uint32_t count = 0, sum = 0;
+  uint32_t lowLetters866 = 0;     // A0h-AFh: а-п in 866
+  uint32_t highLetters1251 = 0;   // F0h-FFh: р-я in 1251
+  void add(uint8_t c);
+  // An average code of CP1251_THRESHOLD or more, unless 866's а-п outnumber 1251's р-я.
+  bool saysCodePage1251() const;
+};
 // Converts the loaded text from code page 1251 when its upper-half characters say it is in it;
 // true when it converted.
 bool detectCodePage1251();

@@ -26,6 +26,12 @@ std::string upperLatin(std::string_view s) {
 
 bool isPrinterMode(uint8_t mode) { return (mode & 1) != 0; }
 
+std::string_view withoutBlanksAround(std::string_view s) {
+  const size_t first = s.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
 // Lets the user edit the name on the prompt line; false when the prompt was cancelled.
 bool promptForName(ShortStr<63>& name) {
   showMessage(cp("Введите имя файла или Esc:\a"));
@@ -33,7 +39,9 @@ bool promptForName(ShortStr<63>& name) {
   ed.failFlag = 0;
   promptLine(answer, PROMPT_PLAIN);
   if (ed.failFlag > 0) return false;
-  name.assign(answer.view());
+  // Blanks around a name are never meant: a key that ended an error message may have gone into
+  // the prompt.
+  name.assign(withoutBlanksAround(answer.view()));
   return true;
 }
 

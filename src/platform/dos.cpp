@@ -30,6 +30,8 @@ struct OpenFile {
   std::string printed;  // bytes for the printer, sent when the handle is closed
   // A safe replacement: data goes to temp and takes target's place at commit.
   std::string target, temp;
+  // A file written in place (it has other links): its old content, kept until the write succeeded.
+  std::string backup;
   int error = OK;  // the first write error of a replacement
   // A replacement written over the old file itself (no new file can be made beside it): the
   // data waits here until commit, when the space is reserved before the old bytes are touched.
@@ -169,10 +171,79 @@ void syncDirectoryOf(const std::string& path) {
   ::close(fd);
 }
 
+// Flushes a file to its device; a file system that cannot flush is no failure.
+bool flushed(int fd) { return fsync(fd) == 0 || errno == EINVAL || errno == EROFS || errno == ENOTSUP; }
+
+// Copies every byte from one open file to another, from the start of each.
+int copyContent(int from, int to) {
+  if (lseek(from, 0, SEEK_SET) < 0 || lseek(to, 0, SEEK_SET) < 0 || ftruncate(to, 0) != 0)
+    return errorFromErrno(errno, "", true);
+  char buf[64 * 1024];
+  for (;;) {
+    ssize_t n = ::read(from, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errorFromErrno(errno);
+    if (n == 0) break;
+    if (int rc = writeAll(to, buf, size_t(n)); rc != OK) return rc;
+  }
+  return flushed(to) ? OK : errorFromErrno(errno, "", true);
+}
+
+// The old content of a file written in place goes back into it, under all its links. The copy
+// stays beside the file when that fails, so that nothing is lost.
+void restoreFromBackup(OpenFile& file) {
+  int from = ::open(file.backup.c_str(), O_RDONLY | O_CLOEXEC);
+  if (from < 0) return;
+  const bool restored = file.fd >= 0 && copyContent(from, file.fd) == OK;
+  ::close(from);
+  if (restored) ::unlink(file.backup.c_str());
+}
+
 void discard(OpenFile& file) {
+  if (!file.backup.empty()) restoreFromBackup(file);
   if (file.fd >= 0) ::close(file.fd);
   if (!file.temp.empty()) ::unlink(file.temp.c_str());
   file = OpenFile{};
+}
+
+// A file with other hard links is written in place, so that every link sees the new text; its
+// old content is first copied beside it and comes back if the write fails. False (and nothing
+// done) when no copy can be made there; result is then unset.
+bool createInPlaceKept(const std::string& target, Handle& handle, int& result) {
+  std::string copy = target;
+  std::string backup = std::string(dirname(copy.data())) + "/.";
+  copy = target;
+  backup += basename(copy.data());
+  backup += ".zolten-old-XXXXXX";
+  int keep = mkostemp(backup.data(), O_CLOEXEC);
+  if (keep < 0) return false;
+  int old = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+  result = old < 0 ? errorFromErrno(errno, target) : copyContent(old, keep);
+  if (old >= 0) ::close(old);
+  ::close(keep);
+  int fd = -1;
+  if (result == OK) {
+    fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) result = errorFromErrno(errno, target, true);
+  }
+  if (result != OK) {
+    ::unlink(backup.c_str());
+    return true;
+  }
+  OpenFile file;
+  file.kind = Kind::File;
+  file.fd = fd;
+  file.target = target;
+  file.backup = backup;
+  result = newHandle(std::move(file), handle);
+  if (result != OK) {
+    // newHandle closed the file, which is now empty: put the old text back.
+    OpenFile lost;
+    lost.fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    lost.backup = backup;
+    discard(lost);
+  }
+  return true;
 }
 
 int closeFile(OpenFile& file) {
@@ -252,6 +323,21 @@ int rewriteInPlace(OpenFile& file) {
   return error;
 }
 
+// A file written in place is kept when every write and the flush succeeded; otherwise its old
+// content goes back.
+int commitInPlace(OpenFile& file) {
+  int error = file.error;
+  if (error == OK && !flushed(file.fd)) error = errorFromErrno(errno, "", true);
+  if (error != OK) {
+    discard(file);
+    return error;
+  }
+  ::unlink(file.backup.c_str());
+  syncDirectoryOf(file.target);
+  file.backup.clear();
+  return closeFile(file);
+}
+
 }  // namespace
 
 int open(std::string_view name, Access access, Handle& handle) {
@@ -288,6 +374,7 @@ int createReplacing(std::string_view name, Handle& handle) {
     if (access(path->c_str(), W_OK) != 0) return ACCESS_DENIED;
     char resolved[PATH_MAX];
     if (realpath(path->c_str(), resolved)) target = resolved;  // a link keeps pointing at the text
+    if (int result; st.st_nlink > 1 && createInPlaceKept(target, handle, result)) return result;
   }
   std::string copy = target;
   std::string temp = std::string(dirname(copy.data())) + "/.";
@@ -319,6 +406,7 @@ int commitReplace(Handle handle) {
     int closed = closeFile(*file);
     return error != OK ? error : closed;
   }
+  if (!file->backup.empty()) return commitInPlace(*file);
   if (file->temp.empty()) {
     if (file->fd >= 0 && fsync(file->fd) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP) {
       int error = errorFromErrno(errno, "", true);
@@ -389,7 +477,7 @@ int write(Handle handle, const void* buffer, size_t size) {
 int close(Handle handle) {
   OpenFile* file = fileOf(handle);
   if (!file) return INVALID_HANDLE;
-  if (!file->temp.empty() || file->inPlace) return commitReplace(handle);
+  if (!file->temp.empty() || file->inPlace || !file->backup.empty()) return commitReplace(handle);
   return closeFile(*file);
 }
 

@@ -141,6 +141,14 @@ int freeSlots() {
   return (bda::KBD_BUFFER_END - bda::KBD_BUFFER_START) / 2 - 1 - used;
 }
 
+void refuseCharacter() {
+  // The pitch of the editor's refusal tone (timer divisor 676); the keyboard cannot hold it for
+  // a length of its own, so it is one short tone.
+  constexpr unsigned REFUSAL_HZ = 1193182 / 676;
+  frontEnd().toneOn(REFUSAL_HZ);
+  frontEnd().toneOff();
+}
+
 }  // namespace pc::kbd
 
 void pc::internal::resetKeyboard() {

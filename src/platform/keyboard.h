@@ -42,5 +42,8 @@ bool deliverKey(const Key& key);
 // services) they become the flags that key was pressed with.
 bool typeAhead(const Key& key);
 int freeSlots();  // keys that can still be stored (the 16 slots hold 15 keys)
+// Front-end side: a character that no key of the PC gives (code page 866 lacks it) was typed. It
+// never reaches the buffer; the refusal tone says so, as the editor's for a key it cannot type.
+void refuseCharacter();
 
 }  // namespace pc::kbd

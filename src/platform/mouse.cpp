@@ -21,6 +21,7 @@ struct Driver {
   bool drawn = false;
   int drawnPage = 0, drawnRow = 0, drawnCol = 0;
   uint16_t savedCell = 0;
+  int wheel = 0;  // notches not yet taken
 };
 
 Driver driver;
@@ -105,6 +106,16 @@ void setTextPointer(uint16_t screenMask, uint16_t cursorMask) {
 }
 
 bool pointerShown() { return driver.installed && driver.visibility >= 0; }
+
+int takeWheel() {
+  const int notches = driver.wheel;
+  driver.wheel = 0;
+  return notches;
+}
+
+void turnWheel(int notches) {
+  if (driver.installed) driver.wheel += notches;
+}
 
 void setInstalled(bool installed) {
   erasePointer();

@@ -20,10 +20,14 @@ State state();                    // function 3 (tells the front-end a read happ
 void setPosition(uint16_t x, uint16_t y);                     // function 4
 void setTextPointer(uint16_t screenMask, uint16_t cursorMask);  // function 0Ah, software pointer
 bool pointerShown();
+// The wheel: notches turned since the last call, negative away from the user (up), positive
+// towards the user (down); the count starts again at 0.
+int takeWheel();
 
 // Front-end side.
 void setInstalled(bool installed);
 bool installed();
 void moveTo(uint16_t x, uint16_t y, uint16_t buttons);  // the hardware reports a new position/buttons
+void turnWheel(int notches);  // the hardware reports the wheel turned (negative: up)
 
 }  // namespace pc::mouse

@@ -8,6 +8,7 @@
 #include "keyboard.h"
 #include "lowmem.h"
 #include "machine.h"
+#include "mouse.h"
 
 namespace {
 
@@ -46,6 +47,9 @@ bool keyPending() { return pc::kbd::keyPending(); }
 
 KeyCode readKey() {
   while (!keyPending()) pc::waitForInput();
+  // The wheel scrolls only the text, between keys; turned while a question, prompt or menu was
+  // waiting for this key, it does nothing.
+  pc::mouse::takeWheel();
   const uint16_t word = pc::kbd::peekHeadWord();
   ed.keyChar = static_cast<uint8_t>(word);
   ed.keyScan = static_cast<uint8_t>(word >> 8);

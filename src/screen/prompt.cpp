@@ -355,9 +355,9 @@ class PromptEditor {
 
   void deleteToEnd() {
     if (p_ > e_) return;
+    // Not an edit: a letter typed at the first column afterwards still replaces the answer.
     text_.setLength(p_ - PROMPT_COLUMN);
     e_ = p_ - 1;
-    touched_ = true;
     paintBlanks(p_, TYPED_ATTR);
   }
 };
@@ -432,6 +432,8 @@ int8_t ask(const LineStr& question, QuestionCursor cursor) {
     }
     if (ed.keyChar == 0) ed.keyChar = ed.keyScan;
   }
+  // The wheel turned while the question waited does nothing, also when a click answered it.
+  pc::mouse::takeWheel();
   clearMessageLine();
   return answer;
 }

@@ -43,6 +43,9 @@ TEST(LineEditJoin, JoinLinesTakesWhatFits) {
       {"a first word that does not fit leaves both lines", "t.20", {"aaaa bbbb cccc", "ddddddddd eeee"},
        "<End><Right><A-j>", {"aaaa bbbb cccc", "ddddddddd eeee"}, 1, 16},
       {"nothing happens on the last line", "t.txt", {"abc"}, "<End><A-j>", {"abc"}, 1, 4},
+      {"in column 1 one blank of the indentation stays", "t.txt", {"abc", "   def"}, "<A-j>", {" def"}, 1, 1},
+      {"in column 1 a line without indentation comes up as it is", "t.txt", {"abc", "def", "x"}, "<A-j>",
+       {"def", "x"}, 1, 1},
   };
   for (const auto& c : cases) checkEdit(c);
 }
@@ -86,10 +89,15 @@ TEST(LineEditHistory, RestoreAndUndoRoundTrips) {
        {"xabc", "def"}, 2, 2},
       {"undo right after a wrap keeps the lines as they now are", "t.20", {"aaaaa bbbb cccc dddd", ""},
        "<End>e<A-\\>", {"aaaaa bbbb cccc", "dddde", ""}, 2, 6},
-      {"a wrap that leaves the cursor does not let Shift-F10 copy the next line", "t.20",
-       {"aaaa bbbb cccc dddd", "eeee ffff"}, "xx<S-F10>", {"xxaaaa bbbb cccc", "dddd eeee ffff"}, 1, 3},
-      {"the history keeps the wrap's target as it was", "t.20", {"aaaa bbbb cccc dddd", "eeee ffff", "zz"},
-       "xx<Down><C-y><A-r><A-r>", {"xxaaaa bbbb cccc", "eeee ffff", "dddd eeee ffff", "zz"}, 2, 3},
+      // A wrap that leaves the cursor on its line: Shift-F10 and Alt-\ still work on this line and
+      // never copy the next one into it.
+      {"Shift-F10 after a wrap that leaves the cursor takes back this line", "t.20",
+       {"aaaa bbbb cccc dddd", "eeee ffff"}, "xx<S-F10>", {"aaaa bbbb cccc dddd", "dddd eeee ffff"}, 1, 3},
+      {"Alt-\\ after a wrap that leaves the cursor undoes the last key on this line", "t.20",
+       {"aaaa bbbb cccc dddd", "eeee ffff"}, "xxy<A-\\>", {"xxaaaa bbbb cccc", "dddd eeee ffff"}, 1, 3},
+      {"the history keeps this line and the wrap's target as they were", "t.20",
+       {"aaaa bbbb cccc dddd", "eeee ffff", "zz"}, "xx<Down><C-y><A-r><A-r><A-r>",
+       {"xxaaaa bbbb cccc", "eeee ffff", "aaaa bbbb cccc dddd", "dddd eeee ffff", "zz"}, 2, 3},
       {"Shift-F10 after a partial join takes back this line, not the next one", "t.20",
        {"alpha beta", "gamma delta epsilon zeta"}, "<End><A-j><S-F10>", {"alpha beta", "delta epsilon zeta"},
        1, 11},

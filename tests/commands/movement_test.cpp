@@ -102,6 +102,25 @@ TEST(MovementLines, LineAndScreenMoves) {
   });
 }
 
+// The wheel scrolls the text three lines a notch; the cursor keeps its line until it would leave
+// the window. In a prompt it does nothing.
+TEST(MovementScroll, MouseWheel) {
+  checkMoves({
+      {"a notch down scrolls three lines, taking the cursor along from the top row", "t.txt", HUNDRED,
+       "<wheeldown:10,10>", 4, 1, 4},
+      {"the cursor keeps its line while it stays in the window", "t.txt", HUNDRED,
+       "<Down><Down><Down><Down><Down><Down><wheeldown:10,10>", 7, 1, 4},
+      {"two notches down", "t.txt", HUNDRED, "<F9><wheeldown:10,10><wheeldown:10,10>", 23, 1, 7},
+      {"a notch up scrolls back", "t.txt", HUNDRED, "<PgDn><PgDn><wheelup:10,10>", 45, 1, 42},
+      {"a notch up at the start of the text does nothing", "t.txt", HUNDRED, "<Down><wheelup:10,10>", 2, 1, 1},
+      {"a notch up from the last row takes the cursor along", "t.txt", HUNDRED,
+       "<PgDn><F9><wheelup:10,10>", 42, 1, 20},
+      {"the wheel turned in a prompt does nothing", "t.txt", HUNDRED, "<F4><wheeldown:10,10>5<Enter>", 5, 1, 5},
+      {"the wheel turned in a question does nothing", "t.txt", HUNDRED,
+       "<C-End><F9><C-y><wheeldown:10,10><Esc>", 100, 1, 78},
+  });
+}
+
 TEST(MovementLines, GoToLineNumber) {
   checkMoves({
       {"F4 goes to the line, keeping the screen row", "t.txt", HUNDRED, "<Down><F4>50<Enter>", 50, 1, 49},
@@ -111,6 +130,11 @@ TEST(MovementLines, GoToLineNumber) {
       {"F4 asks again when the answer is not a number", "t.txt", HUNDRED, "<F4>5x<Enter>7<Enter>", 7, 1, 7},
       {"F4 offers the last answer again", "t.txt", HUNDRED, "<F4>30<Enter><C-Home><F4><Enter>", 30, 1, 30},
       {"F4 offers an answer cancelled with Esc again", "t.txt", HUNDRED, "<F4>7<Esc><F4><Enter>", 7, 1, 7},
+      // Ctrl-K on the prompt cuts the answer but is no edit: a digit at its start still replaces it.
+      {"F4: after Ctrl-K a digit at the start replaces the answer", "t.txt", HUNDRED,
+       "<F4>12<Enter><C-Home><F4><End><Left><C-k><Home>4<Enter>", 4, 1, 4},
+      {"F4: after Ctrl-K a digit at the end is added", "t.txt", HUNDRED,
+       "<F4>12<Enter><C-Home><F4><End><Left><C-k>5<Enter>", 15, 1, 15},
   });
 }
 

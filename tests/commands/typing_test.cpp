@@ -59,6 +59,14 @@ TEST(TypingWrap, UnbreakableWordSoundsTheToneAndStoresNothing) {
   EXPECT_EQ(run.dump["beeps"].asInt(), 1);
 }
 
+// Characters that code page 866 lacks never reach the text: the keyboard refuses them with the tone.
+TEST(TypingRefused, CharactersCodePage866LacksSoundTheTone) {
+  HeadlessRun run = checkEdit({"ü, € and a dash between letters", "t.txt", {""},
+                               "a<foreign:ü>b<foreign:€>c<foreign:—>", {"abc"}, 1, 4});
+  EXPECT_EQ(run.dump["beeps"].asInt(), 3);
+  EXPECT_EQ(run.dump["bells"].asInt(), 0);
+}
+
 TEST(TypingWrap, OverwriteRefusalKeepsTheOverwrittenCharacter) {
   // A loaded line of 21 characters: overwriting one of them still passes the margin.
   HeadlessRun run = checkEdit({"refused in overwrite mode", "T.20", {"aaaaaaaaaaaaaaaaaaaaa", ""},

@@ -184,7 +184,8 @@ TEST_F(FilesLoad, RulerWithMoreThan39Marks) {
   load("t.txt", text);
   ASSERT_EQ(ed.convertTo1251, 0);
   EXPECT_EQ(ed.headerLineCount, 1);
-  EXPECT_EQ(messageRow(), cp("СЛИШКОМ МНОГО ТАБУЛЯЦИЙ!"));
+  // Shown in the error form: the load waited with it on the message line.
+  EXPECT_TRUE(fe.saw(cp("СЛИШКОМ МНОГО ТАБУЛЯЦИЙ!")));
   EXPECT_EQ(ed.tabStops[2], 1 + 2);
   EXPECT_EQ(ed.tabStops[40], 39 + 2);
 }
@@ -227,15 +228,16 @@ TEST_F(FilesLoad, CodePage866IsLeftAlone) {
 
 TEST_F(FilesLoad, ACapitalEIn1251IsNoRuler) {
   // "Ее" in code page 1251 starts with C5h: the header search takes that line for a ruler, and the
-  // conversion must take back all it set. Without such a line the converted text gets width 254.
+  // conversion must take back all it set. The converted text gets width 254 either way; the format
+  // width is what it would have been without the "ruler".
   const std::string capitalE = cp1251(cp("Ее звали Елена"));
   struct Case {
     const char* name;
     bool fakeRuler;
     int lineWidth, formatWidth, firstTab;
   } cases[] = {
-      {"letter.70", true, 70, 0, 1},  // the starting view takes the format width from the line width
-      {"prog.pas", true, 126, 0, 3},
+      {"letter.70", true, 254, 70, 1},
+      {"prog.pas", true, 254, 126, 3},
       {"notes.70", false, 254, 70, 1},
   };
   for (const auto& c : cases) {
@@ -254,6 +256,30 @@ TEST_F(FilesLoad, ACapitalEIn1251IsNoRuler) {
     EXPECT_EQ(ed.tabStops[1], c.firstTab) << c.name;
     for (int i = 2; i <= 32; i++) EXPECT_EQ(ed.tabStops[i], 1 + (i - 1) * 8) << c.name << " " << i;
     EXPECT_EQ(lines()[1], c.fakeRuler ? cp("Ее звали Елена") : PROSE) << c.name;
+  }
+}
+
+// The code-page decision over counted characters: the average, unless 866's а-п (A0h-AFh)
+// outnumber 1251's р-я (F0h-FFh).
+TEST(CodePageDecision, AverageWithTheLetterGuard) {
+  struct Case {
+    const char* what;
+    std::string chars;
+    bool cp1251;
+  } cases[] = {
+      {"no upper half", "plain text", false},
+      {"866 р-я alone average high", std::string(10, '\xE0'), true},
+      {"866 р-я with а-п", std::string(10, '\xE0') + "\xA0", false},
+      {"1251 р-я outnumber а-п", std::string(3, '\xF0') + "\xA0\xA1", true},
+      {"as many of each: the average decides", "\xF0\xA0\x80\x80", false},
+      {"as many of each, high average", "\xF0\xA0\xDA\xDA\xDA\xDA", true},
+      {"box drawing alone", "\xDA\xC4\xBF", true},
+      {"866 capitals only", "\x80\x81\x82", false},
+  };
+  for (const auto& c : cases) {
+    UpperHalfCount count;
+    for (char ch : c.chars) count.add(static_cast<uint8_t>(ch));
+    EXPECT_EQ(count.saysCodePage1251(), c.cp1251) << c.what;
   }
 }
 
@@ -317,13 +343,12 @@ TEST_F(FilesLoad, LineLimitKeepsTheFirstLinesAndWarns) {
   }
 }
 
-TEST_F(FilesLoad, NewFileIsCreatedAtOnce) {
+TEST_F(FilesLoad, NewFileLeavesNothingBehind) {
   ed.fileName.assign(path("new.txt"));
   loadTextFile();
   EXPECT_EQ(ed.failFlag, 0);
   struct stat st;
-  ASSERT_EQ(stat(path("new.txt").c_str(), &st), 0);
-  EXPECT_EQ(st.st_size, 0);
+  EXPECT_NE(stat(path("new.txt").c_str(), &st), 0) << "the name was only tried";
   EXPECT_EQ(messageRow(), cp("Новый файл."));
   EXPECT_EQ(ed.lineCount, 1);
   EXPECT_EQ(lineLength(1), 254);

@@ -157,6 +157,58 @@ TEST_F(PlatformDos, AFailedWriteLeavesTheOldFile) {
   EXPECT_EQ(entriesIn(dir), 1);
 }
 
+// A file with other hard links is written in place, so that every name shows the new text; its
+// old content is kept beside it until the write succeeded and comes back when it failed.
+TEST_F(PlatformDos, AHardLinkedFileIsWrittenInPlace) {
+  put(dir / "a.txt", "the old text");
+  ASSERT_EQ(link((dir / "a.txt").c_str(), (dir / "b.txt").c_str()), 0);
+
+  dos::Handle h;
+  ASSERT_EQ(dos::createReplacing("D:\\a.txt", h), dos::OK);
+  EXPECT_EQ(entriesIn(dir), 3) << "the old content is kept beside it while the file is written";
+  ASSERT_EQ(dos::write(h, "new", 3), dos::OK);
+  ASSERT_EQ(dos::commitReplace(h), dos::OK);
+  EXPECT_EQ(get(dir / "a.txt"), "new");
+  EXPECT_EQ(get(dir / "b.txt"), "new");
+  EXPECT_EQ(fs::hard_link_count(dir / "a.txt"), 2u);
+  EXPECT_EQ(entriesIn(dir), 2);
+
+  // An abandoned write puts the old content back under both names.
+  ASSERT_EQ(dos::createReplacing("D:\\b.txt", h), dos::OK);
+  ASSERT_EQ(dos::write(h, "half", 4), dos::OK);
+  dos::abortReplace(h);
+  EXPECT_EQ(get(dir / "a.txt"), "new");
+  EXPECT_EQ(get(dir / "b.txt"), "new");
+  EXPECT_EQ(entriesIn(dir), 2);
+}
+
+TEST_F(PlatformDos, AFailedWriteOfAHardLinkedFileBringsBackItsText) {
+  put(dir / "a.txt", "the old text");
+  ASSERT_EQ(link((dir / "a.txt").c_str(), (dir / "b.txt").c_str()), 0);
+  struct sigaction ignore = {}, previous;
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &previous);
+  rlimit old;
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 100;
+  setrlimit(RLIMIT_FSIZE, &small);
+  dos::Handle h;
+  int opened = dos::createReplacing("D:\\a.txt", h);
+  std::string big(1000, 'x');
+  int written = dos::write(h, big.data(), big.size());
+  int committed = dos::commitReplace(h);
+  setrlimit(RLIMIT_FSIZE, &old);
+  sigaction(SIGXFSZ, &previous, nullptr);
+  ASSERT_EQ(opened, dos::OK);
+  EXPECT_EQ(written, dos::DISK_FULL);
+  EXPECT_EQ(committed, dos::DISK_FULL);
+  EXPECT_EQ(get(dir / "a.txt"), "the old text");
+  EXPECT_EQ(get(dir / "b.txt"), "the old text");
+  EXPECT_EQ(fs::hard_link_count(dir / "a.txt"), 2u);
+  EXPECT_EQ(entriesIn(dir), 2);
+}
+
 TEST_F(PlatformDos, ADeviceIsWrittenInPlaceAndItsErrorsReported) {
   dos::Handle h;
   ASSERT_EQ(dos::createReplacing("/dev/full", h), dos::OK);

@@ -56,6 +56,18 @@ void HeadlessFrontEnd::pump() {
         typedAheadNext_ = 0;
         next_++;
         continue;
+      case Kind::Foreign:
+        if (kbd::bufferHasKey()) return;
+        kbd::refuseCharacter();
+        next_++;
+        continue;
+      case Kind::WheelUp:
+      case Kind::WheelDown:
+        if (kbd::bufferHasKey()) return;
+        next_++;
+        pc::mouse::moveTo(pixel(item.col), pixel(item.row), 0);
+        pc::mouse::turnWheel(item.kind == Kind::WheelUp ? -1 : 1);
+        continue;
       default:  // the mouse
         if (kbd::bufferHasKey()) return;
         next_++;

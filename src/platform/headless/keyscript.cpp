@@ -405,6 +405,14 @@ class Parser {
       item.capsOn = caps_;
       return addItem(item, where);
     }
+    if (keyword == "foreign") {
+      size_t i = 0;
+      const char32_t ch = pc::cp866::decodeUtf8(args, i);
+      if (args.empty() || i != args.size() || ch < 0x20 || pc::cp866::fromUnicode(ch) >= 0)
+        return failAt(where, "<foreign:X> wants one character that code page 866 lacks");
+      item.kind = Kind::Foreign;
+      return addItem(item, where);
+    }
     if (keyword == "wait") {
       std::vector<long long> n = numbers(1, 0, MAX_MS);
       if (n.empty()) return failAt(where, "<wait:MS> wants milliseconds");
@@ -418,7 +426,8 @@ class Parser {
       size_t count;
     };
     for (MouseTag m : {MouseTag{"click", Kind::Click, 2}, {"rclick", Kind::RightClick, 2}, {"both", Kind::Both, 2},
-                       {"drag", Kind::Drag, 4}, {"rdrag", Kind::RightDrag, 4}, {"hold", Kind::Hold, 3}}) {
+                       {"drag", Kind::Drag, 4}, {"rdrag", Kind::RightDrag, 4}, {"hold", Kind::Hold, 3},
+                       {"wheelup", Kind::WheelUp, 2}, {"wheeldown", Kind::WheelDown, 2}}) {
       if (keyword != m.name) continue;
       std::vector<long long> n = numbers(m.count, 1, m.kind == Kind::Hold ? MAX_MS : MAX_CELL);
       bool cellsOk = !n.empty() && n[0] <= MAX_CELL && n[1] <= MAX_CELL;

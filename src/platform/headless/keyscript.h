@@ -7,7 +7,9 @@
 // Ins Del Home End PgUp PgDn Up Down Left Right F1..F12, KPEnter KP0..KP9 KP. KP+ KP- KP* KP/.
 // <raw:CC:SS> (hex pair, prefixes give its flags), <alt:N> (decimal, scan 0), <caps:on|off>,
 // <wait:MS>, <burst>...</burst>, and mouse events at 1-based cells: <click:C,R> <rclick:C,R>
-// <drag:C1,R1,C2,R2> <rdrag:C1,R1,C2,R2> <both:C,R> <hold:C,R,MS>.
+// <drag:C1,R1,C2,R2> <rdrag:C1,R1,C2,R2> <both:C,R> <hold:C,R,MS>, and one notch of the wheel
+// <wheelup:C,R> <wheeldown:C,R>. <foreign:X> types X, a character code page 866 lacks (the
+// keyboard refuses it); a literal one is an error, so that a script cannot have one by mistake.
 #pragma once
 #include <cstdint>
 #include <span>
@@ -20,7 +22,7 @@
 namespace headless {
 
 struct ScriptItem {
-  enum class Kind { Key, Burst, Wait, Caps, Click, RightClick, Drag, RightDrag, Both, Hold };
+  enum class Kind { Key, Burst, Wait, Caps, Click, RightClick, Drag, RightDrag, Both, Hold, WheelUp, WheelDown, Foreign };
   Kind kind = Kind::Key;
   pc::kbd::Key key;                  // Key
   std::vector<pc::kbd::Key> burst;   // Burst: typed ahead together

@@ -371,7 +371,7 @@ void Decoder::emitPasteChar(char32_t ch) {
     return;  // other control characters would become colour codes in the text
   } else {
     value = pc::cp866::fromUnicode(ch);
-    if (value < 0) return;
+    if (value < 0) return emitForeign();
   }
   InputEvent e;
   e.kind = InputEvent::Kind::PASTE_CHAR;
@@ -549,6 +549,7 @@ void Decoder::handleModifyOtherKeys(int mods, int code) {
     case 127: k.make = make::BACKSPACE; break;
     default: {
       int ch = pc::cp866::fromUnicode(static_cast<char32_t>(code));
+      if (ch < 0 && code >= 0x20 && !(k.mods & (ANY_CTRL | ANY_ALT))) return emitForeign();
       if (ch < 0x20) return;
       k = strokeForChar(static_cast<uint8_t>(ch), k.mods);
     }
@@ -627,6 +628,9 @@ void Decoder::handleKittyKey(std::string_view params) {
   k.make = physical ? physical->make : 0;
   k.mods = keyMods;
   k.text = pc::cp866::fromUnicode(produced);
+  if (k.text < 0 && produced >= 0x20 && produced < FIRST_FUNCTIONAL && !(keyMods & (ANY_CTRL | ANY_ALT)) &&
+      eventType != InputEvent::RELEASE)
+    return emitForeign();
   if (k.text < 0x20 && !(keyMods & (ANY_CTRL | ANY_ALT))) return;  // nothing code page 866 can show
   emitKey(k, eventType, locks);
 }
@@ -710,8 +714,15 @@ void Decoder::handleControl(uint8_t byte) {
 
 void Decoder::handleChar(char32_t ch) {
   int byte = pc::cp866::fromUnicode(ch);
-  if (byte < 0x20) return;  // characters code page 866 lacks are dropped
+  if (byte < 0 && ch >= 0x20) return emitForeign();
+  if (byte < 0x20) return;
   emitKey(strokeForChar(static_cast<uint8_t>(byte)));
+}
+
+void Decoder::emitForeign() {
+  InputEvent e;
+  e.kind = InputEvent::Kind::FOREIGN_CHAR;
+  emit(std::move(e));
 }
 
 void Decoder::emitKey(KeyStroke key, int eventType, std::optional<uint8_t> locks) {

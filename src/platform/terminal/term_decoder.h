@@ -32,6 +32,7 @@ struct InputEvent {
     CURSOR_STYLE,  // value: the DECSCUSR parameter in effect, from the DECRQSS reply
     FOCUS_IN,
     FOCUS_OUT,
+    FOREIGN_CHAR,  // a character typed or pasted that code page 866 lacks
   };
   static constexpr int PRESS = 1, REPEAT = 2, RELEASE = 3;
 
@@ -94,6 +95,7 @@ class Decoder {
   void handleControl(uint8_t byte);
   void handleChar(char32_t ch);
 
+  void emitForeign();
   void emitKey(KeyStroke key, int eventType = InputEvent::PRESS, std::optional<uint8_t> locks = std::nullopt);
   void emitSpecial(uint8_t make, bool grey, int mods, int eventType, std::optional<uint8_t> locks,
                    int8_t numeric = -1);

@@ -94,6 +94,7 @@ void TerminalInput::handle(const InputEvent& e) {
     case Kind::PASTE_CHAR: onPaste(e.value); return;
     case Kind::FOCUS_OUT: onFocusLost(); return;
     case Kind::FOCUS_IN: return;
+    case Kind::FOREIGN_CHAR: foreignChars++; return;
     default: replies.push_back({e.kind, e.value, e.text}); return;
   }
 }
@@ -180,6 +181,18 @@ void TerminalInput::stepKeypadSubstitute() {
   }
 }
 
+std::string TerminalInput::pendingPrefixMark() const {
+  std::string mark;
+  const std::pair<bool, const char*> prefixes[] = {
+      {scrollNext_, "F12"},       {keypadNext_, "F11"},         {keypadLocked_, "F11 F11"},
+      {ctrlKeypadNext_, "S-F11"}, {macroBindNext_, "C-F12"},    {macroPlayNext_, "C-F11"},
+      {ctrlNext_, "S-F12"},       {shiftNext_, "A-F12"},
+  };
+  for (const auto& [pending, name] : prefixes)
+    if (pending) mark += std::string(" ") + name;
+  return mark.empty() ? mark : mark + " ";
+}
+
 bool TerminalInput::substitutePending() const {
   return scrollNext_ || keypadNext_ || keypadLocked_ || ctrlKeypadNext_ || macroBindNext_ || macroPlayNext_ ||
          ctrlNext_ || shiftNext_;
@@ -252,7 +265,14 @@ void TerminalInput::onLockKey(const InputEvent& e) {
 }
 
 void TerminalInput::onMouse(const InputEvent& e) {
-  if (e.wheel) return;
+  if (e.wheel) {
+    // Buttons 64 and 65 are the wheel turned up and down (66 and 67, tilted sideways, are not
+    // used); a notch leaves the buttons as they are.
+    if (e.release || e.button > 1) return;
+    mouse.push_back({static_cast<uint16_t>(e.col > 0 ? e.col - 1 : 0), static_cast<uint16_t>(e.row > 0 ? e.row - 1 : 0),
+                     buttons_, false, static_cast<int8_t>(e.button == 0 ? -1 : 1)});
+    return;
+  }
   static constexpr uint16_t BUTTON_BITS[] = {pc::mouse::LEFT, pc::mouse::MIDDLE, pc::mouse::RIGHT, 0};
   const uint16_t bit = BUTTON_BITS[e.button];
   bool motion = e.motion;

@@ -31,6 +31,7 @@ struct MouseReport {
   uint16_t col0 = 0, row0 = 0;  // cell, 0-based
   uint16_t buttons = 0;         // the driver's bits: 1 left, 2 right, 4 middle
   bool motion = false;          // a move with the buttons unchanged
+  int8_t wheel = 0;             // a notch of the wheel: -1 up (away from the user), 1 down
 };
 
 struct Reply {
@@ -54,10 +55,14 @@ class TerminalInput {
   void expectStringReplies(bool expect) { decoder_.expectStringReplies(expect); }
   // The Linux console: the modifiers the kernel reports as held, and its lock flags.
   void setConsoleState(uint8_t heldMods, std::optional<uint8_t> locks);
+  // The prefix keys waiting for the key they change, as a short mark for the screen (" F12 F11 ",
+  // say); empty when none waits.
+  std::string pendingPrefixMark() const;
 
   std::deque<pc::kbd::Key> keys;
   std::deque<MouseReport> mouse;
   std::deque<Reply> replies;
+  int foreignChars = 0;  // characters code page 866 lacks, typed since the front-end last looked
 
  private:
   void drain();

@@ -142,6 +142,8 @@ void TerminalFrontEnd::waitInput(std::optional<uint64_t> deadlineMs) {
     serviceSignals();
     input_.expire(nowMs());
     if (deliverKey() || !input_.mouse.empty()) return;
+    // A prefix key gives the editor no key: its mark is shown while the next key is awaited.
+    presentIfMarkChanged();
   }
 }
 
@@ -228,6 +230,7 @@ bool TerminalFrontEnd::readInput(int timeoutMs) {
   if (linuxConsole_) input_.setConsoleState(tty_.consoleModifiers().value_or(0), tty_.consoleLocks());
   input_.feed(*bytes, nowMs());
   handleReplies();
+  for (; input_.foreignChars > 0; input_.foreignChars--) pc::kbd::refuseCharacter();
   return true;
 }
 
@@ -297,7 +300,11 @@ void TerminalFrontEnd::applyMouse(const MouseReport& r) {
   ignoredButtons_ &= r.buttons;
   reportedButtons_ = r.buttons;
   lastButtons_ = r.buttons & ~ignoredButtons_;
-  pc::mouse::moveTo(static_cast<uint16_t>(r.col0 * 8), static_cast<uint16_t>(r.row0 * 8), lastButtons_);
+  // The terminal shows the screen from origin_: its cells are the screen's cells that far on.
+  const int col = std::min<int>(r.col0 + origin_.col, pc::video::columns() - 1);
+  const int row = std::min<int>(r.row0 + origin_.row, pc::video::rows() - 1);
+  pc::mouse::moveTo(static_cast<uint16_t>(col * 8), static_cast<uint16_t>(row * 8), lastButtons_);
+  if (r.wheel) pc::mouse::turnWheel(r.wheel);
 }
 
 void TerminalFrontEnd::present() {
@@ -311,12 +318,20 @@ void TerminalFrontEnd::present() {
   pc::video::getCursorPos(page, s.cursorRow, s.cursorCol);
   s.cursorVisible = pc::video::cursorVisible();
   pc::video::getCursorShape(s.shapeStart, s.shapeEnd);
-  std::string bytes = renderer_.render(composeFrame(s, cols_, rows_));
+  followCursor(origin_, s, cols_, rows_);
+  Frame frame = composeFrame(s, cols_, rows_, origin_);
+  shownMark_ = input_.pendingPrefixMark();
+  markPendingPrefix(frame, shownMark_, s, origin_);
+  std::string bytes = renderer_.render(frame);
   if (bells_) {
     bytes.insert(0, "\a");
     bells_ = 0;
   }
   if (!bytes.empty() && !tty_.write(bytes)) terminalGone();
+}
+
+void TerminalFrontEnd::presentIfMarkChanged() {
+  if (input_.pendingPrefixMark() != shownMark_) present();
 }
 
 void TerminalFrontEnd::updateSize() {

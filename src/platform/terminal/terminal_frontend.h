@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "frontend.h"
+#include "term_frame.h"
 #include "term_input.h"
 #include "term_render.h"
 #include "term_tty.h"
@@ -52,6 +53,7 @@ class TerminalFrontEnd : public pc::FrontEnd {
   bool deliverKey();
   void applyMouse(const MouseReport& r);
   void present();
+  void presentIfMarkChanged();
   void updateSize();
   bool takeBack();
 
@@ -64,6 +66,8 @@ class TerminalFrontEnd : public pc::FrontEnd {
   bool gone_ = false;
   bool linuxConsole_ = false;
   int cols_ = 80, rows_ = 25;
+  ViewOrigin origin_;       // the part of the screen a smaller terminal shows
+  std::string shownMark_;   // the pending prefix mark in the last frame
   uint64_t startNs_ = 0;
   int bells_ = 0;
 

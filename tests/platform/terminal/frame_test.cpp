@@ -68,6 +68,73 @@ TEST(TerminalFrame, SmallerTerminalShowsWhatFitsAndANoticeOnItsLastRow) {
   EXPECT_FALSE(tiny.cursorVisible);
 }
 
+// On a smaller terminal the part shown follows the cursor, moving only as far as it must.
+TEST(TerminalFrame, SmallerTerminalFollowsTheCursor) {
+  Page page(80, 25, 80);
+  ViewOrigin origin;
+  struct Step {
+    const char* what;
+    int row, col;  // the cursor, 0-based
+    ViewOrigin origin;
+  } steps[] = {
+      {"in view: nothing moves", 3, 5, {0, 0}},
+      {"beyond the right and the lower edge", 20, 60, {21, 12}},
+      {"back inside the shown part", 15, 30, {21, 12}},
+      {"one row above it", 11, 30, {21, 11}},
+      {"one column left of it", 11, 20, {20, 11}},
+      {"the top left cell", 0, 0, {0, 0}},
+      {"the bottom right cell", 24, 79, {40, 16}},
+  };
+  for (const Step& st : steps) {
+    ScreenSource s = page.source(st.row, st.col);
+    followCursor(origin, s, 40, 10);
+    EXPECT_EQ(origin, st.origin) << st.what;
+    Frame f = composeFrame(s, 40, 10, origin);
+    EXPECT_TRUE(f.cursorVisible) << st.what;
+    EXPECT_EQ(f.cursorRow, st.row - origin.row) << st.what;
+    EXPECT_EQ(f.cursorCol, st.col - origin.col) << st.what;
+    EXPECT_EQ(f.at(0, 0), 0x1E00 | ('A' + origin.row % 26)) << st.what;
+    EXPECT_EQ(f.at(9, 0) >> 8, NOTICE_ATTR) << st.what;
+  }
+  // A hidden cursor moves nothing; one parked off the screen while a message or question waits
+  // brings the top left into view; a terminal large enough shows the screen from 0, 0.
+  ScreenSource hidden = page.source(0, 0);
+  hidden.shapeStart = 0x20;
+  followCursor(origin, hidden, 40, 10);
+  EXPECT_EQ(origin, (ViewOrigin{40, 16}));
+  for (ScreenSource parked : {page.source(132, 59), page.source(0, 80)}) {
+    parked.cursorVisible = false;  // as the adapter reports a cursor off the screen
+    origin = {40, 16};
+    followCursor(origin, parked, 40, 10);
+    EXPECT_EQ(origin, (ViewOrigin{0, 0}));
+  }
+  origin = {40, 16};
+  followCursor(origin, page.source(24, 79), 80, 25);
+  EXPECT_EQ(origin, (ViewOrigin{0, 0}));
+}
+
+TEST(TerminalFrame, PendingPrefixMarkIsDrawnOverTheMessageLineOnly) {
+  Page page(80, 25, 80);
+  ScreenSource s = page.source(5, 5);
+  Frame f = composeFrame(s, 80, 25);
+  markPendingPrefix(f, " F12 ", s, {});
+  std::string mark;
+  for (int c = 75; c < 80; c++) {
+    EXPECT_EQ(f.at(1, c) >> 8, PREFIX_MARK_ATTR);
+    mark += static_cast<char>(f.at(1, c) & 0xFF);
+  }
+  EXPECT_EQ(mark, " F12 ");
+  EXPECT_EQ(f.at(1, 74), 0x1E00 | 'B');
+  EXPECT_EQ(page.cells[80 + 79], 0x1E00 | 'B') << "the screen itself is not touched";
+  // With the message line out of view the mark goes to the top row shown, at its right end.
+  ViewOrigin origin{10, 5};
+  Frame small = composeFrame(s, 40, 10, origin);
+  markPendingPrefix(small, " F11 ", s, origin);
+  EXPECT_EQ(small.at(0, 39), PREFIX_MARK_ATTR << 8 | ' ');
+  EXPECT_EQ(small.at(0, 36), PREFIX_MARK_ATTR << 8 | 'F');
+  EXPECT_EQ(small.at(0, 34), 0x1E00 | 'F');
+}
+
 TEST(TerminalFrame, CursorShapesAndTheHiddenShape) {
   struct Case {
     uint8_t start, end;

@@ -371,12 +371,16 @@ TEST(TerminalInputPaste, WaitsForItsEndMarkWithoutTimeout) {
 
 TEST(TerminalInputMouse, SgrReportsBecomeDriverStates) {
   TerminalInput in({});
-  in.feed("\x1b[<0;5;3M\x1b[<32;6;3M\x1b[<32;7;4M\x1b[<0;7;4m\x1b[<2;1;1M\x1b[<64;1;1M\x1b[<2;1;1m\x1b[<1;2;2M", 0);
+  in.feed("\x1b[<0;5;3M\x1b[<32;6;3M\x1b[<32;7;4M\x1b[<0;7;4m\x1b[<2;1;1M\x1b[<64;1;1M\x1b[<2;1;1m\x1b[<1;2;2M"
+          "\x1b[<65;9;9M\x1b[<66;9;9M\x1b[<67;9;9M",
+          0);
   std::vector<std::string> got;
   for (const MouseReport& r : in.mouse)
-    got.push_back(std::to_string(r.col0) + "," + std::to_string(r.row0) + ":" + std::to_string(r.buttons));
-  // The two moves while the left button is held are one; the wheel is not a button.
-  std::vector<std::string> want = {"4,2:1", "6,3:1", "6,3:0", "0,0:2", "0,0:0", "1,1:4"};
+    got.push_back(std::to_string(r.col0) + "," + std::to_string(r.row0) + ":" + std::to_string(r.buttons) +
+                  (r.wheel ? " wheel " + std::to_string(r.wheel) : ""));
+  // The two moves while the left button is held are one; the wheel is no button: a notch up or
+  // down keeps the buttons held, and tilting it sideways is nothing.
+  std::vector<std::string> want = {"4,2:1", "6,3:1", "6,3:0", "0,0:2", "0,0:2 wheel -1", "0,0:0", "1,1:4", "8,8:4 wheel 1"};
   EXPECT_EQ(got, want);
 }
 
@@ -386,6 +390,58 @@ TEST(TerminalInputMouse, FocusLossReleasesButtons) {
   ASSERT_EQ(in.mouse.size(), 2u);
   EXPECT_EQ(in.mouse[1].buttons, 0);
   EXPECT_EQ(in.mouse[1].col0, 4);
+}
+
+// Characters code page 866 lacks, in every form a terminal sends them, are counted for the
+// refusal tone and never become keys.
+TEST(TerminalInputForeign, CharactersCodePage866LacksAreCounted) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int foreign;
+  } cases[] = {
+      {"typed as UTF-8", "a\xC3\xBC\xE2\x82\xAC\xE2\x80\x94", 3},
+      {"pasted", "\x1b[200~\xC3\xBC\xE2\x82\xAC\x1b[201~", 2},
+      {"modifyOtherKeys with Shift", "\x1b[27;2;220~", 1},
+      {"kitty", "\x1b[252u", 1},
+      {"Ctrl with it is no character", "\x1b[27;5;252~", 0},
+      {"characters of code page 866 are keys", "\xD0\x96\xE2\x94\x80", 0},
+  };
+  for (const auto& c : cases) {
+    TerminalInput in({});
+    in.feed(c.bytes, 0);
+    in.expire(1000);
+    EXPECT_EQ(in.foreignChars, c.foreign) << c.what;
+  }
+  TerminalInput in({});
+  in.feed("a\xC3\xBC" "b", 0);
+  EXPECT_EQ(show(take(in)), show({legacy('a', 0x1E), legacy('b', 0x30)}));
+}
+
+TEST(TerminalInputSubstitutes, PendingPrefixesHaveAMark) {
+  const std::string F11 = "\x1b[23~", F12 = "\x1b[24~", CTRL_F11 = "\x1b[23;5~";
+  struct Step {
+    std::string bytes;
+    std::string mark;
+  } steps[] = {
+      {"", ""},
+      {F12, " F12 "},
+      {F11, " F12 F11 "},
+      {"\x1b[A", ""},  // the key they change ends both
+      {F11 + F11, " F11 F11 "},
+      {"1", " F11 F11 "},  // the keypad stays on
+      {F11, ""},
+      {CTRL_F11, " C-F11 "},
+      {"\x1b", ""},  // Esc cancels
+  };
+  TerminalInput in({});
+  uint64_t now = 0;
+  for (const Step& st : steps) {
+    in.feed(st.bytes, now);
+    now += 100;
+    in.expire(now);
+    EXPECT_EQ(in.pendingPrefixMark(), st.mark) << "after " << st.bytes.size() << " bytes";
+  }
 }
 
 TEST(TerminalInputSubstitutes, EscCancelsAPrefix) {

@@ -79,13 +79,17 @@ class TerminalInTmux : public ::testing::Test {
   // code and the terminal settings before and after (each file complete once it has its name),
   // and then keeps the pane alive (a dead pane's modes are tmux's, not the program's) until the
   // terminal goes.
-  void start() {
+  void start(int cols = 80, int rows = 25) {
     std::string inner = "cd " + shellQuoted(dir_) + " && trap '' HUP && stty -a > stty.before && ZOLTEN_STATE_DIR=" +
                         shellQuoted(dir_) + " " + shellQuoted(ZOLTEN_BINARY) +
                         " text.txt; echo $? > status.new; mv status.new status;"
                         " stty -a > stty.new; mv stty.new stty.after; read wait";
-    tmux("-f " + shellQuoted(dir_ + "/tmux.conf") + " new-session -d -x 80 -y 25 -s e2e " + shellQuoted("sh -c " + shellQuoted(inner)));
-    ASSERT_TRUE(eventually([&] { return screen().find("строка=1") != std::string::npos; }))
+    tmux("-f " + shellQuoted(dir_ + "/tmux.conf") + " new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
+         " -s e2e " + shellQuoted("sh -c " + shellQuoted(inner)));
+    ASSERT_TRUE(eventually([&] {
+      const std::string s = screen();
+      return s.find("строка=1") != std::string::npos || s.find("меньше экрана") != std::string::npos;
+    }))
         << "the editor did not show its status line:\n" << screen();
   }
 
@@ -177,6 +181,87 @@ TEST_F(TerminalInTmux, LargePasteLosesNothing) {
   ASSERT_TRUE(eventually([&] { return exited(); })) << screen();
   EXPECT_EQ(exitCode(), 0);
   EXPECT_EQ(readFile(file_), expected + ORIGINAL);
+}
+
+// Numbered lines "line 1" ... for the tests that scroll.
+std::string numberedText(int count, const std::string& first = "") {
+  std::string text = first.empty() ? "" : first + "\r\n";
+  for (int i = first.empty() ? 1 : 2; i <= count; i++) text += "line " + std::to_string(i) + "\r\n";
+  return text;
+}
+
+// A terminal smaller than the screen shows the part around the cursor, with the notice.
+TEST_F(TerminalInTmux, SmallTerminalFollowsTheCursor) {
+  const std::string longLine = "start" + std::string(60, '.') + "the end";
+  std::ofstream(file_, std::ios::binary) << numberedText(100, longLine);
+  ASSERT_NO_FATAL_FAILURE(start(40, 12));
+  auto cursor = [&] { return tmux("display -p -t e2e '#{cursor_x} #{cursor_y}'"); };
+  EXPECT_NE(row(12).find("Окно 40x12 меньше экрана 80x25"), std::string::npos) << screen();
+  keys("End");  // column 73 of line 1: the shown part moves right
+  ASSERT_TRUE(eventually([&] { return row(3).find("the end") != std::string::npos; })) << screen();
+  EXPECT_EQ(cursor(), "39 2\n") << screen();
+  keys("Home");
+  ASSERT_TRUE(eventually([&] { return row(3).rfind("start...", 0) == 0; })) << screen();
+  for (int i = 0; i < 15; i++) keys("Down");  // line 16, screen row 18: the shown part moves down
+  ASSERT_TRUE(eventually([&] { return row(11).rfind("line 16", 0) == 0; })) << screen();
+  EXPECT_EQ(cursor(), "0 10\n") << screen();
+  keys("x");  // typing goes where it can be seen
+  ASSERT_TRUE(eventually([&] { return row(11).rfind("xline 16", 0) == 0; })) << screen();
+  // A click lands on the screen cell shown there: pane row 5 is screen row 12, line 10.
+  literal("\x1b[<0;3;5M\x1b[<0;3;5m");
+  ASSERT_TRUE(eventually([&] { return cursor() == "2 4\n"; })) << cursor() << screen();
+  keys("y");
+  ASSERT_TRUE(eventually([&] { return row(5).rfind("liyne 10", 0) == 0; })) << screen();
+  keys("Escape");
+  // The question is on the message line: the top of the screen comes into view for it.
+  ASSERT_TRUE(eventually([&] { return row(2).find("Записать в файл") == 0; })) << screen();
+  keys("0");
+  ASSERT_TRUE(eventually([&] { return exited(); })) << screen();
+  EXPECT_EQ(exitCode(), 3);
+}
+
+// The wheel scrolls the text three lines a notch; in a prompt it does nothing.
+TEST_F(TerminalInTmux, MouseWheelScrollsTheText) {
+  std::ofstream(file_, std::ios::binary) << numberedText(100);
+  ASSERT_NO_FATAL_FAILURE(start());
+  literal("\x1b[<65;10;10M");
+  ASSERT_TRUE(eventually([&] { return row(3) == "line 4"; })) << screen();
+  literal("\x1b[<65;10;10M\x1b[<65;10;10M");
+  ASSERT_TRUE(eventually([&] { return row(3) == "line 10"; })) << screen();
+  literal("\x1b[<64;10;10M");
+  ASSERT_TRUE(eventually([&] { return row(3) == "line 7"; })) << screen();
+  EXPECT_NE(row(1).find("строка=10"), std::string::npos) << row(1);  // the cursor kept its line
+  keys("F4");
+  ASSERT_TRUE(eventually([&] { return row(2).find("Введите номер строки") != std::string::npos; })) << screen();
+  literal("\x1b[<65;10;10M");
+  keys("Escape");  // the key that ends the prompt: the notch turned there is gone
+  ASSERT_TRUE(eventually([&] { return row(2).find("Введите") == std::string::npos; })) << screen();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(row(3), "line 7") << screen();
+}
+
+// A prefix key that waits for the key it changes shows a mark at the end of the message line,
+// gone with that key; the text is never touched.
+TEST_F(TerminalInTmux, PendingPrefixKeyShowsAMark) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  auto endsWith = [](const std::string& s, const std::string& tail) {
+    std::string t = s;
+    while (!t.empty() && t.back() == '\n') t.pop_back();
+    return t.size() >= tail.size() && t.compare(t.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  keys("F12");
+  ASSERT_TRUE(eventually([&] { return endsWith(row(2), " F12"); })) << screen();
+  keys("Escape");  // cancels the prefix
+  ASSERT_TRUE(eventually([&] { return row(2).find("F12") == std::string::npos; })) << screen();
+  keys("F11");
+  ASSERT_TRUE(eventually([&] { return endsWith(row(2), " F11"); })) << screen();
+  keys("5");  // the keypad's 5 ends the prefix
+  ASSERT_TRUE(eventually([&] { return row(2).find("F11") == std::string::npos; })) << screen();
+  keys("C-F11");
+  ASSERT_TRUE(eventually([&] { return endsWith(row(2), " C-F11"); })) << screen();
+  keys("Escape");
+  ASSERT_TRUE(eventually([&] { return row(2).find("F11") == std::string::npos; })) << screen();
+  EXPECT_EQ(row(4), "second line");  // the text around the mark is as it was
 }
 
 TEST_F(TerminalInTmux, HangupWritesRecoveryFileBesideTheOriginal) {
