@@ -201,9 +201,21 @@ void endDone() {
   enterStage(LAYOUT_STAGE);
 }
 
+// What a one-line rectangle on the line below the cursor looked like before a copy: word wrap
+// while typing the copy may push that line's text right.
+struct LineBelow {
+  int textLength = 0;
+  int firstCol = 0;
+};
+
+LineBelow lineBelowBefore(int c0) {
+  if (c0 + 1 > ed.lineCount) return {};
+  return {trimmedLength(linePtr(c0 + 1)), ed.rectFirstCol};
+}
+
 // After a copy kept its marking in insert mode, the rectangle follows the source text that the
 // copy pushed to the right.
-void followKeptRect(int c0, int w) {
+void followKeptRect(int c0, int w, const LineBelow& below) {
   if (!rectBlockMarked() || ed.insertMode != 1) return;
   bool corrected = false;
   if (ed.rectLastLine > ed.rectFirstLine && ed.rectFirstLine == c0 && ed.rectLastCol + 1 >= ed.curCol) {
@@ -211,7 +223,11 @@ void followKeptRect(int c0, int w) {
     ed.rectLastCol = static_cast<int16_t>(ed.rectLastCol + w);
     corrected = true;
   } else if (ed.wrapShift > 0 && ed.rectFirstLine == c0 + 1) {
-    const int by = ed.wrapShift - (ed.curLine != c0 ? 1 : 0);
+    // Everything that entered the block's line went in left of the block: the wrapped word at
+    // its start and the characters typed after it. The line's text grew by that much, and the
+    // typing's own block follow-up has already moved the rectangle part of the way.
+    const int grown = trimmedLength(linePtr(c0 + 1)) - below.textLength;
+    const int by = grown - (ed.rectFirstCol - below.firstCol);
     ed.rectFirstCol = static_cast<int16_t>(ed.rectFirstCol + by);
     ed.rectLastCol = static_cast<int16_t>(ed.rectLastCol + by);
     corrected = true;
@@ -283,8 +299,9 @@ void CopyBlockUnmark() {
 void CopyBlockKeep() {
   const int c0 = ed.curLine;
   const int w = rectWidth();
+  const LineBelow below = lineBelowBefore(c0);
   if (!copyToCursor()) return endRefused();
-  followKeptRect(c0, w);
+  followKeptRect(c0, w, below);
   endDone();
 }
 

@@ -66,6 +66,21 @@ TEST(BlockCopy, Rectangles) {
   for (const auto& c : cases) checkBlock(c);
 }
 
+TEST(BlockCopy, AKeptRectangleFollowsTextThatWordWrapPushed) {
+  // Copying the rectangle of the next line to the end of this one wraps the last word into the
+  // rectangle's line: the marking stays on the same characters, near the line start as well as
+  // further right.
+  const BlockCase cases[] = {
+      {"the rectangle near the line start", {"aaaa bbbb cccc dddd", "xy zz"},
+       go(2, 4) + "<A-b><Right><A-b><Up><End><A-k>", {"aaaa bbbb cccc", "ddddzz xy zz"}, rect(2, 2, 11, 12), "", 2,
+       7, "t.20"},
+      {"the rectangle further right", {"aaaa bbbb cccc dddd", "xy zz kk"},
+       go(2, 7) + "<A-b><Right><A-b><Up><End><A-k>", {"aaaa bbbb cccc", "ddddkk xy zz kk"}, rect(2, 2, 14, 15), "",
+       2, 7, "t.20"},
+  };
+  for (const auto& c : cases) checkBlock(c);
+}
+
 TEST(BlockMove, LinesAndRectangles) {
   const std::vector<std::string> alpha = {"x", "y", "abcdefghijklmnopqrstuvwxyz", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"};
   const BlockCase cases[] = {
