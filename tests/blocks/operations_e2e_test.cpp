@@ -170,6 +170,28 @@ TEST(BlockOperations, WithoutABlockNothingChanges) {
   checkBlock({"Alt-F needs a rectangle", text, "<A-l><A-f>", {}, lineBlock(1, 1), NO_BLOCK_MESSAGE});
 }
 
+TEST(BlockOperations, MarksHistoryAndUndoFollowTheChanges) {
+  const std::vector<std::string> grid = {"abcdefgh", "ijklmnop", "qrstuvwx"};
+  const BlockCase cases[] = {
+      {"a line mark below a deleted block moves up with its line", TWELVE,
+       go(8) + "<A-1>" + markLines(3, 5) + "<A-g>" + go(1) + "<A-4>", lines({1, 2, 6, 7, 8, 9, 10, 11, 12}), NO_BLOCK,
+       "", 5},
+      {"a line mark below a copy moves down with its line", TWELVE,
+       go(8) + "<A-1>" + markLines(3, 4) + go(2) + "<A-c>" + go(1) + "<A-4>",
+       lines({1, 2, 3, 4, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}), NO_BLOCK, "", 10},
+      {"a fill of the current line is undone with Alt-\\", grid, markRect(1, 2, 1, 4) + "<A-f>*<A-\\>", {},
+       rect(1, 1, 2, 4)},
+      {"and restored with Shift-F10", grid, markRect(1, 2, 1, 4) + "<A-f>*<S-F10>", {}, rect(1, 1, 2, 4)},
+      {"after a rectangle of other lines went into the history, Shift-F10 leaves this line alone", grid,
+       markRect(1, 3, 2, 5) + go(3, 1) + "<A-g><S-F10>", {"abfgh", "ijnop", "qrstuvwx"}, NO_BLOCK},
+      {"the same after a fill", grid, markRect(1, 3, 2, 5) + go(3, 1) + "<A-f>#<S-F10>",
+       {"ab###fgh", "ij###nop", "qrstuvwx"}, rect(1, 2, 3, 5)},
+      {"a deleted rectangle's lines come back with Alt-R", grid, markRect(1, 3, 2, 5) + go(3, 1) + "<A-g><A-r>",
+       {"abfgh", "ijnop", "ijklmnop", "qrstuvwx"}, NO_BLOCK},
+  };
+  for (const auto& c : cases) checkBlock(c);
+}
+
 // The copy stops with the line store's message where the store runs out; the lines copied so far
 // (the block's last ones, as the copy goes from the block's end) stay, and none is lost.
 void expectPartialCopy(const HeadlessRun& run, const std::vector<std::string>& text, int first, int last,
