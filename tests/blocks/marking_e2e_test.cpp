@@ -123,16 +123,20 @@ int rowOf(const HeadlessRun& run, int n) { return n - static_cast<int>(run.state
 
 TEST(BlockMarking, UnmarkClearsTheSizeAndTheColours) {
   // Plain cursor keys keep the window still, so that every line stays on its row.
+  // Without a mouse no pointer covers the status line's last cell, the block indicator.
   HeadlessRun marked = checkBlock({"Alt-L on three lines", TWELVE, "<Down><A-l><Down><Down><A-l>", {},
-                                   lineBlock(2, 4)});
+                                   lineBlock(2, 4), "", 0, 0, "t.txt", {"--no-mouse"}});
   // The block size stands at the end of the message line; the marked lines are black on grey.
   EXPECT_EQ(marked.row(2).substr(marked.row(2).size() - 6), "    3 ");
   for (int n : {2, 3, 4}) EXPECT_EQ(attrAt(marked, rowOf(marked, n), 1), 0x70) << n;
   EXPECT_EQ(attrAt(marked, rowOf(marked, 5), 1), 0x07);
+  EXPECT_EQ(attrAt(marked, 1, 80), 0x70) << "the status line shows that a block is marked";
 
-  HeadlessRun unmarked = checkBlock({"then Alt-U", TWELVE, "<Down><A-l><Down><Down><A-l><A-u>", {}, NO_BLOCK});
+  HeadlessRun unmarked = checkBlock(
+      {"then Alt-U", TWELVE, "<Down><A-l><Down><Down><A-l><A-u>", {}, NO_BLOCK, "", 0, 0, "t.txt", {"--no-mouse"}});
   EXPECT_EQ(unmarked.row(2).find("3"), std::string::npos) << unmarked.row(2);
   for (int n : {2, 3, 4}) EXPECT_EQ(attrAt(unmarked, rowOf(unmarked, n), 1), 0x07) << n;
+  EXPECT_NE(attrAt(unmarked, 1, 80), 0x70);
 
   HeadlessRun rectangle = checkBlock(
       {"a rectangle", TWELVE, "<Down><Right><Right><A-b><Down><Right><Right><A-b>", {}, rect(2, 3, 3, 5)});
