@@ -98,15 +98,15 @@ constexpr CommandRow ROWS[] = {
     ROW(ToggleTabView, LAYOUT_STAGE),
     ROW(ToggleMouse, LAYOUT_STAGE),
 
-    // Marking redraws the text (Alt-L the whole screen); the operations end in the stage they
-    // choose, the conversions redraw the header too.
+    // Marking redraws the text (Alt-L, Alt-V, Alt-Z and Alt-U the whole screen); the operations
+    // end in the stage they choose, the conversions redraw the header too.
     ROW(MarkLineBlock, LAYOUT_STAGE),
     ROW(MarkRectFree, TEXT_STAGE),
-    ROW(MarkRectWord, TEXT_STAGE),
-    ROW(MarkRectWordOnly, TEXT_STAGE),
+    ROW(MarkRectWord, LAYOUT_STAGE),
+    ROW(MarkRectWordOnly, LAYOUT_STAGE),
     ROW(MarkRectToEnd, TEXT_STAGE),
     ROW(MarkRectLine, TEXT_STAGE),
-    ROW(Unmark, TEXT_STAGE),
+    ROW(Unmark, LAYOUT_STAGE),
     ROW(CopyBlockUnmark, LAYOUT_STAGE),
     ROW(CopyBlockKeep, LAYOUT_STAGE),
     ROW(MoveBlock, LAYOUT_STAGE),
