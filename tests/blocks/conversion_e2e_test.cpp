@@ -32,8 +32,8 @@ TEST(BlockConversion, MappingsOfLineBlocksRectanglesAndTheWord) {
        {"ab\x04" "CD ef"}, NO_BLOCK},
       {"on a blank between blanks nothing changes", {"ab  cd"}, go(1, 4) + "<S-F5>", {"ab  cd"}, NO_BLOCK},
       {"Shift-F3 on the word stops at a Cyrillic letter", {"пghb"}, go(1, 4) + "<S-F3>", {"ппрb"}, NO_BLOCK},
-      {"a word that ends the line's last column is converted whole", {"abcd efgh"}, go(1, 7) + "<S-F5>",
-       {"abcd EFGH"}, NO_BLOCK, "", 0, 0, "t.9"},
+      {"a word that ends in the line's last column is converted whole", {std::string(250, '-') + " abcd"},
+       "<End><Left><Left><Left><S-F5>", {std::string(250, '-') + " ABCD"}, NO_BLOCK, "", 1, 253},
   };
   for (const auto& c : cases) checkBlock(c);
 }
