@@ -1,6 +1,9 @@
 #include "commands/command_table.h"
 
 #include "automation/templates.h"
+#include "blocks/conversion.h"
+#include "blocks/marking.h"
+#include "blocks/operations.h"
 #include "commands/keycommands.h"
 #include "commands/lineedit.h"
 #include "commands/movement.h"
@@ -98,6 +101,27 @@ constexpr CommandRow ROWS[] = {
     ROW(FrameOff, WAIT_STAGE),
     ROW(ToggleTabView, LAYOUT_STAGE),
     ROW(ToggleMouse, LAYOUT_STAGE),
+
+    // Marking redraws the text (Alt-L, Alt-V, Alt-Z and Alt-U the whole screen); the operations
+    // end in the stage they choose, the conversions redraw the header too.
+    ROW(MarkLineBlock, LAYOUT_STAGE),
+    ROW(MarkRectFree, TEXT_STAGE),
+    ROW(MarkRectWord, LAYOUT_STAGE),
+    ROW(MarkRectWordOnly, LAYOUT_STAGE),
+    ROW(MarkRectToEnd, TEXT_STAGE),
+    ROW(MarkRectLine, TEXT_STAGE),
+    ROW(Unmark, LAYOUT_STAGE),
+    ROW(CopyBlockUnmark, LAYOUT_STAGE),
+    ROW(CopyBlockKeep, LAYOUT_STAGE),
+    ROW(MoveBlock, LAYOUT_STAGE),
+    ROW(DeleteBlock, LAYOUT_STAGE),
+    ROW(ShiftBlockRight, LAYOUT_STAGE),
+    ROW(ShiftBlockLeft, LAYOUT_STAGE),
+    ROW(LatinToCyrillic, HEADER_STAGE),
+    ROW(CyrillicToLatin, HEADER_STAGE),
+    ROW(BlockToUpper, HEADER_STAGE),
+    ROW(BlockToLower, HEADER_STAGE),
+    ROW(FillBlock, TEXT_STAGE),
 
     ROW(CtrlKeyTemplate, TEXT_STAGE),
     ROW(TemplateString, TEXT_STAGE),

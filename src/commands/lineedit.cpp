@@ -31,10 +31,6 @@ void saveCurrentLineOnce() {
   if (ed.lineSaved == 0) saveLineToHistory(ed.curLine);
 }
 
-bool rectOnCurrentLineOnly() {
-  return ed.rectFirstLine > 0 && ed.rectFirstLine == ed.curLine && ed.rectLastLine == ed.curLine;
-}
-
 // Removes the character at the cursor; the Delete key beyond the text joins the next line instead.
 void deleteCharacterStep(bool deleteKey) {
   saveCurrentLineOnce();
@@ -73,7 +69,7 @@ void DeleteChar() {
     const LineStr question(cp("Удалить помеченный блок (да - 1 или ВВОД, нет - 0 или Esc) ? "));
     if (ask(question, CURSOR_OFF_SCREEN) > 0) {
       runCommand(Cmd::DeleteBlock, LAYOUT_STAGE);
-      removeBlockMarking();
+      unmarkBlock();
       enterStage(LAYOUT_STAGE);
       return;
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "blocks/marking.h"
+#include "commands/keystate.h"
 #include "commands/lineedit.h"
 #include "commands/marks.h"
 #include "core/linestore.h"
@@ -28,6 +30,13 @@ void moveToLine(int n) {
 }
 
 void setTop(int n) { ed.topLine = static_cast<int16_t>(n); }
+
+// A cursor key that extended the block marking redraws the whole text area.
+void endMoveOrExtension(bool extended) {
+  if (!extended) return endMove();
+  requestFullRedraw();
+  enterStage(TEXT_STAGE);
+}
 
 int16_t column(int c) { return static_cast<int16_t>(std::max(c, 1)); }
 
@@ -128,6 +137,7 @@ void lineDown() {
     showMessage(cp("Эта строка - последняя. Добавка новой - F3 или ВВОД."), MESSAGE_ERROR);
     return;
   }
+  if (shiftHeld() && ed.keyScan == SCAN_DOWN) extendBlockDown();
   moveToLine(ed.curLine + 1);
 }
 
@@ -136,26 +146,39 @@ void CursorUp() {
     enterStage(TEXT_STAGE);
     return;
   }
+  const bool extending = shiftHeld();
+  if (extending) extendBlockUp();
   const bool onFirstTextRow = ed.cursorRow == ed.firstTextRow;
   moveToLine(ed.curLine - 1);
   if (onFirstTextRow) {
     ScrollDown();
     return;
   }
-  endMove();
+  endMoveOrExtension(extending);
 }
 
 void CursorDown() {
+  const bool extending = shiftHeld() && ed.keyScan == SCAN_DOWN && ed.curLine < ed.lineCount;
   lineDown();
-  endMove();
+  endMoveOrExtension(extending);
 }
 
 void CursorRight() {
+  if (shiftHeld()) {
+    extendBlockRight();
+    endMoveOrExtension(true);
+    return;
+  }
   if (ed.curCol <= lineLength(ed.curLine)) ed.curCol++;
   endMove();
 }
 
 void CursorLeft() {
+  if (shiftHeld()) {
+    extendBlockLeft();
+    endMoveOrExtension(true);
+    return;
+  }
   if (ed.curCol > 1) ed.curCol--;
   endMove();
 }

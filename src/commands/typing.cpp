@@ -47,7 +47,7 @@ void followBlock(const Margins& m) {
   ed.rectFirstCol++;
   ed.rectLastCol++;
   requestFullRedraw();
-  if (ed.rectLastCol > m.right) removeBlockMarking();
+  if (ed.rectLastCol > m.right) unmarkBlock();
 }
 
 void advanceCursor(const Margins& m) {

@@ -165,6 +165,23 @@ void checkRun(const HeadlessRun& run, const std::string& what) {
   EXPECT_GE(lineCount, 1) << what;
   EXPECT_TRUE(curLine >= 1 && curLine <= lineCount) << what << ": curLine " << curLine << " of " << lineCount;
   for (const std::string& line : run.lines()) EXPECT_LE(characters(line).size(), 255u) << what;
+  // One block at a time, inside the text, first before last.
+  const long lineFirst = s["lineBlockFirst"].asInt(), lineLast = s["lineBlockLast"].asInt();
+  const long rectFirst = s["rectFirstLine"].asInt(), rectLast = s["rectLastLine"].asInt();
+  EXPECT_FALSE(lineFirst > 0 && rectFirst > 0) << what << ": two blocks";
+  if (lineFirst > 0) {
+    EXPECT_TRUE(lineFirst <= lineLast && lineLast <= lineCount) << what << ": lines " << lineFirst << "-" << lineLast;
+  } else {
+    EXPECT_EQ(lineLast, 0) << what;
+  }
+  if (rectFirst > 0) {
+    const long firstCol = s["rectFirstCol"].asInt(), lastCol = s["rectLastCol"].asInt();
+    EXPECT_TRUE(rectFirst <= rectLast && rectLast <= lineCount) << what << ": rect lines " << rectFirst << "-" << rectLast;
+    EXPECT_TRUE(firstCol >= 1 && firstCol <= lastCol && lastCol <= 255) << what << ": rect columns " << firstCol << "-"
+                                                                        << lastCol;
+  } else {
+    EXPECT_EQ(rectLast, 0) << what;
+  }
   for (int r = 1; r <= static_cast<int>(run.dump["rows"].asInt()); r++)
     EXPECT_EQ(run.row(r).find("ОШИБКА ВО ВРЕМЯ"), std::string::npos) << what;
   if (run.dump["exit"].isNull()) {

@@ -145,6 +145,38 @@ TEST_F(TerminalInTmux, KeysAndMouseEditTheTextAndExitRestoresTheTerminal) {
   EXPECT_EQ(tmux("display -p -t e2e '#{alternate_on} #{mouse_any_flag} #{keypad_flag} #{cursor_flag}'"), "0 0 0 1\n");
 }
 
+// The block gestures as a terminal reports them (SGR mouse reports): drags mark, a right click
+// unmarks, a second left press copies the block, both buttons delete it.
+TEST_F(TerminalInTmux, MouseGesturesMarkCopyAndDeleteBlocks) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  auto blockSize = [&] {
+    std::string r = row(2);
+    while (!r.empty() && r.back() == ' ') r.pop_back();
+    return r.size() >= 5 ? r.substr(r.size() - 5) : r;
+  };
+  // A left drag from row 3 to row 4: lines 1 and 2, their number at the end of the message line.
+  literal("\x1b[<0;3;3M\x1b[<32;3;4M\x1b[<0;3;4m");
+  ASSERT_TRUE(eventually([&] { return blockSize() == "    2"; })) << screen();
+  // A right click away from the text removes the marking.
+  literal("\x1b[<2;30;10M\x1b[<2;30;10m");
+  ASSERT_TRUE(eventually([&] { return blockSize() != "    2"; })) << screen();
+  // A right drag marks the rectangle of columns 1 to 5 on lines 1 and 2; two left presses on the
+  // first cell of line 3 copy it there, the second row into a line added below.
+  literal("\x1b[<2;1;3M\x1b[<34;5;4M\x1b[<2;5;4m");
+  literal("\x1b[<0;1;5M\x1b[<0;1;5m");
+  ASSERT_TRUE(eventually([&] { return row(1).find("строка=3") != std::string::npos; })) << screen();
+  literal("\x1b[<0;1;5M\x1b[<0;1;5m");
+  ASSERT_TRUE(eventually([&] { return row(5).rfind("firstthird line", 0) == 0 && row(6).rfind("secon", 0) == 0; }))
+      << screen();
+  // Both buttons together delete the rectangle.
+  literal("\x1b[<0;40;10M\x1b[<2;40;10M\x1b[<0;40;10m\x1b[<2;40;10m");
+  ASSERT_TRUE(eventually([&] { return row(3).rfind(" line of text", 0) == 0; })) << screen();
+  keys("F2");
+  keys("Escape");
+  ASSERT_TRUE(eventually([&] { return exited(); })) << screen();
+  EXPECT_EQ(readFile(file_), " line of text\r\nd line\r\nfirstthird line\r\nsecon\r\n");
+}
+
 TEST_F(TerminalInTmux, PastedLinesAreInsertedAsTyped) {
   ASSERT_NO_FATAL_FAILURE(start());
   literal("\x1b[200~one\ttwo\nthree\x1b[201~");

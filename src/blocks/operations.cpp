@@ -1,0 +1,337 @@
+#include "blocks/operations.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "blocks/marking.h"
+#include "commands/linetext.h"
+#include "commands/typing.h"
+#include "core/linestore.h"
+#include "core/stages.h"
+#include "core/state.h"
+#include "screen/message.h"
+
+namespace {
+
+int rectWidth() { return ed.rectLastCol - ed.rectFirstCol + 1; }
+int rectHeight() { return ed.rectLastLine - ed.rectFirstLine + 1; }
+
+// The block's characters of line n (fewer where the line is shorter).
+std::string rectCharsOf(int n) {
+  return std::string(slice(getLine(n), ed.rectFirstCol, ed.rectLastCol));
+}
+
+// Every block line's characters, taken before any line changes: a target inside the block's own
+// lines then never reads characters that an earlier insertion has already shifted.
+std::vector<std::string> rectRows() {
+  std::vector<std::string> rows;
+  rows.reserve(static_cast<size_t>(rectHeight()));
+  for (int n = ed.rectFirstLine; n <= ed.rectLastLine; n++) rows.push_back(rectCharsOf(n));
+  return rows;
+}
+
+// The target rectangle of h lines and w columns at the cursor meets the block; a target on the
+// block's own first line that starts at or left of it is allowed.
+bool targetOverlapsRect() {
+  const int h = rectHeight(), w = rectWidth();
+  if (ed.curLine == ed.rectFirstLine && ed.curCol <= ed.rectFirstCol) return false;
+  return ed.curLine <= ed.rectLastLine && ed.curCol <= ed.rectLastCol && ed.curLine + h - 1 >= ed.rectFirstLine &&
+         ed.curCol + w - 1 >= ed.rectFirstCol;
+}
+
+// Block operations put lines other than the current one into the history. The newest slot is then
+// not the current line as it was, so restoring or undoing "the current line" must wait for the
+// line's next change.
+void endHistoryTurn() { ed.lineSaved = 0; }
+
+// Target line t of a rectangle copy or move, appended when the text ends above it; false when the
+// line could not be added (the line store has shown why).
+bool prepareTargetLine(int16_t t) {
+  if (t > ed.lineCount) {
+    int16_t at = static_cast<int16_t>(ed.lineCount + 1);
+    insertLine(ed.lineWidth, at);
+    return ed.failFlag == 0;
+  }
+  saveLineToHistory(t);
+  return true;
+}
+
+void copyLineBlock() {
+  if (ed.lineBlockFirst <= ed.curLine && ed.curLine < ed.lineBlockLast) {
+    reportOverlap();
+    return;
+  }
+  const int count = ed.lineBlockLast - ed.lineBlockFirst + 1;
+  for (int i = 0; i < count; i++) {
+    // Each insertion above the block moves it down; its bounds follow, and so does the source.
+    const int width = lineLength(ed.lineBlockLast - i);
+    int16_t t = static_cast<int16_t>(ed.curLine + 1);
+    insertLine(width, t);
+    if (ed.failFlag > 0) return;
+    std::copy_n(linePtr(ed.lineBlockLast - i), width + 1, linePtr(t));
+  }
+  ed.modified = 1;
+}
+
+void copyOneLineRect() {
+  if (ed.curLine == ed.rectFirstLine && ed.rectFirstCol < ed.curCol && ed.curCol <= ed.rectLastCol) {
+    reportOverlap();
+    return;
+  }
+  if (ed.lineSaved == 0) saveLineToHistory(ed.curLine);
+  typeString(rectCharsOf(ed.rectFirstLine), false);
+  ed.modified = 1;
+}
+
+void copySeveralLineRect() {
+  if (targetOverlapsRect()) {
+    reportOverlap();
+    return;
+  }
+  ed.modified = 1;
+  const std::vector<std::string> rows = rectRows();
+  const int w = rectWidth();
+  for (size_t i = 0; i < rows.size(); i++) {
+    const int16_t t = static_cast<int16_t>(ed.curLine + static_cast<int>(i));
+    if (!prepareTargetLine(t)) break;
+    LineStr line = getLine(t);
+    if (ed.insertMode == 0) deleteAt(line, ed.curCol, w);
+    insertAt(line, ed.curCol, rows[i]);
+    storeLine(line, t);
+  }
+  endHistoryTurn();
+}
+
+void deleteLineBlock() {
+  ed.lineSaved = 0;
+  const int count = ed.lineBlockLast - ed.lineBlockFirst + 1;
+  const int16_t first = ed.lineBlockFirst;
+  for (int i = 0; i < count; i++) {
+    int16_t n = std::min(first, ed.lineCount);
+    deleteLine(n);
+  }
+  if (ed.curLine < ed.topLine) ed.topLine = std::max<int16_t>(ed.curLine, ed.firstTextLine);
+}
+
+void deleteRect() {
+  const int w = rectWidth();
+  for (int n = ed.rectFirstLine; n <= ed.rectLastLine; n++) {
+    saveLineToHistory(n);
+    deleteChars(n, ed.rectFirstCol, w);
+  }
+  endHistoryTurn();
+}
+
+// The block moves within its own lines: the cursor column counts with the block taken out.
+bool moveRectSideways() {
+  const int w = rectWidth();
+  if (ed.curCol > ed.rectLastCol) {
+    ed.curCol = static_cast<int16_t>(ed.curCol - w);
+  } else if (ed.curCol > ed.rectFirstCol) {
+    reportOverlap();
+    return false;
+  }
+  for (int n = ed.rectFirstLine; n <= ed.rectLastLine; n++) {
+    saveLineToHistory(n);
+    LineStr line = getLine(n);
+    const std::string cut(slice(line, ed.rectFirstCol, ed.rectLastCol));
+    deleteAt(line, ed.rectFirstCol, w);
+    insertAt(line, ed.curCol, cut);
+    storeLine(line, n);
+  }
+  return true;
+}
+
+bool moveOneLineRect() {
+  const int16_t n = ed.rectFirstLine;
+  saveLineToHistory(n);
+  const std::string cut = rectCharsOf(n);
+  deleteChars(n, ed.rectFirstCol, rectWidth());
+  saveLineToHistory(ed.curLine);
+  typeString(cut, false);
+  return true;
+}
+
+// Line k gives its characters to target line t. Where an earlier target was a block line left of
+// the block, that line's block characters now stand further right: shift[] counts by how much.
+bool moveSeveralLineRect() {
+  if (targetOverlapsRect()) {
+    reportOverlap();
+    return false;
+  }
+  const std::vector<std::string> rows = rectRows();
+  std::vector<int> shift(rows.size(), 0);
+  const int first = ed.rectFirstLine, w = rectWidth();
+  for (size_t i = 0; i < rows.size(); i++) {
+    const int k = first + static_cast<int>(i);
+    const int16_t t = static_cast<int16_t>(ed.curLine + static_cast<int>(i));
+    saveLineToHistory(k);
+    if (!prepareTargetLine(t)) {
+      endHistoryTurn();
+      return false;
+    }
+    LineStr source = getLine(k);
+    deleteAt(source, ed.rectFirstCol + shift[i], w);
+    storeLine(source, k);
+    LineStr target = getLine(t);
+    insertAt(target, ed.curCol, rows[i]);
+    storeLine(target, t);
+    const int ti = t - first;
+    if (ti >= 0 && ti < static_cast<int>(rows.size()) && ed.curCol <= ed.rectFirstCol + shift[ti])
+      shift[ti] += static_cast<int>(rows[i].size());
+  }
+  return true;
+}
+
+bool moveLineBlock() {
+  copyBlock();
+  if (ed.failFlag > 0) return false;
+  deleteBlock();
+  return true;
+}
+
+void endRefused() {
+  requestFullRedraw();
+  enterStage(TEXT_STAGE);
+}
+
+void endDone() {
+  requestFullRedraw();
+  enterStage(LAYOUT_STAGE);
+}
+
+// What a one-line rectangle on the line below the cursor looked like before a copy: word wrap
+// while typing the copy may push that line's text right.
+struct LineBelow {
+  int textLength = 0;
+  int firstCol = 0;
+};
+
+LineBelow lineBelowBefore(int c0) {
+  if (c0 + 1 > ed.lineCount) return {};
+  return {trimmedLength(linePtr(c0 + 1)), ed.rectFirstCol};
+}
+
+// After a copy kept its marking in insert mode, the rectangle follows the source text that the
+// copy pushed to the right.
+void followKeptRect(int c0, int w, const LineBelow& below) {
+  if (!rectBlockMarked() || ed.insertMode != 1) return;
+  bool corrected = false;
+  if (ed.rectLastLine > ed.rectFirstLine && ed.rectFirstLine == c0 && ed.rectLastCol + 1 >= ed.curCol) {
+    ed.rectFirstCol = static_cast<int16_t>(ed.rectFirstCol + w);
+    ed.rectLastCol = static_cast<int16_t>(ed.rectLastCol + w);
+    corrected = true;
+  } else if (ed.wrapShift > 0 && ed.rectFirstLine == c0 + 1) {
+    // Everything that entered the block's line went in left of the block: the wrapped word at
+    // its start and the characters typed after it. The line's text grew by that much, and the
+    // typing's own block follow-up has already moved the rectangle part of the way.
+    const int grown = trimmedLength(linePtr(c0 + 1)) - below.textLength;
+    const int by = grown - (ed.rectFirstCol - below.firstCol);
+    ed.rectFirstCol = static_cast<int16_t>(ed.rectFirstCol + by);
+    ed.rectLastCol = static_cast<int16_t>(ed.rectLastCol + by);
+    corrected = true;
+  }
+  if (corrected && ed.rectLastCol > ed.formatWidth) unmarkBlock();
+}
+
+bool copyToCursor() {
+  copyBlock();
+  requestFullRedraw();
+  return ed.failFlag == 0;
+}
+
+void shiftLineBlock(bool right) {
+  if (!lineBlockMarked()) {
+    reportNoBlock();
+    enterStage(TEXT_STAGE);
+    return;
+  }
+  ed.lineSaved = 0;
+  for (int n = ed.lineBlockFirst; n <= ed.lineBlockLast; n++) {
+    LineStr line = getLine(n);
+    if (right)
+      insertAt(line, 1, ' ');
+    else
+      deleteAt(line, 1, 1);
+    storeLine(line, n);
+  }
+  ed.modified = 1;
+  endDone();
+}
+
+}  // namespace
+
+void reportOverlap() {
+  showMessage(cp("Недопустимое перекрытие блоков!"), MESSAGE_ERROR);
+  ed.failFlag = 1;
+}
+
+void copyBlock() {
+  ed.failFlag = 0;
+  ed.lineSaved = 0;
+  if (lineBlockMarked())
+    copyLineBlock();
+  else if (rectBlockMarked() && ed.rectFirstLine == ed.rectLastLine)
+    copyOneLineRect();
+  else if (rectBlockMarked())
+    copySeveralLineRect();
+  else
+    reportNoBlock();
+}
+
+void deleteBlock() {
+  requestFullRedraw();
+  if (lineBlockMarked())
+    deleteLineBlock();
+  else if (rectBlockMarked())
+    deleteRect();
+  else
+    reportNoBlock();
+}
+
+void CopyBlockUnmark() {
+  if (!copyToCursor()) return endRefused();
+  unmarkBlock();
+  endDone();
+}
+
+void CopyBlockKeep() {
+  const int c0 = ed.curLine;
+  const int w = rectWidth();
+  const LineBelow below = lineBelowBefore(c0);
+  if (!copyToCursor()) return endRefused();
+  followKeptRect(c0, w, below);
+  endDone();
+}
+
+void MoveBlock() {
+  ed.failFlag = 0;
+  bool moved;
+  if (lineBlockMarked())
+    moved = moveLineBlock();
+  else if (!rectBlockMarked()) {
+    reportNoBlock();
+    moved = false;
+  } else if (ed.curLine == ed.rectFirstLine)
+    moved = moveRectSideways();
+  else if (ed.rectFirstLine == ed.rectLastLine)
+    moved = moveOneLineRect();
+  else
+    moved = moveSeveralLineRect();
+  if (!moved) return endRefused();
+  unmarkBlock();
+  ed.lineSaved = 0;
+  endDone();
+}
+
+void DeleteBlock() {
+  ed.failFlag = 0;
+  deleteBlock();
+  if (ed.failFlag > 0) return endRefused();
+  unmarkBlock();
+  endDone();
+}
+
+void ShiftBlockRight() { shiftLineBlock(true); }
+void ShiftBlockLeft() { shiftLineBlock(false); }
