@@ -59,23 +59,11 @@ std::string helpFileName() {
   return shipped;
 }
 
-// The line's own code page decides: its characters above 127 average 192 or more in code page
-// 1251 Cyrillic. Code page 866 prose has many а–п (A0h–AFh), which are rare signs in 1251, and
-// few р–я of 1251 (F0h–FFh), which are rare signs in 866: when the former outnumber the latter,
-// the line is 866 whatever its average.
+// Each line taken decides its own code page, by the rule whole texts are judged by.
 bool lineIn1251(const LineStr& s) {
-  uint32_t count = 0, sum = 0;
-  int lowCyrillic866 = 0, highCyrillic1251 = 0;
-  for (int p = 1; p <= s.length(); p++) {
-    const uint8_t c = s[p];
-    if (c <= 127) continue;
-    count++;
-    sum += c;
-    if (c >= 0xA0 && c <= 0xAF) lowCyrillic866++;
-    if (c >= 0xF0) highCyrillic1251++;
-  }
-  if (count == 0 || sum / count < static_cast<uint32_t>(CP1251_THRESHOLD)) return false;
-  return lowCyrillic866 <= highCyrillic1251;
+  UpperHalfCount upper;
+  for (int p = 1; p <= s.length(); p++) upper.add(s[p]);
+  return upper.saysCodePage1251();
 }
 
 // A level whose text could not be set up is left at once. The line store's message would be
