@@ -3,6 +3,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "core/line_origins.h"
 #include "heap.h"
 #include "screen/message.h"
 
@@ -28,6 +29,7 @@ void pushFile() {
 }
 
 void popFile() {
+  clearOrigins(ed.depth);
   const uint32_t mark = ed.heapMarks[ed.depth];
   std::memcpy(&ed, pc::heap::pointer(ed.stateCopies[ed.depth]), sizeof(EditorState));
   pc::heap::releaseTo(mark);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/failure.h"
+#include "core/line_origins.h"
 #include "core/state.h"
 #include "ems.h"
 #include "heap.h"
@@ -44,6 +45,11 @@ uint8_t* linePtr(int n) {
   if (n == 0) return scratchLine;
   checkLineNumber(n);
   return pc::heap::pointer(lineTable()[n]);
+}
+
+uint32_t lineRef(int n) {
+  checkLineNumber(n);
+  return n == 0 ? 0 : lineTable()[n];
 }
 
 uint8_t lineChar(int n, int p) {
@@ -100,9 +106,11 @@ void storeLine(const LineStr& text, int n) {
   }
   int t = trimmedLength(work);
   if (t > current && static_cast<uint32_t>(t) < pc::heap::largestFreeBlock()) {
-    pc::heap::release(lineTable()[n], current + 1u);
+    const pc::heap::FarRef old = lineTable()[n];
+    pc::heap::release(old, current + 1u);
     pc::heap::FarRef ref = allocateOrFail(t + 1u);
     lineTable()[n] = ref;
+    moveOrigin(ed.depth, old, ref);
     pc::heap::pointer(ref)[0] = static_cast<uint8_t>(t);
     current = t;
   }
@@ -119,9 +127,11 @@ void widenLine(int n, int width) {
   LineStr work = getLine(n);
   std::memset(work.data + 1 + current, ' ', width - current);
   work.setLength(width);
-  pc::heap::release(lineTable()[n], current + 1u);
+  const pc::heap::FarRef old = lineTable()[n];
+  pc::heap::release(old, current + 1u);
   pc::heap::FarRef ref = allocateOrFail(width + 1u);
   lineTable()[n] = ref;
+  moveOrigin(ed.depth, old, ref);
   std::memcpy(pc::heap::pointer(ref), work.data, width + 1u);
 }
 
@@ -171,6 +181,7 @@ void deleteLine(int16_t& n) {
     return;
   }
   uint32_t* table = lineTable();
+  forgetOrigin(ed.depth, table[n]);
   pc::heap::release(table[n], lineLength(n) + 1u);
   std::memmove(table + n, table + n + 1, (ed.lineCount - n) * sizeof(uint32_t));
 
@@ -321,6 +332,9 @@ void resetFileState() {
   ed.editFileName.assign("keydef.zlt");
   for (auto& m : ed.menuPositions) m = 0;
   ed.lfLineEnds = 0;
+  ed.utf8Text = 0;
+  ed.utf8Bom = 0;
+  clearOrigins(ed.depth);
 }
 
 void setStartingView() {

@@ -13,6 +13,8 @@ struct EditorState;
 uint32_t* lineTableOf(const EditorState& text);
 // The stored line n (0 = scratchLine); its byte 0 is its length (capacity).
 uint8_t* linePtr(int n);
+// The heap reference of line n's storage, by which its origin is known.
+uint32_t lineRef(int n);
 inline uint8_t lineLength(int n) { return linePtr(n)[0]; }
 // Character p (1-based) of line n, a blank beyond its length.
 uint8_t lineChar(int n, int p);

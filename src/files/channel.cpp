@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "files/codepage.h"
+
 TextChannel mainChannel;
 TextChannel secondaryChannel;
 
@@ -12,6 +14,8 @@ constexpr uint8_t END_OF_TEXT = 0x1A;
 // A line that goes on for this long is taken for a device that never ends (the host's zero or
 // full devices read as endless NULs): reading stops there instead of never returning.
 constexpr size_t ENDLESS_LINE = 16u << 20;
+// The bytes of a UTF-8 line kept: enough for 255 characters of any length.
+constexpr size_t UTF8_LINE_BYTES = 4 * 255;
 
 void resetChannel(TextChannel& channel, TextChannel::Use use, pc::dos::Handle handle, bool replacing) {
   channel.use = use;
@@ -20,6 +24,7 @@ void resetChannel(TextChannel& channel, TextChannel::Use use, pc::dos::Handle ha
   channel.error = pc::dos::OK;
   channel.pos = channel.end = 0;
   channel.endOfFile = false;
+  channel.utf8 = false;
 }
 
 // Makes at least one unread byte available; false at the end of the file or on a read error.
@@ -124,36 +129,43 @@ bool atEndOfText(TextChannel& channel) {
   return c < 0 || c == END_OF_TEXT;
 }
 
-bool readTextLine(TextChannel& channel, TextLine& line) {
-  line.text.setLength(0);
-  line.cut = false;
-  line.end = LineEnding::NONE;
-  if (atEndOfText(channel)) return false;
+namespace {
+
+// Reads one line's bytes into line.text, or for a UTF-8 channel into line.raw, as far as they
+// hold; the rest is skipped and `cut` says so.
+void readLineBytes(TextChannel& channel, TextLine& line) {
   size_t length = 0;
   for (;;) {
-    if (!fillBuffer(channel)) return true;
+    if (!fillBuffer(channel)) return;
     // Scan the buffered bytes for the end of the line in one go.
     const uint8_t* begin = channel.buffer.data() + channel.pos;
     const uint8_t* stop = channel.buffer.data() + channel.end;
     const uint8_t* p = lineEndIn(begin, stop);
     size_t run = static_cast<size_t>(p - begin);
-    size_t room = 255u - line.text.length();
-    if (run > room) line.cut = true;
-    line.text.append(std::string_view(reinterpret_cast<const char*>(begin), std::min(run, room)));
+    const std::string_view bytes(reinterpret_cast<const char*>(begin), run);
+    if (channel.utf8) {
+      const size_t room = UTF8_LINE_BYTES - line.raw.size();
+      if (run > room) line.cut = true;
+      line.raw.append(bytes.substr(0, std::min(run, room)));
+    } else {
+      const size_t room = 255u - line.text.length();
+      if (run > room) line.cut = true;
+      line.text.append(bytes.substr(0, std::min(run, room)));
+    }
     channel.pos += run;
     length += run;
     if (p == stop) {
       if (length > ENDLESS_LINE) {
         channel.endOfFile = true;
         channel.pos = channel.end = 0;
-        return true;
+        return;
       }
       continue;
     }
     uint8_t c = *p;
     // The 1Ah stays unread: it ends the text for every later read too, and what follows it can
     // still be looked at (textAfterEndMark).
-    if (c == END_OF_TEXT) return true;
+    if (c == END_OF_TEXT) return;
     channel.pos++;
     if (c == '\n') {
       line.end = LineEnding::LF;
@@ -163,8 +175,27 @@ bool readTextLine(TextChannel& channel, TextLine& line) {
     } else {
       line.end = LineEnding::CR;
     }
-    return true;
+    return;
   }
+}
+
+}  // namespace
+
+bool readTextLine(TextChannel& channel, TextLine& line) {
+  line.text.setLength(0);
+  line.cut = false;
+  line.end = LineEnding::NONE;
+  line.raw.clear();
+  line.standIns = 0;
+  if (atEndOfText(channel)) return false;
+  readLineBytes(channel, line);
+  if (channel.utf8) {
+    DecodedLine decoded = decodeUtf8Line(line.raw);
+    line.text = decoded.text;
+    line.cut = line.cut || decoded.cut;
+    line.standIns = decoded.standIns;
+  }
+  return true;
 }
 
 bool textAfterEndMark(TextChannel& channel) {
@@ -174,4 +205,26 @@ bool textAfterEndMark(TextChannel& channel) {
   for (int c; (c = peekByte(channel)) >= 0; channel.pos++)
     if (c != '\r' && c != '\n' && c != END_OF_TEXT) return true;
   return false;
+}
+
+bool fileIsUtf8(std::string_view name) {
+  pc::dos::Handle h;
+  if (pc::dos::open(name, pc::dos::Access::Read, h) != pc::dos::OK) return false;
+  Utf8Detector detector;
+  std::vector<char> piece(READ_BUFFER_SIZE);
+  for (;;) {
+    size_t got = 0;
+    if (pc::dos::read(h, piece.data(), piece.size(), got) != pc::dos::OK || got == 0) break;
+    detector.feed(std::string_view(piece.data(), got));
+    if (!detector.stillPossible()) break;
+  }
+  pc::dos::close(h);
+  return detector.isUtf8();
+}
+
+bool skipUtf8Bom(TextChannel& channel) {
+  if (!fillBuffer(channel) || channel.end - channel.pos < UTF8_BOM.size()) return false;
+  if (std::memcmp(channel.buffer.data() + channel.pos, UTF8_BOM.data(), UTF8_BOM.size()) != 0) return false;
+  channel.pos += UTF8_BOM.size();
+  return true;
 }

@@ -3,13 +3,14 @@
 // replaced only when the channel is closed after every write succeeded.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/line_origins.h"
 #include "core/linestr.h"
 #include "dos.h"
 
-enum class LineEnding : uint8_t { NONE, CR_LF, LF, CR };
 
 // One line as read from a text file: at most 255 characters; the rest of a longer line is
 // skipped and `cut` says so.
@@ -17,6 +18,9 @@ struct TextLine {
   LineStr text;
   bool cut = false;
   LineEnding end = LineEnding::NONE;
+  // Of a channel that reads UTF-8: the bytes read, and how many characters 866 lacks.
+  std::string raw;
+  int standIns = 0;
 };
 
 struct TextChannel {
@@ -27,6 +31,7 @@ struct TextChannel {
   int error = pc::dos::OK;  // first read or write error since the channel was opened
   std::vector<uint8_t> buffer;
   size_t pos = 0, end = 0;
+  bool utf8 = false;  // reading: lines are UTF-8, turned into code page 866
   bool endOfFile = false;  // the file has no more bytes (a 1Ah is left unread instead)
 };
 
@@ -51,6 +56,10 @@ bool atEndOfText(TextChannel& channel);
 // True when the text ended at a 1Ah and something other than line ends follows it in the file.
 // Reads the rest of the file: nothing can be read after it.
 bool textAfterEndMark(TextChannel& channel);
+// True when the file is UTF-8 text (see Utf8Detector).
+bool fileIsUtf8(std::string_view name);
+// At the start of a channel just opened: skips a UTF-8 byte-order mark; true when there was one.
+bool skipUtf8Bom(TextChannel& channel);
 // Reads the next line; its end is CR LF, a bare LF, a bare CR, 1Ah or the end of the file.
 // False when nothing was left to read.
 bool readTextLine(TextChannel& channel, TextLine& line);

@@ -1,16 +1,22 @@
 #include "files/load.h"
 
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "blocks/mappings.h"
 #include "core/linestore.h"
 #include "core/state.h"
 #include "cp866.h"
 #include "dos.h"
+#include "core/line_origins.h"
 #include "files/channel.h"
+#include "files/codepage.h"
 #include "files/recovery_file.h"
 #include "files/write.h"
 #include "heap.h"
+#include "machine.h"
 #include "screen/message.h"
 #include "screen/output.h"
 
@@ -77,6 +83,13 @@ struct PassResult {
   int shortWidth = 0;  // the width that did not fit, for MEMORY_SHORT
 };
 
+// What the loader notes of each line read, for the lines whose bytes a save would not give back.
+struct LineNote {
+  uint8_t length = 0;  // the characters read (the stored line may be padded beyond)
+  LineEnding end = LineEnding::NONE;
+  bool cut = false;
+};
+
 class Loader {
  public:
   Outcome run();
@@ -88,9 +101,14 @@ class Loader {
   bool appendLine(const TextLine& line, int minWidth, PassResult& r);
   Outcome askAnotherName();
   void releaseLines();
+  bool openText(const std::string& name);
+  void recordOrigins(const std::string& name);
 
   pc::heap::FarRef linesMark_ = 0;
   bool cutAtEndMark_ = false;
+  bool utf8_ = false;
+  std::vector<LineNote> notes_;
+  std::unordered_map<int, std::string> utf8Bytes_;  // of the lines with stand-ins, by number
 };
 
 void showOutOfMemory() { showMessage(cp("НЕ ХВАТАЕТ ПАМЯТИ!\a"), MESSAGE_ERROR); }
@@ -104,6 +122,8 @@ void showTextAfterEndMark() {
 void Loader::releaseLines() {
   pc::heap::releaseTo(linesMark_);
   ed.lineCount = 0;
+  notes_.clear();
+  utf8Bytes_.clear();
 }
 
 bool Loader::appendLine(const TextLine& line, int minWidth, PassResult& r) {
@@ -113,6 +133,8 @@ bool Loader::appendLine(const TextLine& line, int minWidth, PassResult& r) {
     return false;
   }
   if (line.cut) r.linesCut = true;
+  notes_.push_back({line.text.length(), line.end, line.cut});
+  if (line.standIns > 0) utf8Bytes_[ed.lineCount] = line.raw;
   if (line.end == LineEnding::CR_LF) r.crLfEnds++;
   if (line.end == LineEnding::LF) r.lfEnds++;
   return true;
@@ -168,11 +190,54 @@ Outcome Loader::askAnotherName() {
   return Outcome::RETRY_NAME;
 }
 
+// Opens the text for reading, as UTF-8 when it is that; a UTF-8 byte-order mark is kept aside.
+bool Loader::openText(const std::string& name) {
+  if (openForReading(mainChannel, name) != pc::dos::OK) return false;
+  mainChannel.utf8 = utf8_;
+  if (utf8_) ed.utf8Bom = skipUtf8Bom(mainChannel) ? 1 : 0;
+  return true;
+}
+
+// The lines a save would not write back as they were read keep what they were read from. A
+// text read as 1251 is read once more for its bytes: its lines were converted in place.
+void Loader::recordOrigins(const std::string& name) {
+  clearOrigins(ed.depth);
+  const CodePage page = codePageOf(ed);
+  const LineEnding usual = ed.lfLineEnds ? LineEnding::LF : LineEnding::CR_LF;
+  TextChannel original;
+  const bool reread = page == CodePage::CP1251 && openForReading(original, name) == pc::dos::OK;
+  TextLine line;
+  const int count = std::min<int>(ed.lineCount, static_cast<int>(notes_.size()));
+  for (int n = 1; n <= count; n++) {
+    const LineNote& note = notes_[n - 1];
+    if (reread && !readTextLine(original, line)) break;
+    if (note.cut) continue;
+    LineOrigin origin;
+    origin.loaded.assign(reinterpret_cast<const char*>(linePtr(n) + 1), note.length);
+    origin.end = note.end;
+    if (reread) {
+      origin.raw = line.text.str();
+    } else if (auto it = utf8Bytes_.find(n); it != utf8Bytes_.end()) {
+      origin.raw = it->second;
+    } else {
+      origin.raw = encodeText(origin.loaded, page);
+    }
+    const std::string_view loaded = origin.loaded;
+    const std::string_view trimmed = loaded.substr(0, loaded.find_last_not_of(' ') + 1);
+    if (origin.end == usual && origin.raw == encodeText(trimmed, page)) continue;
+    setOrigin(ed.depth, lineRef(n), std::move(origin));
+  }
+  if (reread) closeChannel(original);
+  notes_.clear();
+  utf8Bytes_.clear();
+}
+
 Outcome Loader::run() {
   applyNameSettings();
   const std::string name = ed.fileName.str();
   if (pc::dos::isDirectory(name)) return askAnotherName();
-  if (openForReading(mainChannel, name) != pc::dos::OK) {
+  utf8_ = !pc::config().textsIn866 && fileIsUtf8(name);
+  if (!openText(name)) {
     // Only a name that does not exist is created: an existing file that cannot be read is
     // never truncated.
     pc::dos::Handle h;
@@ -180,7 +245,6 @@ Outcome Loader::run() {
       // Creating it proves the name can be written; the empty file goes again at once, so that a
       // text the user never saves leaves nothing behind. The save creates it anew.
       pc::dos::close(h);
-      // The name can be created; the file itself is made by the first save.
       pc::dos::remove(name);
       recordDiskStamp(pc::dos::stampOf(name));
       showMessage(cp("Новый файл."));
@@ -223,7 +287,7 @@ Outcome Loader::run() {
     ed.reloadWidth = static_cast<uint8_t>(std::max(r.shortWidth, 1));
     ed.lineWidth = REDUCED_LINE_WIDTH;
     setBlankLine();
-    if (openForReading(mainChannel, name) != pc::dos::OK) return askAnotherName();
+    if (!openText(name)) return askAnotherName();
   }
   // A 1Ah ends the text; what stands behind it is not loaded, and saving would lose it.
   cutAtEndMark_ = textAfterEndMark(mainChannel);
@@ -231,7 +295,12 @@ Outcome Loader::run() {
   ed.lfLineEnds = r.lfEnds > r.crLfEnds ? 1 : 0;
   // A converted text keeps nothing of a "ruler" that was a line with capital Е: what the header
   // search took from it goes back. The line width is the conversion's in either case.
-  if (detectCodePage1251() && r.rulerTaken) beforeHeader.restoreAfterConversion();
+  if (utf8_) {
+    ed.utf8Text = 1;
+  } else if (detectCodePage1251() && r.rulerTaken) {
+    beforeHeader.restoreAfterConversion();
+  }
+  recordOrigins(name);
   ed.loadedCut = r.tooManyLines || r.linesCut || cutAtEndMark_;
   if (r.tooManyLines) showTooManyLines();
   if (r.linesCut) showLinesCut();

@@ -2,7 +2,12 @@
 
 #include <cstring>
 
+#include <algorithm>
+
 #include "blocks/mappings.h"
+#include "core/line_origins.h"
+#include "files/codepage.h"
+#include "files/line_bytes.h"
 #include "core/linestore.h"
 #include "cp866.h"
 #include "heap.h"
@@ -33,26 +38,55 @@ RecoverySlot& slotOf(const EditorState& text) { return slots[text.depth < TEXT_L
 // Lines go out in pieces of this size: no allocation, little stack.
 constexpr size_t CHUNK = 8192;
 
-// The text as saving writes it (trailing blanks removed, colour codes unchanged, code page 1251
-// when it came in it, its own line ends), read through the text's own line table.
+// Appends bytes to the chunk, writing it out when full; false on a write error.
+bool put(pc::rescue::File& file, char* chunk, size_t& used, const char* bytes, size_t size) {
+  while (size > 0) {
+    if (used == CHUNK) {
+      if (!pc::rescue::write(file, chunk, used)) return false;
+      used = 0;
+    }
+    const size_t n = std::min(size, CHUNK - used);
+    std::memcpy(chunk + used, bytes, n);
+    used += n;
+    bytes += n;
+    size -= n;
+  }
+  return true;
+}
+
+// The text as saving writes it (trailing blanks removed, colour codes unchanged, its own code
+// page and line ends, the lines that were not changed as they were read), read through the
+// text's own line table.
 bool writeText(const EditorState& text, pc::rescue::File& file) {
   const uint32_t* table = lineTableOf(text);
   if (!table) return false;
-  const char* lineEnd = text.lfLineEnds ? "\n" : "\r\n";
-  const size_t lineEndSize = text.lfLineEnds ? 1 : 2;
+  const CodePage page = codePageOf(text);
+  const std::string_view usual = text.lfLineEnds ? "\n" : "\r\n";
   char chunk[CHUNK];
   size_t used = 0;
+  if (text.utf8Bom && !put(file, chunk, used, UTF8_BOM.data(), UTF8_BOM.size())) return false;
   for (int n = 1; n <= text.lineCount && n <= text.maxLines; n++) {
     const uint8_t* line = pc::heap::pointer(table[n]);
     int length = line ? line[0] : 0;
     while (length > 0 && line[length] == ' ') length--;
-    if (used + length + lineEndSize > CHUNK) {
-      if (!pc::rescue::write(file, chunk, used)) return false;
-      used = 0;
+    const std::string_view now(reinterpret_cast<const char*>(line ? line + 1 : nullptr), length);
+    const LineOrigin* origin = originOf(text.depth, table[n]);
+    if (origin) {
+      const std::string_view was = origin->loaded;
+      if (now == was.substr(0, was.find_last_not_of(' ') + 1)) {
+        const std::string_view end = lineEndBytes(origin->end);
+        if (!put(file, chunk, used, origin->raw.data(), origin->raw.size()) ||
+            !put(file, chunk, used, end.data(), end.size()))
+          return false;
+        continue;
+      }
     }
-    for (int p = 1; p <= length; p++) chunk[used++] = static_cast<char>(text.convertTo1251 ? to1251(line[p]) : line[p]);
-    std::memcpy(chunk + used, lineEnd, lineEndSize);
-    used += lineEndSize;
+    for (char c : now) {
+      char bytes[4];
+      if (!put(file, chunk, used, bytes, encodeCharacterInto(static_cast<uint8_t>(c), page, bytes))) return false;
+    }
+    const std::string_view end = origin ? lineEndBytes(origin->end) : usual;
+    if (!put(file, chunk, used, end.data(), end.size())) return false;
   }
   return pc::rescue::write(file, chunk, used);
 }

@@ -4,6 +4,9 @@
 #include <string>
 
 #include "blocks/mappings.h"
+#include "core/line_origins.h"
+#include "files/codepage.h"
+#include "files/line_bytes.h"
 #include "core/linestore.h"
 #include "screen/key_input.h"
 #include "screen/message.h"
@@ -176,18 +179,45 @@ void openTextFile(ShortStr<63>& name, TextChannel& channel, uint8_t mode, bool a
   clearMessageLine();
 }
 
+namespace {
+
+// The bytes of line n as writeLines puts them out. A file gets the text's code page, and what a
+// line kept of how it was read; a printer gets code page 866 (1251 for a text that came in it).
+std::string outputBytes(int n, uint8_t mode, int& lostStandIns) {
+  const LineStr line = getLine(n);
+  if (mode == OUT_FILE) {
+    const LineEnding usual = ed.lfLineEnds ? LineEnding::LF : LineEnding::CR_LF;
+    LineBytes out = lineBytes(line.view(), originOf(ed.depth, lineRef(n)), codePageOf(ed), usual);
+    lostStandIns += out.lostStandIns;
+    out.bytes += lineEndBytes(out.end);
+    return std::move(out.bytes);
+  }
+  const LineStr treated = outputLine(line, mode);
+  const bool lf = ed.lfLineEnds && !isPrinterMode(mode);
+  std::string bytes;
+  if (ed.utf8Text && !isPrinterMode(mode))
+    bytes = encodeText(treated.view(), CodePage::UTF8);
+  else
+    bytes.assign(treated.view());
+  bytes += lf ? "\n" : "\r\n";
+  return bytes;
+}
+
+void reportLostStandIns(int count) {
+  if (count == 0) return;
+  showMessage(LineStr(cp("Символов, записанных их заменой: ") + std::to_string(count) + "\a"), MESSAGE_ERROR);
+}
+
+}  // namespace
+
 void writeLines(int first, int last, TextChannel& channel, uint8_t mode) {
   ed.failFlag = 0;
   showMessage(cp("Записывается "));
   placeCursor(60, 133);
-  const bool lf = ed.lfLineEnds && !isPrinterMode(mode);
-  std::string bytes;
-  for (int i = first; i <= last; i++) {
-    LineStr out = outputLine(getLine(i), mode);
-    bytes.assign(out.view());
-    bytes += lf ? "\n" : "\r\n";
-    if (!writeBytes(channel, bytes)) break;
-  }
+  int lostStandIns = 0;
+  bool written = true;
+  if (ed.utf8Bom && mode == OUT_FILE && first == 1) written = writeBytes(channel, UTF8_BOM);
+  for (int i = first; i <= last && written; i++) written = writeBytes(channel, outputBytes(i, mode, lostStandIns));
   // A replaced file takes the old one's place only now, when every line was written.
   if (closeChannel(channel) != pc::dos::OK) {
     if (isPrinterMode(mode))
@@ -198,6 +228,7 @@ void writeLines(int first, int last, TextChannel& channel, uint8_t mode) {
     return;
   }
   clearMessageLine();
+  reportLostStandIns(lostStandIns);
 }
 
 void saveFile() {

@@ -15,6 +15,7 @@ struct MachineConfig {
   int displayCols = 132;  // the largest screen the front-end can show
   int displayRows = 60;
   bool persistSearchRecord = true;  // load and save the shared search record
+  bool textsIn866 = false;          // a file is never taken for UTF-8
 };
 
 void boot(const MachineConfig& config, FrontEnd* frontEnd);

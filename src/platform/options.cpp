@@ -73,6 +73,7 @@ struct Parser {
   }
   void setNoEms(const std::string&) { out.noEms = true; }
   void setNoMouse(const std::string&) { out.noMouse = true; }
+  void setCp866(const std::string&) { out.cp866 = true; }
   void setBrightBackground(const std::string&) { out.brightBackground = true; }
   void setHelp(const std::string&) { out.help = true; }
   void setVersion(const std::string&) { out.version = true; }
@@ -91,6 +92,7 @@ struct Parser {
       {{"--heap", "K"}, &Parser::setHeap},
       {{"--no-ems", nullptr}, &Parser::setNoEms},
       {{"--no-mouse", nullptr}, &Parser::setNoMouse},
+      {{"--cp866", nullptr}, &Parser::setCp866},
       {{"--esc-delay", "MS"}, &Parser::setEscDelay},
       {{"--bright-background", nullptr}, &Parser::setBrightBackground},
       {{"--help", nullptr}, &Parser::setHelp},
@@ -151,6 +153,7 @@ MachineConfig machineConfigFor(const PlatformOptions& options, int displayCols, 
   config.heapKB = options.heapKB;
   config.ems = !options.noEms;
   config.mouse = !options.noMouse;
+  config.textsIn866 = options.cp866;
   config.displayCols = options.screenCols.value_or(displayCols);
   config.displayRows = options.screenRows.value_or(displayRows);
   return config;

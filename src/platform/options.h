@@ -5,6 +5,7 @@
 //   --screen COLSxROWS                 the largest screen the display can show (default 132x60)
 //   --heap K                           heap budget in K (default 9000)
 //   --no-ems, --no-mouse               no expanded-memory driver / no mouse driver
+//   --cp866                            texts are code page 866 (or 1251): never taken for UTF-8
 //   --esc-delay MS                     terminal: how long a lone Esc waits for more bytes
 //   --bright-background                terminal: attribute bit 7 as bright background, not blink
 //   --help, --version                  print the usage or the version and end
@@ -27,6 +28,7 @@ struct PlatformOptions {
   uint32_t heapKB = 9000;
   bool noEms = false;
   bool noMouse = false;
+  bool cp866 = false;
   std::optional<int> escDelayMs;
   bool brightBackground = false;
   bool help = false;

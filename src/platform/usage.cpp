@@ -40,6 +40,7 @@ Options (also --name=value; "--" ends them):
   --heap K             the editor's heap in kilobytes (default 9000)
   --no-ems             no expanded memory: the line table goes on the heap
   --no-mouse           no mouse driver
+  --cp866              never take a file for UTF-8
   --esc-delay MS       terminal: how long a lone Esc waits for more bytes (25)
   --bright-background  terminal: attribute bit 7 is bright background, no blink
   --help               this text (Russian when LC_ALL, LC_MESSAGES or LANG
@@ -84,6 +85,7 @@ constexpr std::string_view RUSSIAN = R"(zolten: полноэкранный те�
   --heap K             куча редактора в килобайтах (обычно 9000)
   --no-ems             без дополнительной памяти: таблица строк в куче
   --no-mouse           без драйвера мыши
+  --cp866              не считать файл текстом в UTF-8
   --esc-delay MS       терминал: сколько ждать байтов после одиночного Esc (25)
   --bright-background  терминал: бит 7 атрибута - яркий фон, а не мерцание
   --help               этот текст (по-русски, если LC_ALL, LC_MESSAGES или LANG

@@ -34,7 +34,8 @@ TEST(FilesEndToEnd, SavedBytesForBytes) {
       {"bare LF stays LF", "hello\nworld\n", "X<F2><A-x>", "Xhello\nworld\n", 0},
       {"saved on leaving", "hello\r\n", "X<Esc>1", "Xhello\r\n", 1},
       {"discarded on leaving", "hello\r\n", "X<Esc>0", "hello\r\n", 3},
-      {"trailing blanks go", "a   \r\n   \r\n", "<F2><A-x>", "a\r\n\r\n", 0},
+      {"trailing blanks of unchanged lines stay", "a   \r\n   \r\n", "<F2><A-x>", "a   \r\n   \r\n", 0},
+      {"trailing blanks of a changed line go", "a   \r\n   \r\n", "X<F2><A-x>", "Xa\r\n   \r\n", 0},
       {"NUL bytes stay", std::string("a\0b\r\n", 5), "X<F2><A-x>", std::string("Xa\0b\r\n", 6), 0},
       // Code page 1251 in, typed Cyrillic, code page 1251 out.
       {"code page 1251", "\xCF\xF0\xE8\xE2\xE5\xF2 \xEC\xE8\xF0\r\n", "ж<F2><A-x>",

@@ -1,0 +1,40 @@
+#include "core/line_origins.h"
+
+#include <unordered_map>
+
+#include "core/state.h"
+
+namespace {
+
+std::unordered_map<uint32_t, LineOrigin> origins[MAX_FILE_DEPTH + 1];
+
+bool validLevel(int level) { return level >= 0 && level <= MAX_FILE_DEPTH; }
+
+}  // namespace
+
+void clearOrigins(int level) {
+  if (validLevel(level)) origins[level].clear();
+}
+
+void setOrigin(int level, uint32_t line, LineOrigin origin) {
+  if (validLevel(level)) origins[level][line] = std::move(origin);
+}
+
+const LineOrigin* originOf(int level, uint32_t line) {
+  if (!validLevel(level)) return nullptr;
+  auto it = origins[level].find(line);
+  return it == origins[level].end() ? nullptr : &it->second;
+}
+
+void moveOrigin(int level, uint32_t from, uint32_t to) {
+  if (!validLevel(level) || from == to) return;
+  auto it = origins[level].find(from);
+  if (it == origins[level].end()) return;
+  LineOrigin origin = std::move(it->second);
+  origins[level].erase(it);
+  origins[level][to] = std::move(origin);
+}
+
+void forgetOrigin(int level, uint32_t line) {
+  if (validLevel(level)) origins[level].erase(line);
+}

@@ -1,0 +1,26 @@
+// What a line was when it was read, for the lines whose bytes a save would not give back by
+// itself: trailing blanks, a line end of its own, code page 1251 signs that have no place in
+// 866, UTF-8 characters edited as stand-ins. A save writes a line that was not changed exactly
+// as it was read, and keeps the read bytes around the part of a changed line that was edited.
+// Origins belong to a text level and follow each line's storage, not its number, so inserted
+// and deleted lines move nothing.
+#pragma once
+#include <cstdint>
+#include <string>
+
+enum class LineEnding : uint8_t { NONE, CR_LF, LF, CR };
+
+struct LineOrigin {
+  std::string loaded;  // the line as it was read, in code page 866 (trailing blanks kept)
+  std::string raw;     // the bytes it was read from, without the line end
+  LineEnding end = LineEnding::CR_LF;
+};
+
+// Levels are 0 for the first text, 1 to 16 for nested ones; lines are known by their heap
+// reference.
+void clearOrigins(int level);
+void setOrigin(int level, uint32_t line, LineOrigin origin);
+const LineOrigin* originOf(int level, uint32_t line);
+// The line's storage moved (it grew): its origin goes with it.
+void moveOrigin(int level, uint32_t from, uint32_t to);
+void forgetOrigin(int level, uint32_t line);

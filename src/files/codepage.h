@@ -1,0 +1,58 @@
+// The code pages a text file can be in. The editor edits code page 866; a text read from code
+// page 1251 or UTF-8 is converted for editing and written back in its own code page. UTF-8
+// characters that 866 lacks are edited as a stand-in that reads like them.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/linestr.h"
+#include "core/state.h"
+
+enum class CodePage : uint8_t { CP866, CP1251, UTF8 };
+
+CodePage codePageOf(const EditorState& text);
+
+// Looks at a whole file in pieces and tells whether it is UTF-8: every byte well-formed (no
+// overlong forms, no surrogates), at least one multi-byte character, and most of those
+// characters ones a Russian or Latin text uses (Cyrillic, box drawing, punctuation, accented
+// Latin), which code page 866 text read as UTF-8 would not give.
+class Utf8Detector {
+ public:
+  void feed(std::string_view bytes);
+  // After the last piece.
+  bool isUtf8() const;
+  // False once a byte showed that the file is not UTF-8: the rest need not be fed.
+  bool stillPossible() const { return valid_; }
+
+ private:
+  bool valid_ = true;
+  int pending_ = 0;          // continuation bytes still due
+  char32_t partial_ = 0;     // the character being put together
+  int length_ = 0;           // its length in bytes
+  uint64_t multiByte_ = 0, textLike_ = 0;
+  void finishCharacter();
+};
+
+// The UTF-8 byte-order mark.
+constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
+
+struct DecodedLine {
+  LineStr text;          // code page 866, at most 255 characters
+  bool cut = false;      // more characters than the line holds
+  int standIns = 0;      // characters shown as a stand-in
+};
+// A line of UTF-8 bytes as code page 866.
+DecodedLine decodeUtf8Line(std::string_view raw);
+
+// The stand-in a character 866 lacks is shown as: a look-alike where one exists, else ■.
+uint8_t standInFor(char32_t ch);
+
+// Appends one code page 866 character as the code page writes it.
+void encodeCharacter(uint8_t ch, CodePage page, std::string& out);
+std::string encodeText(std::string_view cp866, CodePage page);
+// The same into out (at least 4 bytes), without allocating; returns the bytes written.
+size_t encodeCharacterInto(uint8_t ch, CodePage page, char* out);
+// The length in bytes of the character that starts at raw[i], in a line read in the code page.
+size_t characterBytes(std::string_view raw, size_t i, CodePage page);

@@ -1,0 +1,21 @@
+// The bytes a line is written as: in its text's code page, and for a line that keeps an origin
+// (see core/line_origins.h) exactly as it was read when it was not changed, or with the bytes
+// read around the part that was edited.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/line_origins.h"
+#include "files/codepage.h"
+
+struct LineBytes {
+  std::string bytes;   // without the line end
+  LineEnding end;
+  int lostStandIns = 0;  // characters of the origin that go out as their stand-in
+};
+
+// text: the line as stored (trailing blanks are not written); origin: its origin or null;
+// usual: the text's line end.
+LineBytes lineBytes(std::string_view text, const LineOrigin* origin, CodePage page, LineEnding usual);
+std::string_view lineEndBytes(LineEnding end);
