@@ -6,6 +6,10 @@
 #include "commands/movement.h"
 #include "core/exit.h"
 #include "files/commands.h"
+#include "search/align.h"
+#include "search/format.h"
+#include "search/replace.h"
+#include "search/search.h"
 
 namespace {
 
@@ -94,6 +98,23 @@ constexpr CommandRow ROWS[] = {
     ROW(FrameOff, WAIT_STAGE),
     ROW(ToggleTabView, LAYOUT_STAGE),
     ROW(ToggleMouse, LAYOUT_STAGE),
+
+    ROW(SearchNoCase, LAYOUT_STAGE),
+    ROW(SearchCase, LAYOUT_STAGE),
+    ROW(SearchBack, LAYOUT_STAGE),
+    ROW(SearchAgain, LAYOUT_STAGE),
+    ROW(FindMarker, TEXT_STAGE),
+    ROW(Replace, LAYOUT_STAGE),
+    ROW(ReplaceFromFile, LAYOUT_STAGE),
+    ROW(ReplaceFromFileReverse, LAYOUT_STAGE),
+    ROW(AlignLeft, TEXT_STAGE),
+    ROW(AlignRight, TEXT_STAGE),
+    ROW(AlignCenter, TEXT_STAGE),
+    ROW(AlignToCursor, TEXT_STAGE),
+    ROW(LimitLength, PLACE_STAGE),
+    ROW(FormatJustified, TEXT_STAGE),
+    ROW(FormatRagged, TEXT_STAGE),
+    ROW(SetFormatWidth, TEXT_STAGE),
 
     ROW(CtrlKeyTemplate, TEXT_STAGE),
     ROW(TemplateString, TEXT_STAGE),
