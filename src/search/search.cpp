@@ -18,7 +18,7 @@
 namespace {
 
 constexpr uint32_t SHARED_CASE = pc::SHARED_SEARCH_RECORD;
-constexpr uint32_t SHARED_TEXT = pc::SHARED_SEARCH_RECORD + 4;
+constexpr uint32_t SHARED_TEXT = pc::SHARED_SEARCH_RECORD + pc::SHARED_SEARCH_TEXT_OFFSET;
 // The search prompt reports Ctrl-Enter by this scan code with a carriage return.
 constexpr uint8_t CTRL_ENTER_SCAN = 0xF0;
 constexpr uint8_t KEY_ENTER = 0x0D;
@@ -159,7 +159,7 @@ void findText(const LineStr& text, int from, int to, int col, bool show, uint8_t
 
 LineStr sharedSearchRecordText() {
   LineStr text;
-  const int length = std::min<int>(pc::peekByte(SHARED_TEXT), SHARED_SEARCH_TEXT_MAX);
+  const int length = std::min<int>(pc::peekByte(SHARED_TEXT), int{pc::SHARED_SEARCH_TEXT_MAX});
   for (int i = 1; i <= length; i++) text.append(pc::peekByte(SHARED_TEXT + i));
   return text;
 }
@@ -168,7 +168,7 @@ uint8_t sharedSearchRecordCase() { return pc::peekByte(SHARED_CASE); }
 
 void writeSharedSearchRecord(uint8_t caseRule, const LineStr& text) {
   pc::pokeByte(SHARED_CASE, caseRule);
-  const int length = std::min<int>(text.length(), SHARED_SEARCH_TEXT_MAX);
+  const int length = std::min<int>(text.length(), int{pc::SHARED_SEARCH_TEXT_MAX});
   pc::pokeByte(SHARED_TEXT, static_cast<uint8_t>(length));
   for (int i = 1; i <= length; i++) pc::pokeByte(SHARED_TEXT + i, text[i]);
 }

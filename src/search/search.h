@@ -13,8 +13,6 @@ constexpr uint8_t CASE_IGNORE = 0x0F;
 constexpr uint8_t CASE_EXACT = 0xF1;
 // menuItem while the searches go backward.
 constexpr uint8_t SEARCH_BACKWARD = 0xF0;
-// How much of the search text the shared search record keeps.
-constexpr int SHARED_SEARCH_TEXT_MAX = 31;
 
 enum class Direction : uint8_t { FORWARD, BACKWARD };
 
