@@ -103,11 +103,14 @@ void splitLineAt(int n, int c, const Margins& m) {
   storeLine(line, n);
 }
 
-// The first column of the word that crosses the right margin or follows it.
+// The first column of the word that crosses the right margin or follows it; the second word
+// when the first crosses it.
 int breakColumn(const LineStr& line, const Margins& m) {
   int c = m.right;
   if (line.at(m.right + 1) != ' ') c = previousWordStart(line, m.right);
-  return scanWordRight(line, c, NEXT_WORD);
+  c = scanWordRight(line, c, NEXT_WORD);
+  const int first = firstNonBlank(line);
+  return c > first ? c : scanWordRight(line, first, NEXT_WORD);
 }
 
 // Joins and breaks line n until it is final; true when the paragraph ends with it. The join
@@ -124,11 +127,12 @@ bool fillLine(int n, const Margins& m) {
       join = e + 1;
     if (join > e) joinNextLine(n, join, m);
     if (textEnd(n) > m.right) {
+      // The break is at the word that crosses the margin or follows it. A first word longer
+      // than the margin cannot be broken: the words after it go down, and it keeps a line of
+      // its own. The split never leaves the line without text.
       const LineStr line = getLine(n);
       const int c = breakColumn(line, m);
-      // A first word longer than the margin stays on its line; the split never leaves the line
-      // without text.
-      if (c <= m.right + 2 && c > firstNonBlank(line)) splitLineAt(n, c, m);
+      if (c > firstNonBlank(line) && c <= trimmedLength(line)) splitLineAt(n, c, m);
     }
     const int now = textEnd(n);
     if (now == e || now > m.right) return false;
