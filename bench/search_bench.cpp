@@ -1,0 +1,120 @@
+// Search and paragraph format inside the editor, on the benchmark text of make_input.py (12287
+// lines of Russian prose): a search for a text that is not there from the first line of the
+// full text, with and without regard to case, and justifying a paragraph of 2000 lines.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/linestore.h"
+#include "core/state.h"
+#include "frontend.h"
+#include "machine.h"
+#include "search/format.h"
+#include "search/search.h"
+
+namespace {
+
+// Waits end at once in virtual time: the not-found message does not hold the clock.
+class QuietFrontEnd : public pc::FrontEnd {
+ public:
+  uint64_t nowMs() override { return now_; }
+  void pollInput() override {}
+  void waitInput(std::optional<uint64_t> deadlineMs) override {
+    if (deadlineMs) now_ = *deadlineMs;
+  }
+  void bell() override {}
+  void toneOn(unsigned) override {}
+  int runProgram(const std::vector<std::string>&) override { return 0; }
+
+ private:
+  uint64_t now_ = 0;
+};
+
+// The lines of the code page 866 benchmark text, made once.
+const std::vector<std::string>& benchText() {
+  static const std::vector<std::string> lines = [] {
+    std::vector<std::string> out;
+    const std::string dir = "/tmp/zolten-search-bench";
+    const std::string command = "python3 /work/shared/bench/make_input.py --out " + dir + " > /dev/null";
+    if (std::system(command.c_str()) != 0) return out;
+    std::ifstream in(dir + "/ru-cp866.txt", std::ios::binary);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+  }();
+  return lines;
+}
+
+QuietFrontEnd frontEnd;
+
+// A fresh text in the editor's store: the lines given, the margins of a plain text.
+void loadText(const std::vector<std::string>& lines, int rightMargin) {
+  pc::MachineConfig config;
+  config.persistSearchRecord = false;
+  pc::boot(config, &frontEnd);
+  ed = EditorState{};
+  allocateLineTable();
+  resetFileState();
+  ed.wordDelimiters.assign(".,:;?!/()-");
+  ed.tabStops[1] = 1;
+  ed.tabStops[2] = 9;
+  ed.formatWidth = static_cast<uint8_t>(rightMargin);
+  for (const auto& l : lines) appendLoadedLine(reinterpret_cast<const uint8_t*>(l.data()), int(l.size()), ed.lineWidth);
+  ed.curLine = ed.topLine = 1;
+  ed.curCol = 1;
+}
+
+void failedSearch(benchmark::State& state, uint8_t caseRule) {
+  if (benchText().size() != MAX_LINES) {
+    state.SkipWithError("no benchmark text");
+    return;
+  }
+  loadText(benchText(), DEFAULT_LINE_WIDTH);
+  // Cyrillic letters in code page 866: a word that the text does not hold.
+  const LineStr absent(std::string("\xAD\xA5\xE2\xE3 \xE2\xA0\xAA\xAE\xA3\xAE"));
+  for (auto _ : state) {
+    uint8_t rule = caseRule;
+    findText(absent, 1, ed.lineCount, 0, true, rule, Direction::FORWARD);
+    if (ed.failFlag != 1) state.SkipWithError("the text was found");
+  }
+  pc::shutdown();
+}
+
+void BM_FailedSearchIgnoringCase(benchmark::State& state) { failedSearch(state, CASE_IGNORE); }
+BENCHMARK(BM_FailedSearchIgnoringCase)->Unit(benchmark::kMillisecond);
+
+void BM_FailedSearchExactCase(benchmark::State& state) { failedSearch(state, CASE_EXACT); }
+BENCHMARK(BM_FailedSearchExactCase)->Unit(benchmark::kMillisecond);
+
+// The first 2000 lines of the text as one paragraph, its first line at the paragraph indent,
+// justified at a right margin of 72.
+void BM_JustifyParagraphOf2000Lines(benchmark::State& state) {
+  if (benchText().size() < 2000) {
+    state.SkipWithError("no benchmark text");
+    return;
+  }
+  std::vector<std::string> paragraph(benchText().begin(), benchText().begin() + 2000);
+  paragraph[0] = std::string(8, ' ') + paragraph[0].substr(0, 240);
+  paragraph.push_back("");
+  int lines = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    loadText(paragraph, 72);
+    state.ResumeTiming();
+    ed.paragraphMode = PARAGRAPH_JUSTIFIED;
+    formatParagraph();
+    state.PauseTiming();
+    lines = ed.lineCount;
+    pc::shutdown();
+    state.ResumeTiming();
+  }
+  state.counters["lines_after"] = lines;
+}
+BENCHMARK(BM_JustifyParagraphOf2000Lines)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
