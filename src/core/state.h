@@ -171,6 +171,7 @@ struct EditorState {
   uint8_t menuItem = 0;
   int16_t lastReplaceLine = 0;  // where the last replacement of the run was made; line 0: none
   int16_t lastReplaceCol = 0;
+  int16_t replaceFromCol = 0;   // the run searches after this column of the current line
   uint8_t pairMode = 0;         // 15 during a run of Replace, 30 during one of the pairs file
   ShortStr<63> pairFileName;
   int8_t replaceScope = 0;      // answers of the current run: whole text (yes) or line block

@@ -42,11 +42,12 @@ int wholeNumber(const LineStr& text) {
 
 void alignLineTo(int t) {
   const int f = firstNonBlank(getLine(ed.curLine));
-  if (f == 0) return;
+  const int d = t - f;
+  // A line already in place is left untouched, so that the text does not count as changed.
+  if (f == 0 || d == 0) return;
   if (ed.lineSaved == 0) saveLineToHistory(ed.curLine);
   const int16_t savedCol = ed.curCol;
   ed.curCol = 1;
-  const int d = t - f;
   if (d < 0) {
     deleteChars(ed.curLine, 1, -d);
   } else {

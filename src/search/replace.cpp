@@ -104,7 +104,7 @@ bool replaceOccurrence() {
     return false;
   }
   // The next search starts right after the replacement.
-  ed.curCol--;
+  ed.replaceFromCol = static_cast<int16_t>(ed.curCol - 1);
   return true;
 }
 
@@ -113,8 +113,10 @@ bool replaceOccurrence() {
 RunEnd searchAndReplace() {
   for (;;) {
     const int endLine = wholeText() ? ed.lineCount : ed.lineBlockLast;
-    findText(ed.replaceFrom, ed.curLine, endLine, ed.curCol, false, ed.searchCase, Direction::FORWARD);
+    findText(ed.replaceFrom, ed.curLine, endLine, ed.replaceFromCol, false, ed.searchCase, Direction::FORWARD);
     if (ed.failFlag > 0) return RunEnd::ENDED;
+    // Passed over, the occurrence is searched after.
+    ed.replaceFromCol = ed.curCol;
     // An empty replacement of a doubled text finds the second copy where the first was.
     if (ed.curLine == ed.lastReplaceLine && ed.curCol == ed.lastReplaceCol) return RunEnd::ENDED;
     ed.lastReplaceLine = ed.curLine;
@@ -141,7 +143,9 @@ RunEnd startPairRun() {
     reportNoBlock();
     return RunEnd::STOPPED;
   }
-  ed.curCol = 0;
+  // The search starts with the whole line; the cursor itself stays in a column of the text
+  // while the run waits for a key or shows a message.
+  ed.replaceFromCol = 0;
   ed.insertMode = 1;
   return searchAndReplace();
 }

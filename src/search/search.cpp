@@ -100,8 +100,10 @@ std::string_view firstLinePart(int line, int col, Direction direction) {
   return cut <= 1 ? text.substr(0, 0) : text.substr(0, std::min(cut - 1, text.size()));
 }
 
-// The case question; false when it was cancelled.
-bool askCaseRule(uint8_t& caseRule) {
+// Asks whether letter case counts when the rule is still open and the text has letters, and
+// keeps the answer; false (failFlag 1) when the question was cancelled.
+bool settleCaseRule(const LineStr& text, uint8_t& caseRule) {
+  if (caseRule != CASE_ASK || !containsLetters(text)) return true;
   const LineStr question(cp("Величину букв игнорировать (да - 1 или ВВОД, нет - 0, отказ от поиска - Esc)? "));
   const int8_t answer = ask(question, CURSOR_OFF_SCREEN);
   if (answer == 0) return false;
@@ -151,7 +153,7 @@ bool containsLetters(const LineStr& text) {
 void findText(const LineStr& text, int from, int to, int col, bool show, uint8_t& caseRule,
               Direction direction) {
   ed.failFlag = 0;
-  if (caseRule == CASE_ASK && containsLetters(text) && !askCaseRule(caseRule)) return;
+  if (!settleCaseRule(text, caseRule)) return;
   if (show) showMessage(LineStr(cp("Идет поиск строки ") + text.str()));
   Matcher matcher(text, static_cast<int8_t>(caseRule) > 0);
   const bool forward = direction == Direction::FORWARD;
@@ -230,20 +232,14 @@ void SearchAgain() {
   ed.prevLine = ed.curLine;
   ed.prevCol = static_cast<uint8_t>(std::clamp<int>(ed.curCol, 0, 255));
 
-  const int16_t savedLine = ed.curLine, savedCol = ed.curCol;
-  if (ed.keyScan == CTRL_ENTER_SCAN && ed.keyChar == KEY_ENTER) {
-    ed.curLine = 1;
-    ed.curCol = 0;
-  }
+  // A prompt ended with Ctrl-Enter searches from the top of the text; the cursor stays where it
+  // is until something is found.
+  const bool fromTop = ed.keyScan == CTRL_ENTER_SCAN && ed.keyChar == KEY_ENTER;
+  const int fromLine = fromTop ? 1 : ed.curLine, fromCol = fromTop ? 0 : ed.curCol;
   const bool backward = ed.menuItem == SEARCH_BACKWARD;
   if (backward) requestFullRedraw();
-  findText(ed.searchText, ed.curLine, backward ? 1 : ed.lineCount, ed.curCol, true, ed.lastSearchCase,
+  findText(ed.searchText, fromLine, backward ? 1 : ed.lineCount, fromCol, true, ed.lastSearchCase,
            backward ? Direction::BACKWARD : Direction::FORWARD);
-  // A search from the top that found nothing leaves the cursor where it was.
-  if (ed.curCol == 0) {
-    ed.curLine = savedLine;
-    ed.curCol = savedCol;
-  }
   enterStage(LAYOUT_STAGE);
 }
 
