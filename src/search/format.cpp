@@ -47,6 +47,8 @@ void collapseBlankRuns(int n) {
 // Every line of the paragraph from `first` gets single blanks between its words, the first line
 // begins at the paragraph indent and the others at the left margin.
 void normaliseLines(int first, const Margins& m) {
+  // Only blank lines at the cursor: there is nothing to format, and the text stays unchanged.
+  if (isBlank(first)) return;
   int target = m.indent;
   for (int n = first;; n++) {
     saveLineToHistory(n);

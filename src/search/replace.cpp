@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "blocks/marking.h"
 #include "commands/typing.h"
 #include "core/linestore.h"
 #include "core/stages.h"
@@ -11,7 +12,6 @@
 #include "files/write.h"
 #include "screen/message.h"
 #include "screen/prompt.h"
-#include "blocks/marking.h"
 #include "search/search.h"
 
 namespace {

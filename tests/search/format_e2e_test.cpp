@@ -48,6 +48,17 @@ TEST(FormatParagraph, JustifiedAndRagged) {
   for (const auto& c : cases) checkEdit(c);
 }
 
+TEST(FormatParagraph, NothingToFormatLeavesTheTextUnchanged) {
+  // The cursor on the blank last lines: no paragraph below them.
+  for (const std::string keys : {"<C-f>", "<SL-f>", "<C-l>", "<C-c>"}) {
+    HeadlessRun run = runEdit("t.20", {"x", "", ""}, "<Down><Down>" + keys);
+    EXPECT_EQ(run.lines(), (std::vector<std::string>{"x", "", ""})) << keys;
+    EXPECT_EQ(run.state()["modified"].asInt(), 0) << keys;
+  }
+  HeadlessRun aligned = runEdit("t.20", {"abc"}, "<C-l>");
+  EXPECT_EQ(aligned.state()["modified"].asInt(), 0) << "a line already at the left margin";
+}
+
 // A text loaded again at the reduced width formats at the width that did not fit, then the
 // format width is the reduced line width again.
 TEST(FormatParagraph, TheReducedWidthCase) {
