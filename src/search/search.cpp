@@ -92,6 +92,19 @@ class Matcher {
   }
 };
 
+// A replace run searches for the same text again after each replacement: its matcher is kept.
+const Matcher& matcherFor(const LineStr& text, bool ignoreCase) {
+  static LineStr lastText;
+  static bool lastIgnoreCase = false;
+  static Matcher matcher(lastText, false);
+  if (!(text == lastText) || ignoreCase != lastIgnoreCase) {
+    matcher = Matcher(text, ignoreCase);
+    lastText = text;
+    lastIgnoreCase = ignoreCase;
+  }
+  return matcher;
+}
+
 // The part of the first line that takes part: after column col forward, before it backward.
 std::string_view firstLinePart(int line, int col, Direction direction) {
   std::string_view text = storedText(line);
@@ -155,7 +168,7 @@ void findText(const LineStr& text, int from, int to, int col, bool show, uint8_t
   ed.failFlag = 0;
   if (!settleCaseRule(text, caseRule)) return;
   if (show) showMessage(LineStr(cp("Идет поиск строки ") + text.str()));
-  Matcher matcher(text, static_cast<int8_t>(caseRule) > 0);
+  const Matcher& matcher = matcherFor(text, static_cast<int8_t>(caseRule) > 0);
   const bool forward = direction == Direction::FORWARD;
   int line = std::clamp(from, 1, static_cast<int>(ed.lineCount));
   if (const int p = matcher.find(firstLinePart(line, col, direction)); p > 0) {
