@@ -99,6 +99,11 @@ constexpr CommandRow ROWS[] = {
     ROW(ToggleTabView, LAYOUT_STAGE),
     ROW(ToggleMouse, LAYOUT_STAGE),
 
+    ROW(CtrlKeyTemplate, TEXT_STAGE),
+    ROW(TemplateString, TEXT_STAGE),
+    ROW(TemplatePop, TEXT_STAGE),
+    ROW(TemplateAssign, TEXT_STAGE),
+
     ROW(SearchNoCase, LAYOUT_STAGE),
     ROW(SearchCase, LAYOUT_STAGE),
     ROW(SearchBack, LAYOUT_STAGE),
@@ -115,11 +120,6 @@ constexpr CommandRow ROWS[] = {
     ROW(FormatJustified, TEXT_STAGE),
     ROW(FormatRagged, TEXT_STAGE),
     ROW(SetFormatWidth, TEXT_STAGE),
-
-    ROW(CtrlKeyTemplate, TEXT_STAGE),
-    ROW(TemplateString, TEXT_STAGE),
-    ROW(TemplatePop, TEXT_STAGE),
-    ROW(TemplateAssign, TEXT_STAGE),
 };
 
 #undef ROW
