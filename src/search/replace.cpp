@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr uint8_t REPLACE_RUN = 15;  // pairMode of a run of Replace
-
 // How a pair's run of searches and replacements stopped.
 enum class RunEnd {
   WAITING,  // at an occurrence, for the main loop to show it before the question

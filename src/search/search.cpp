@@ -134,7 +134,7 @@ void reportNotFound(bool show) {
   mouseHide();
   redrawTextArea();
   mouseShow();
-  if (ed.pairMode == 15) showMessage(cp("Все замены осуществлены."), MESSAGE_ERROR);
+  if (ed.pairMode == REPLACE_RUN) showMessage(cp("Все замены осуществлены."), MESSAGE_ERROR);
 }
 
 void showOccurrence() {

@@ -11,6 +11,8 @@
 constexpr uint8_t CASE_ASK = 0;
 constexpr uint8_t CASE_IGNORE = 0x0F;
 constexpr uint8_t CASE_EXACT = 0xF1;
+// pairMode during a run of Replace, which alone ends with the closing message.
+constexpr uint8_t REPLACE_RUN = 15;
 // menuItem while the searches go backward.
 constexpr uint8_t SEARCH_BACKWARD = 0xF0;
 
