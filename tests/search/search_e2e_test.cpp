@@ -101,6 +101,17 @@ TEST(SearchShown, TheFoundLineIsShownAtTheTop) {
   EXPECT_EQ(run.state()["prevLine"].asInt(), 1) << "ReturnToPrevious goes back to where the search began";
 }
 
+// An occurrence in the fixed header: the header stays where it is and only the cursor goes there.
+TEST(SearchShown, AnOccurrenceInTheHeader) {
+  HeadlessRun run = runEdit("t.txt", {"hhh needle", "───────────────────┼", "Заголовок заголовок заголовок", "x"},
+                            "<Down><A-F7>needle<Enter>");
+  ASSERT_EQ(run.state()["headerLineCount"].asInt(), 2);
+  EXPECT_EQ(run.state()["curLine"].asInt(), 1);
+  EXPECT_EQ(run.state()["topLine"].asInt(), 3);
+  EXPECT_EQ(run.dump["cursor"]["row"].asInt(), 3);
+  EXPECT_EQ(run.dump["cursor"]["col"].asInt(), 5);
+}
+
 TEST(SearchBadInput, ASearchTextOf255Characters) {
   // F8 on the prompt takes the word under the cursor, here a word filling a whole line.
   const std::string word(255, 'w');
