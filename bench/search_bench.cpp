@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -13,17 +14,27 @@
 #include "core/state.h"
 #include "frontend.h"
 #include "machine.h"
+#include "keyboard.h"
 #include "search/format.h"
+#include "search/replace.h"
 #include "search/search.h"
 
 namespace {
 
-// Waits end at once in virtual time: the not-found message does not hold the clock.
+// Keys are given one at a time from a queue; waits end at once in virtual time, so that a
+// message does not hold the clock.
 class QuietFrontEnd : public pc::FrontEnd {
  public:
+  std::deque<pc::kbd::Key> keys;
+
   uint64_t nowMs() override { return now_; }
-  void pollInput() override {}
+  void pollInput() override {
+    if (keys.empty() || pc::kbd::bufferHasKey()) return;
+    pc::kbd::deliverKey(keys.front());
+    keys.pop_front();
+  }
   void waitInput(std::optional<uint64_t> deadlineMs) override {
+    pollInput();
     if (deadlineMs) now_ = *deadlineMs;
   }
   void bell() override {}
@@ -88,6 +99,40 @@ BENCHMARK(BM_FailedSearchIgnoringCase)->Unit(benchmark::kMillisecond);
 
 void BM_FailedSearchExactCase(benchmark::State& state) { failedSearch(state, CASE_EXACT); }
 BENCHMARK(BM_FailedSearchExactCase)->Unit(benchmark::kMillisecond);
+
+// Replace inside the editor, from its questions to the closing message: every occurrence of the
+// benchmark's frequent word, without confirmation, exact case.
+void BM_ReplaceEverywhere(benchmark::State& state) {
+  if (benchText().size() != MAX_LINES) {
+    state.SkipWithError("no benchmark text");
+    return;
+  }
+  const std::string target = "\xA4\xAE\xE0\xAE\xA3\xA0", replacement = "\xAF\xE3\xE2\xEC";  // дорога, путь
+  auto key = [](uint8_t ch, uint8_t scan) { return pc::kbd::Key{ch, scan, pc::kbd::NUM_ON, 0}; };
+  std::deque<pc::kbd::Key> keys;
+  for (char c : target) keys.push_back(key(static_cast<uint8_t>(c), 0x1E));
+  keys.push_back(key(0x0D, 0x1C));
+  keys.push_back(key(0x0B, 0x25));  // Ctrl-K: the offered default goes
+  for (char c : replacement) keys.push_back(key(static_cast<uint8_t>(c), 0x1E));
+  keys.push_back(key(0x0D, 0x1C));
+  keys.push_back(key(0x0D, 0x1C));  // the whole text
+  keys.push_back(key('0', 0x0B));   // no confirmation
+  keys.push_back(key('0', 0x0B));   // exact case
+  for (auto _ : state) {
+    state.PauseTiming();
+    loadText(benchText(), DEFAULT_LINE_WIDTH);
+    frontEnd.keys = keys;
+    state.ResumeTiming();
+    Replace();
+    state.PauseTiming();
+    if (!frontEnd.keys.empty()) state.SkipWithError("the replace run did not take its answers");
+    for (int n = 1; n <= ed.lineCount; n++)
+      if (getLine(n).view().find(target) != std::string_view::npos) state.SkipWithError("an occurrence was left");
+    pc::shutdown();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ReplaceEverywhere)->Unit(benchmark::kMillisecond);
 
 // The first 2000 lines of the text as one paragraph, its first line at the paragraph indent,
 // justified at a right margin of 72.
