@@ -109,11 +109,16 @@ void BM_ReplaceEverywhere(benchmark::State& state) {
   }
   const std::string target = "\xA4\xAE\xE0\xAE\xA3\xA0", replacement = "\xAF\xE3\xE2\xEC";  // дорога, путь
   auto key = [](uint8_t ch, uint8_t scan) { return pc::kbd::Key{ch, scan, pc::kbd::NUM_ON, 0}; };
+  // р and Ё share their codes with the grey keys' marker: they come with scan code 0.
+  auto letter = [&](char c) {
+    const uint8_t ch = static_cast<uint8_t>(c);
+    return key(ch, ch == 0xE0 || ch == 0xF0 ? 0 : 0x1E);
+  };
   std::deque<pc::kbd::Key> keys;
-  for (char c : target) keys.push_back(key(static_cast<uint8_t>(c), 0x1E));
+  for (char c : target) keys.push_back(letter(c));
   keys.push_back(key(0x0D, 0x1C));
   keys.push_back(key(0x0B, 0x25));  // Ctrl-K: the offered default goes
-  for (char c : replacement) keys.push_back(key(static_cast<uint8_t>(c), 0x1E));
+  for (char c : replacement) keys.push_back(letter(c));
   keys.push_back(key(0x0D, 0x1C));
   keys.push_back(key(0x0D, 0x1C));  // the whole text
   keys.push_back(key('0', 0x0B));   // no confirmation
@@ -125,9 +130,14 @@ void BM_ReplaceEverywhere(benchmark::State& state) {
     state.ResumeTiming();
     Replace();
     state.PauseTiming();
-    if (!frontEnd.keys.empty()) state.SkipWithError("the replace run did not take its answers");
-    for (int n = 1; n <= ed.lineCount; n++)
-      if (getLine(n).view().find(target) != std::string_view::npos) state.SkipWithError("an occurrence was left");
+    int left = 0;
+    for (int n = 1; n <= ed.lineCount; n++) left += getLine(n).view().find(target) != std::string_view::npos;
+    if (!frontEnd.keys.empty() || left > 0) {
+      std::fprintf(stderr, "keys left %zu, lines with the word %d\n", frontEnd.keys.size(), left);
+      state.SkipWithError("the replace run did not replace every occurrence");
+      pc::shutdown();
+      break;
+    }
     pc::shutdown();
     state.ResumeTiming();
   }
