@@ -24,6 +24,8 @@ constexpr uint16_t EMS_PAGES = 64;  // 1 MB: more than the line table ever needs
 constexpr const char* SEARCH_RECORD_FILE = "search.bin";
 
 MachineConfig machineConfig;
+// The record as the run began with it: a run that did not change it writes nothing.
+uint8_t recordAtStart[SHARED_SEARCH_RECORD_SIZE];
 FrontEnd* currentFrontEnd = nullptr;
 void (*emergencySaveHook)() = nullptr;
 bool emergencySaveRunning = false;
@@ -61,6 +63,10 @@ void loadSearchRecord() {
   size_t got = std::fread(buffer, 1, sizeof buffer, f);
   std::fclose(f);
   if (recordIntact(buffer, got)) std::memcpy(lowMemory() + SHARED_SEARCH_RECORD, buffer, SHARED_SEARCH_RECORD_SIZE);
+}
+
+bool recordChanged() {
+  return std::memcmp(lowMemory() + SHARED_SEARCH_RECORD, recordAtStart, SHARED_SEARCH_RECORD_SIZE) != 0;
 }
 
 // Written beside the record and renamed over it. The temporary name is made afresh, never
@@ -108,11 +114,12 @@ void boot(const MachineConfig& config, FrontEnd* frontEnd) {
   ems::setInstalled(config.ems, EMS_PAGES);
   heap::init(config.heapKB * 1024u);
   if (config.persistSearchRecord) loadSearchRecord();
+  std::memcpy(recordAtStart, lowMemory() + SHARED_SEARCH_RECORD, SHARED_SEARCH_RECORD_SIZE);
 }
 
 void shutdown() {
   internal::resetDos();
-  if (machineConfig.persistSearchRecord) saveSearchRecord();
+  if (machineConfig.persistSearchRecord && recordChanged()) saveSearchRecord();
 }
 
 FrontEnd& frontEnd() { return *currentFrontEnd; }

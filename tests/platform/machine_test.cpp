@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -59,6 +60,22 @@ TEST_F(PlatformMachineState, ARecordOfTheWrongSizeIsIgnored) {
   boot(config, &fe);
   EXPECT_EQ(peekByte(SHARED_SEARCH_RECORD), 0);
   shutdown();
+}
+
+TEST_F(PlatformMachineState, ARunThatLeavesTheRecordAloneWritesNothing) {
+  MachineConfig config;
+  boot(config, &fe);
+  shutdown();
+  EXPECT_FALSE(fs::exists(dir / "deeper")) << "not even the folder";
+
+  boot(config, &fe);
+  pokeByte(SHARED_SEARCH_RECORD + 4, 1);
+  shutdown();
+  const auto written = fs::last_write_time(dir / "deeper" / "zolten" / "search.bin");
+  fs::last_write_time(dir / "deeper" / "zolten" / "search.bin", written - std::chrono::hours(1));
+  boot(config, &fe);
+  shutdown();
+  EXPECT_EQ(fs::last_write_time(dir / "deeper" / "zolten" / "search.bin"), written - std::chrono::hours(1));
 }
 
 TEST_F(PlatformMachineState, ADamagedRecordIsIgnored) {
