@@ -10,6 +10,10 @@
 #include "core/exit.h"
 #include "core/nesting.h"
 #include "files/commands.h"
+#include "search/align.h"
+#include "search/format.h"
+#include "search/replace.h"
+#include "search/search.h"
 
 namespace {
 
@@ -127,6 +131,23 @@ constexpr CommandRow ROWS[] = {
     ROW(TemplateString, TEXT_STAGE),
     ROW(TemplatePop, TEXT_STAGE),
     ROW(TemplateAssign, TEXT_STAGE),
+
+    ROW(SearchNoCase, LAYOUT_STAGE),
+    ROW(SearchCase, LAYOUT_STAGE),
+    ROW(SearchBack, LAYOUT_STAGE),
+    ROW(SearchAgain, LAYOUT_STAGE),
+    ROW(FindMarker, TEXT_STAGE),
+    ROW(Replace, LAYOUT_STAGE),
+    ROW(ReplaceFromFile, LAYOUT_STAGE),
+    ROW(ReplaceFromFileReverse, LAYOUT_STAGE),
+    ROW(AlignLeft, TEXT_STAGE),
+    ROW(AlignRight, TEXT_STAGE),
+    ROW(AlignCenter, TEXT_STAGE),
+    ROW(AlignToCursor, TEXT_STAGE),
+    ROW(LimitLength, PLACE_STAGE),
+    ROW(FormatJustified, TEXT_STAGE),
+    ROW(FormatRagged, TEXT_STAGE),
+    ROW(SetFormatWidth, TEXT_STAGE),
 };
 
 #undef ROW

@@ -118,6 +118,17 @@ std::string stateJson() {
   f.add("blockFileName", ed.blockFileName.view());
   f.add("messageFillCell", ed.messageFillCell);
   f.add("tabView", ed.tabView);
+  f.add("searchText", ed.searchText.view());
+  f.add("searchCase", ed.searchCase);
+  f.add("lastSearchCase", ed.lastSearchCase);
+  f.add("menuItem", ed.menuItem);
+  f.add("pairMode", ed.pairMode);
+  f.add("lastReplaceLine", ed.lastReplaceLine);
+  f.add("lastReplaceCol", ed.lastReplaceCol);
+  f.add("paragraphMode", ed.paragraphMode);
+  f.add("prevTop", ed.prevTop);
+  f.add("prevLine", ed.prevLine);
+  f.add("prevCol", ed.prevCol);
   return f.done();
 }
 

@@ -177,6 +177,23 @@ struct EditorState {
   uint8_t searchCase = 0;
   uint8_t lastSearchCase = 0;
   uint8_t wordCrossed = 0;  // set by previousWordStart when it passed anything before the word
+  // The menus' remembered item is the same byte as the search direction (F0h backward), so that
+  // opening any menu turns the search forward again.
+  uint8_t menuItem = 0;
+  int16_t lastReplaceLine = 0;  // where the last replacement of the run was made; line 0: none
+  int16_t lastReplaceCol = 0;
+  int16_t replaceFromCol = 0;   // the run searches after this column of the current line
+  uint8_t pairMode = 0;         // 15 during a run of Replace, 30 during one of the pairs file
+  ShortStr<63> pairFileName;
+  int8_t replaceScope = 0;      // answers of the current run: whole text (yes) or line block
+  int8_t replaceConfirm = 0;    // ask at each occurrence (yes)
+  uint8_t replaceReverse = 0;   // the pairs are applied second line to first
+  int16_t replaceSavedTop = 0, replaceSavedLine = 0, replaceSavedCol = 0;
+  uint8_t replaceSavedInsert = 0;
+  LineStr replaceFrom, replaceTo;  // the run's search text and replacement
+
+  // ---- format ----
+  uint8_t paragraphMode = 1;  // 1 justified, 7 ragged
 
   // ---- nested files ----
   ShortStr<63> editFileName;  // the name Edit file offers

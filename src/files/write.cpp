@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr size_t WRITE_BATCH_BYTES = 64 * 1024;
+
 void showWriteError() { showMessage(cp("Ошибка записи или файл - только для чтения!\a"), MESSAGE_ERROR); }
 void showPrinterNotReady() { showMessage(cp("Принтер не готов!\a"), MESSAGE_ERROR); }
 void showFileNotFound() { showMessage(cp("Файл не найден.\a"), MESSAGE_ERROR); }
@@ -181,13 +183,19 @@ void writeLines(int first, int last, TextChannel& channel, uint8_t mode) {
   showMessage(cp("Записывается "));
   placeCursor(60, 133);
   const bool lf = ed.lfLineEnds && !isPrinterMode(mode);
+  // A file takes the lines in large writes; a printer one line at a time, so that a printer that
+  // stops taking them is known at once.
+  const size_t batch = isPrinterMode(mode) ? 0 : WRITE_BATCH_BYTES;
   std::string bytes;
   for (int i = first; i <= last; i++) {
     LineStr out = outputLine(getLine(i), mode);
-    bytes.assign(out.view());
+    bytes.append(out.view());
     bytes += lf ? "\n" : "\r\n";
+    if (bytes.size() < batch) continue;
     if (!writeBytes(channel, bytes)) break;
+    bytes.clear();
   }
+  if (!bytes.empty()) writeBytes(channel, bytes);
   // A replaced file takes the old one's place only now, when every line was written.
   if (closeChannel(channel) != pc::dos::OK) {
     if (isPrinterMode(mode))
