@@ -10,7 +10,7 @@ TEST(KeyMap, KeysWithoutABuiltCommandChangeNothing) {
   // Macro, menu, print and tool keys, Ctrl+Alt keys without a command, and the Ctrl-Shift macro
   // keys.
   const char* keys[] = {"<F10>",    "<C-F1>",   "<C-F9>",  "<C-v>",    "<KPEnter>", "<C-S-F5>", "<RS-C-a>",
-                        "<C-A-x>",  "<C-A-\>", "\",      "<SL-F1>",  "<SL-+>",    "<A-F3>",   "<C-KP+>"};
+                        "<C-A-x>",  "<C-A-\\>", "\\",      "<SL-F1>",  "<SL-+>",    "<A-F3>",   "<C-KP+>"};
   for (const char* k : keys) {
     HeadlessRun run = runEdit("t.txt", {"abc def", "ghi"}, std::string("<Down><Right>") + k);
     ASSERT_FALSE(run.dump.isNull()) << k;
