@@ -1,5 +1,8 @@
 #include "commands/command_table.h"
 
+#include "automation/abbreviations.h"
+#include "automation/keybuffer.h"
+#include "automation/macros.h"
 #include "automation/templates.h"
 #include "commands/keycommands.h"
 #include "commands/lineedit.h"
@@ -99,6 +102,19 @@ constexpr CommandRow ROWS[] = {
     ROW(TemplateString, TEXT_STAGE),
     ROW(TemplatePop, TEXT_STAGE),
     ROW(TemplateAssign, TEXT_STAGE),
+
+    ROW(MacroTakeWord, TEXT_STAGE),
+    ROW(MacroPlay, LAYOUT_STAGE),
+    ROW(MacroReload, TEXT_STAGE),
+    ROW(MacroSave, TEXT_STAGE),
+    ROW(MacrosOn, WAIT_STAGE),
+    ROW(MacrosOff, WAIT_STAGE),
+    // The recording's message stays on the message line until it is next cleared.
+    ROW(BufferRecord, IDLE_STAGE),
+    ROW(BufferPlay, WAIT_STAGE),
+    ROW(ExpandAbbrev, TEXT_STAGE),
+    ROW(AppendWord, TEXT_STAGE),
+    ROW(AppendLine, TEXT_STAGE),
 };
 
 #undef ROW

@@ -118,6 +118,13 @@ std::string stateJson() {
   f.add("blockFileName", ed.blockFileName.view());
   f.add("messageFillCell", ed.messageFillCell);
   f.add("tabView", ed.tabView);
+  f.add("macrosOn", ed.macrosOn);
+  f.add("macrosModified", ed.macrosModified);
+  f.add("notRecording", ed.notRecording);
+  f.add("stuffedKeys", ed.stuffedKeys);
+  f.addArray("keyBufferImage", ed.keyBufferImage, KEY_BUFFER_IMAGE_SIZE);
+  f.add("completionCount", ed.completionCount);
+  f.add("replacementCount", ed.replacementCount);
   return f.done();
 }
 

@@ -1,5 +1,6 @@
 #include "core/exit.h"
 
+#include "automation/macros.h"
 #include "core/stages.h"
 #include "core/state.h"
 #include "files/write.h"
@@ -33,5 +34,6 @@ void ExitEditor() {
       return;
     }
   }
+  offerMacroSave();
   ed.leavingText = 1;
 }

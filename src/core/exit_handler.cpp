@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "automation/macros.h"
 #include "core/linestore.h"
 #include "core/state.h"
 #include "core/timer.h"
@@ -34,6 +35,7 @@ int failureDialogue(int code) {
   clearScreen();
   placeCursor(22, 12);
   writeAt(22, 12, LineStr(cp("ОШИБКА ВО ВРЕМЯ ВЫПОЛНЕНИЯ No ") + std::to_string(code) + "!"));
+  offerMacroSave();
   int exitCode = ed.exitStatus;
   while (ed.modified) {
     LineStr question(cp("Записать ") + ed.fileName.str() + cp(" (1, Enter) ? \a"));
