@@ -7,11 +7,12 @@
 namespace {
 
 TEST(KeyMap, KeysWithoutABuiltCommandChangeNothing) {
-  // Block, search, format, macro, menu, print and tool keys, Ctrl+Alt keys without a command,
-  // and the Ctrl-Shift macro keys.
+  // Block, search, format, menu, print and tool keys, Ctrl+Alt keys without a command, and keys
+  // that change nothing here: the macro keys with no macro bound, prompts left unanswered, "\"
+  // with nothing to complete.
   const char* keys[] = {"<A-l>",     "<A-u>",     "<F6>",     "<F7>",     "<F10>",   "<C-F1>",   "<C-F9>",
                         "<A-q>",     "<C-v>",     "<C-c>",    "<C-f>",    "<C-l>",   "<C-r>",    "<C-Enter>",
-                        "<S-Enter>", "<KPEnter>", "<C-S-F5>", "<RS-C-a>", "<C-A-x>", "<C-A-\\>", "\\",
+                        "<S-Enter>", "<S-F9>",    "<C-S-F5>", "<RS-C-a>", "<C-A-x>", "<C-A-\\>", "\\",
                         "<SL-F1>",   "<SL-+>",    "<A-F3>",   "<S-F3>",   "<C-Ins>", "<C-KP+>"};
   for (const char* k : keys) {
     HeadlessRun run = runEdit("t.txt", {"abc def", "ghi"}, std::string("<Down><Right>") + k);
