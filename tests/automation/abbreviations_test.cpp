@@ -168,4 +168,20 @@ TEST_F(ShortsReload, TheNamesOfTheAbbreviationFile) {
     EXPECT_FALSE(namesAbbreviationFile(name)) << name;
 }
 
+using ShortsFileAppend = InDataFolder;
+
+// Adding to a file that cannot be written whole leaves the file and the lists as they were.
+TEST_F(ShortsFileAppend, AFailedWriteLeavesTheOldFile) {
+  std::string shorts;
+  while (shorts.size() < 20 * 1024) shorts += "a completion line of the abbreviation file\r\n";
+  folder.putBytes("shorts.zlt", shorts);
+  loadAbbreviations();
+  ASSERT_EQ(ed.completionCount, 100);
+  machine.fe.type("added");
+  enter();
+  withSmallFiles([] { AppendWord(); });
+  EXPECT_EQ(folder.bytes("shorts.zlt"), shorts);
+  EXPECT_EQ(ed.completionCount, 100);
+}
+
 }  // namespace

@@ -2,7 +2,6 @@
 // replay with the keypad Enter, KBDBUFER.ZLT read at start with /K; and in process the file
 // written and read by the "Буфер" menu's items.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -10,8 +9,6 @@
 #include "automation/data_folder.h"
 #include "automation/keybuffer.h"
 #include "core/state.h"
-#include "support/empty_store.h"
-#include "support/fake_frontend.h"
 
 namespace {
 
@@ -126,24 +123,8 @@ TEST(KeyBuffer, SwitchKReadsTheFileAtStart) {
   }
 }
 
-// The menu's file items, in process, in a folder of the test's own.
-class KeyBufferFile : public ::testing::Test {
- protected:
-  BootedMachine machine;
-  DataFolder folder;
-  std::string previous;
-
-  void SetUp() override {
-    char here[4096];
-    ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    previous = here;
-    ASSERT_EQ(chdir(folder.dir.c_str()), 0);
-    startEmptyStore();
-  }
-  void TearDown() override { EXPECT_EQ(chdir(previous.c_str()), 0); }
-  void enter() { machine.fe.key(0x0D, 0x1C); }
-  void esc() { machine.fe.key(0x1B, 0x01); }
-};
+// The menu's file items, in process.
+using KeyBufferFile = InDataFolder;
 
 TEST_F(KeyBufferFile, WrittenAndReadBackAsTheThirtySixBytes) {
   const std::string recorded(reinterpret_cast<const char*>(ed.keyBufferImage), 36);

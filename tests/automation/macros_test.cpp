@@ -194,4 +194,21 @@ TEST_F(MacroTexts, WithoutHeapForTheNewTextTheOldOneStays) {
   EXPECT_EQ(macroText(30), "old");
 }
 
+using MacroFileWrite = InDataFolder;
+
+// A write that fails part way leaves the old file and the macros still to be written.
+TEST_F(MacroFileWrite, AFailedWriteLeavesTheOldFile) {
+  folder.put("KEYDEF.ZLT", "30 old\r\n");
+  for (int key = 1; key <= 100; key++) ASSERT_TRUE(defineMacro(static_cast<uint8_t>(key), std::string(250, 'm')));
+  ed.macrosModified = 1;
+  enter();
+  withSmallFiles([] { MacroSave(); });
+  EXPECT_EQ(folder.bytes("KEYDEF.ZLT"), "30 old\r\n");
+  EXPECT_EQ(ed.macrosModified, 1);
+  enter();
+  MacroSave();
+  EXPECT_EQ(folder.bytes("KEYDEF.ZLT").size(), 9u * 4 + 90u * 5 + 1u * 6 + 100u * 250);
+  EXPECT_EQ(ed.macrosModified, 0);
+}
+
 }  // namespace
