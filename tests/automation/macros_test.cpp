@@ -9,6 +9,10 @@
 
 #include "automation/data_folder.h"
 #include "automation/macros.h"
+#include "core/failure.h"
+#include "core/linestore.h"
+#include "core/run.h"
+#include "lowmem.h"
 #include "core/state.h"
 #include "heap.h"
 #include "support/empty_store.h"
@@ -209,6 +213,46 @@ TEST_F(MacroFileWrite, AFailedWriteLeavesTheOldFile) {
   MacroSave();
   EXPECT_EQ(folder.bytes("KEYDEF.ZLT").size(), 9u * 4 + 90u * 5 + 1u * 6 + 100u * 250);
   EXPECT_EQ(ed.macrosModified, 0);
+}
+
+// A run-time failure: the dialogue offers the changed macros before the texts.
+bool failureDue = false;
+void failOnce() {
+  if (!failureDue) return;
+  failureDue = false;
+  throw RunTimeFailure{204};
+}
+
+TEST_F(MacroFileWrite, TheFailureDialogueOffersTheChangedMacros) {
+  folder.put("t.txt", "hello\r\n");
+  pc::setVector(0x1C, failOnce);
+  machine.fe.key(0x01, 0x1E, pc::kbd::CTRL | pc::kbd::RIGHT_SHIFT);  // bind to the A key
+  machine.fe.type("new");  // in front of the word at the cursor, which is offered
+  enter();
+  machine.fe.wait(100);
+  machine.fe.key('1', 0x02);  // yes, write the macros
+  enter();                     // under the name offered
+  failureDue = true;
+  EXPECT_EQ(runEditor({"t.txt"}), 2);
+  EXPECT_EQ(folder.bytes("KEYDEF.ZLT"), "30 newhello\r\n");
+}
+
+// The menu items ask for the key; its shift state does not matter, Ctrl-F1 … Ctrl-F10 count as
+// F1 … F10.
+TEST_F(MacroFileWrite, TheMenuItemsAskForTheKey) {
+  ASSERT_TRUE(defineMacro(30, "ay"));
+  ASSERT_TRUE(defineMacro(63, "f5"));
+  machine.fe.key('a', 0x1E);
+  MacroPlayAsked();
+  machine.fe.key(0, 0x62);  // Ctrl-F5
+  MacroPlayAsked();
+  EXPECT_EQ(getLine(1).str().substr(0, 4), "ayf5");
+  machine.fe.key('b', 0x30);
+  machine.fe.type("bee");
+  enter();
+  MacroTakeWordAsked();
+  EXPECT_EQ(macroText(0x30), "beeayf5");  // typed in front of the word at the cursor
+  EXPECT_EQ(ed.macrosModified, 1);
 }
 
 }  // namespace
