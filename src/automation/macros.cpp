@@ -59,10 +59,15 @@ void readMacroLines() {
   closeChannel(macroChannel);
 }
 
+// A text with a line end or an end-of-text mark in it (typed on the prompt with Alt and the
+// keypad) cannot be a line of the file: read back, it would end the reading there and take every
+// later macro with it. Such a text stays bound but is not written.
+bool fitsOnALine(std::string_view text) { return text.find_first_of("\r\n\x1a") == std::string_view::npos; }
+
 void writeMacroLines() {
   std::string bytes;
   for (int key = 1; key < MACRO_KEYS; key++) {
-    if (!inKeySet(static_cast<uint8_t>(key))) continue;
+    if (!inKeySet(static_cast<uint8_t>(key)) || !fitsOnALine(macroText(static_cast<uint8_t>(key)))) continue;
     bytes = std::to_string(key);
     bytes += ' ';
     bytes += macroText(static_cast<uint8_t>(key));

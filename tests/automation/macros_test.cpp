@@ -74,6 +74,15 @@ TEST(Macros, TheFileIsWrittenInAscendingOrderWithoutCodeZero) {
   EXPECT_EQ(run.state()["macrosModified"].asInt(), 0);
 }
 
+// A text with a line end in it (entered with Alt and the keypad) is not written: read back, it
+// would end the reading and lose the macros after it.
+TEST(Macros, ATextWithALineEndIsNotWritten) {
+  DataFolder folder;
+  folder.put("KEYDEF.ZLT", "30 first\r\n40 last\r\n");
+  folder.run("<RS-C-s>a<alt:13>b<Enter><SL-F2><Enter>");
+  EXPECT_EQ(folder.bytes("KEYDEF.ZLT"), "30 first\r\n40 last\r\n");
+}
+
 TEST(Macros, WritingWithNoMacroBoundCreatesAnEmptyFile) {
   DataFolder folder;
   folder.run("<SL-F2><Enter>");
