@@ -84,7 +84,10 @@ void writeMacroLines() {
 
 // Binding, steps 2 to 5, for a key code already normalised.
 void takeWordFor(uint8_t key) {
-  if (ed.macrosOn == 0 || key >= MACRO_KEYS) return;
+  if (ed.macrosOn == 0 || key >= MACRO_KEYS) {
+    enterStage(PLACE_STAGE);
+    return;
+  }
   LineStr text;
   ed.failFlag = 0;
   promptLine(text, PROMPT_MACRO_WORD);
