@@ -1,5 +1,6 @@
 #include "automation/abbreviations.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
