@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "automation/abbreviations.h"
 #include "automation/data_folder.h"
+#include "automation/heap_text.h"
 #include "core/linestore.h"
 #include "core/state.h"
+#include "heap.h"
 #include "support/empty_store.h"
 #include "support/fake_frontend.h"
 
@@ -182,6 +185,38 @@ TEST_F(ShortsFileAppend, AFailedWriteLeavesTheOldFile) {
   withSmallFiles([] { AppendWord(); });
   EXPECT_EQ(folder.bytes("shorts.zlt"), shorts);
   EXPECT_EQ(ed.completionCount, 100);
+}
+
+std::string firstCompletion() { return std::string(heapText(ed.completionList[0])); }
+
+// A nested text reloads the file: the lists of the text below stay whole for its return.
+TEST_F(ShortsFileAppend, ANestedReloadLeavesTheLowerListsWhole) {
+  folder.put("shorts.zlt", "outer line\r\nab\aouter\r\n");
+  loadAbbreviations();
+  const EditorState outer = ed;
+  const uint32_t mark = pc::heap::mark();
+  ed.depth = 1;
+  folder.put("shorts.zlt", "inner line\r\nab\ainner\r\n");
+  reloadAbbreviationFile();
+  EXPECT_EQ(firstCompletion(), "inner line");
+  for (int i = 0; i < 4; i++) reloadAbbreviationFile();  // new blocks must not land on the old ones
+  ed = outer;
+  pc::heap::releaseTo(mark);
+  EXPECT_EQ(firstCompletion(), "outer line");
+  EXPECT_EQ(heapText(ed.replacementList[0]), "ab\aouter");
+}
+
+// No file, or one that cannot be read: the lists in use stay.
+TEST_F(ShortsFileAppend, AReloadWithoutAReadableFileKeepsTheLists) {
+  folder.put("shorts.zlt", "kept line\r\n");
+  loadAbbreviations();
+  ASSERT_EQ(std::remove((folder.dir + "/shorts.zlt").c_str()), 0);
+  reloadAbbreviationFile();
+  EXPECT_EQ(ed.completionCount, 1);
+  ASSERT_EQ(mkdir((folder.dir + "/shorts.zlt").c_str(), 0755), 0);
+  reloadAbbreviationFile();
+  ASSERT_EQ(ed.completionCount, 1);
+  EXPECT_EQ(firstCompletion(), "kept line");
 }
 
 }  // namespace

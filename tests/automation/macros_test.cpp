@@ -264,4 +264,16 @@ TEST_F(MacroFileWrite, TheMenuItemsAskForTheKey) {
   EXPECT_EQ(ed.macrosModified, 1);
 }
 
+// Leaving a nested text reads KEYDEF.ZLT again: what was saved there takes effect below.
+TEST_F(MacroFileWrite, TheReloadMergesWhatWasSaved) {
+  ASSERT_TRUE(defineMacro(30, "kept"));
+  ASSERT_TRUE(defineMacro(31, "replaced"));
+  folder.put("KEYDEF.ZLT", "31 saved\r\n32 new\r\n");
+  reloadMacroFile();
+  EXPECT_EQ(macroText(30), "kept");
+  EXPECT_EQ(macroText(31), "saved");
+  EXPECT_EQ(macroText(32), "new");
+  EXPECT_EQ(ed.macrosModified, 0);
+}
+
 }  // namespace
