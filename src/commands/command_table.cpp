@@ -1,5 +1,8 @@
 #include "commands/command_table.h"
 
+#include "automation/abbreviations.h"
+#include "automation/keybuffer.h"
+#include "automation/macros.h"
 #include "automation/templates.h"
 #include "blocks/conversion.h"
 #include "blocks/marking.h"
@@ -99,6 +102,7 @@ constexpr CommandRow ROWS[] = {
     ROW(EditFile, LAYOUT_STAGE),
     ROW(Help, LAYOUT_STAGE),
     ROW(TakeFile, TEXT_STAGE),
+    ROW(EditShortsFile, LAYOUT_STAGE),
     ROW(UndoTakeFile, TEXT_STAGE),
 
     ROW(FrameOn, WAIT_STAGE),
@@ -148,6 +152,18 @@ constexpr CommandRow ROWS[] = {
     ROW(FormatJustified, TEXT_STAGE),
     ROW(FormatRagged, TEXT_STAGE),
     ROW(SetFormatWidth, TEXT_STAGE),
+    ROW(MacroTakeWord, TEXT_STAGE),
+    ROW(MacroPlay, LAYOUT_STAGE),
+    ROW(MacroReload, TEXT_STAGE),
+    ROW(MacroSave, TEXT_STAGE),
+    ROW(MacrosOn, WAIT_STAGE),
+    ROW(MacrosOff, WAIT_STAGE),
+    // The recording's message stays on the message line until it is next cleared.
+    ROW(BufferRecord, IDLE_STAGE),
+    ROW(BufferPlay, WAIT_STAGE),
+    ROW(ExpandAbbrev, TEXT_STAGE),
+    ROW(AppendWord, TEXT_STAGE),
+    ROW(AppendLine, TEXT_STAGE),
 };
 
 #undef ROW

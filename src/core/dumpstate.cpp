@@ -129,6 +129,13 @@ std::string stateJson() {
   f.add("prevTop", ed.prevTop);
   f.add("prevLine", ed.prevLine);
   f.add("prevCol", ed.prevCol);
+  f.add("macrosOn", ed.macrosOn);
+  f.add("macrosModified", ed.macrosModified);
+  f.add("notRecording", ed.notRecording);
+  f.add("stuffedKeys", ed.stuffedKeys);
+  f.addArray("keyBufferImage", ed.keyBufferImage, KEY_BUFFER_IMAGE_SIZE);
+  f.add("completionCount", ed.completionCount);
+  f.add("replacementCount", ed.replacementCount);
   return f.done();
 }
 

@@ -109,6 +109,8 @@ void Help() {
   enterFile(name);
 }
 
+void EditShortsFile() { enterFile("shorts.zlt"); }
+
 void TakeFile() {
   openTextFile(ed.blockFileName, secondaryChannel, OPEN_ASK_READ);
   if (ed.failFlag > 0) {

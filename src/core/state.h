@@ -21,6 +21,13 @@ constexpr uint16_t EMS_NOT_TRIED = 0xFFFF;
 constexpr uint16_t EMS_NOT_USED = 0xFFF0;
 // lastMouseCol: the next press counts as a new one, wherever it is.
 constexpr int16_t MOUSE_NO_CELL = 0xDE;
+// Macros: a text per key code 0..166, a key set of 21 bytes.
+constexpr int MACRO_KEYS = 167;
+constexpr int MACRO_KEY_SET_BYTES = 21;
+// The BIOS keyboard buffer area: head, tail and 16 key words.
+constexpr int KEY_BUFFER_IMAGE_SIZE = 36;
+constexpr int KEY_BUFFER_SLOTS = 16;
+constexpr int ABBREVIATION_LIST_SIZE = 100;
 
 // Where a command re-enters the main loop.
 enum Stage : uint8_t {
@@ -194,6 +201,30 @@ struct EditorState {
 
   // ---- format ----
   uint8_t paragraphMode = 1;  // 1 justified, 7 ragged
+
+  // ---- automation: macros, keystroke buffer, abbreviations ----
+  // Texts are heap references (LineStr blocks of their exact size), each with the nesting depth
+  // it was stored at: a nested text never releases a text that the texts below it still use.
+  uint8_t macroKeySet[MACRO_KEY_SET_BYTES] = {};  // bit per key code 0..167: a text is bound
+  uint32_t macroText[MACRO_KEYS] = {};
+  uint8_t macroDepth[MACRO_KEYS] = {};
+  uint8_t macrosOn = 1;
+  uint8_t macrosModified = 0;
+  // The BIOS keyboard buffer area as a recording left it: head, tail and 16 key words. At first
+  // Down and Alt-=: one line down, to the marked column.
+  uint8_t keyBufferImage[KEY_BUFFER_IMAGE_SIZE] = {0x1E, 0x00, 0x22, 0x00, 0x00, 0x50, 0xF0, 0x83};
+  // The shift state each recorded key was pressed with (not part of the file); unknown after a
+  // recording was read from a file.
+  uint8_t keyBufferShift[KEY_BUFFER_SLOTS][2] = {};
+  uint8_t keyBufferShiftKnown = 0;
+  uint8_t notRecording = 1;  // 0 while a recording is under way
+  uint32_t completionList[ABBREVIATION_LIST_SIZE] = {};
+  uint8_t completionDepth[ABBREVIATION_LIST_SIZE] = {};
+  uint8_t completionCount = 0;
+  uint32_t replacementList[ABBREVIATION_LIST_SIZE] = {};
+  uint8_t replacementDepth[ABBREVIATION_LIST_SIZE] = {};
+  uint8_t replacementCount = 0;
+  LineStr completionLine;  // the line the current completion candidate was found in
 
   // ---- nested files ----
   ShortStr<63> editFileName;  // the name Edit file offers

@@ -175,3 +175,35 @@ bool textAfterEndMark(TextChannel& channel) {
     if (c != '\r' && c != '\n' && c != END_OF_TEXT) return true;
   return false;
 }
+
+bool readLongLine(TextChannel& channel, std::string& line, size_t limit) {
+  line.clear();
+  if (atEndOfText(channel)) return false;
+  size_t length = 0;
+  while (fillBuffer(channel)) {
+    const uint8_t* begin = channel.buffer.data() + channel.pos;
+    const uint8_t* stop = channel.buffer.data() + channel.end;
+    const uint8_t* p = lineEndIn(begin, stop);
+    const size_t run = static_cast<size_t>(p - begin);
+    if (line.size() < limit) line.append(reinterpret_cast<const char*>(begin), std::min(run, limit - line.size()));
+    channel.pos += run;
+    length += run;
+    if (p == stop) {
+      if (length > ENDLESS_LINE) break;
+      continue;
+    }
+    if (*p == END_OF_TEXT) {
+      channel.endOfFile = true;
+      channel.end = channel.pos;
+      return true;
+    }
+    channel.pos++;
+    if (*p == '\r' && peekByte(channel) == '\n') channel.pos++;
+    return true;
+  }
+  if (length > ENDLESS_LINE) {
+    channel.endOfFile = true;
+    channel.pos = channel.end = 0;
+  }
+  return true;
+}

@@ -3,6 +3,7 @@
 // replaced only when the channel is closed after every write succeeded.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -54,3 +55,6 @@ bool textAfterEndMark(TextChannel& channel);
 // Reads the next line; its end is CR LF, a bare LF, a bare CR, 1Ah or the end of the file.
 // False when nothing was left to read.
 bool readTextLine(TextChannel& channel, TextLine& line);
+// readTextLine for lines that may hold more than a LineStr (a key code in front of a text of 255
+// characters): at most limit characters are kept, the rest of the line is skipped.
+bool readLongLine(TextChannel& channel, std::string& line, size_t limit);

@@ -7,10 +7,11 @@
 namespace {
 
 TEST(KeyMap, KeysWithoutABuiltCommandChangeNothing) {
-  // Macro, menu, print and tool keys, Ctrl+Alt keys without a command, and the Ctrl-Shift macro
-  // keys.
-  const char* keys[] = {"<F10>",    "<C-F1>",   "<C-F9>",  "<C-v>",    "<KPEnter>", "<C-S-F5>", "<RS-C-a>",
-                        "<C-A-x>",  "<C-A-\\>", "\\",      "<SL-F1>",  "<SL-+>",    "<A-F3>",   "<C-KP+>"};
+  // Menu, print and tool keys, Ctrl+Alt keys without a command, and keys that change nothing
+  // here: the macro keys with no macro bound, "\" with nothing to complete, the macro file read
+  // again where there is none, macros switched on when they are.
+  const char* keys[] = {"<F10>",    "<C-F1>",   "<C-F9>",  "<C-v>",    "<S-F9>", "<C-S-F5>", "<RS-C-a>",
+                        "<C-A-x>",  "<C-A-\\>", "\\",      "<SL-F1>",  "<SL-+>", "<C-KP+>"};
   for (const char* k : keys) {
     HeadlessRun run = runEdit("t.txt", {"abc def", "ghi"}, std::string("<Down><Right>") + k);
     ASSERT_FALSE(run.dump.isNull()) << k;

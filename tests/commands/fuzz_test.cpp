@@ -31,6 +31,9 @@ class CheckingFrontEnd : public FakeFrontEnd {
   void check() {
     checks++;
     if (!broken.empty()) return;
+    // A nested level whose text is still being set up (its loader waiting on a message) has no
+    // lines yet; it is left again if the text cannot be set up.
+    if (ed.depth > 0 && ed.lineCount == 0) return;
     if (ed.lineCount < 1 || ed.lineCount > ed.maxLines)
       broken = "lineCount " + std::to_string(ed.lineCount);
     else if (ed.curLine < 1 || ed.curLine > ed.lineCount)

@@ -53,7 +53,7 @@ class Nesting : public ::testing::Test {
 };
 
 TEST_F(Nesting, LeavingANestedTextGivesBackTheEnclosingOneExactly) {
-  const std::string outer = "<Down><A-1><Right><Right><A-7><C-S-Right>";
+  const std::string outer = "<Down><A-1><Right><Right><A-7><S-Right><S-Right>";
   struct Case {
     const char* what;
     std::string inside;

@@ -323,4 +323,35 @@ TEST_F(TerminalInTmux, SigtermWritesRecoveryFileAndRestoresTheTerminal) {
   EXPECT_EQ(tmux("display -p -t e2e '#{alternate_on} #{mouse_any_flag}'"), "0 0\n");
 }
 
+// A macro bound and played through the substitutes: Ctrl-F12 gives the next key Ctrl and the right
+// Shift (bind), Ctrl-F11 Ctrl and the left Shift (play); leaving offers to write the macros, and
+// KEYDEF.ZLT holds the binding.
+TEST_F(TerminalInTmux, AMacroIsBoundAndPlayedWithTheSubstitutes) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  keys("C-F12");
+  literal("a");
+  ASSERT_TRUE(eventually([&] { return row(2).find("Слово для макроса:") != std::string::npos; })) << screen();
+  keys("C-k");  // the word at the cursor was offered: the prompt is emptied first
+  literal("zap ");
+  keys("Enter");
+  ASSERT_TRUE(eventually([&] { return row(2).find("Слово для макроса:") == std::string::npos; })) << screen();
+  keys("C-F11");
+  literal("a");
+  ASSERT_TRUE(eventually([&] { return row(3).rfind("zap first line", 0) == 0; })) << screen();
+  keys("C-F11");
+  literal("a");
+  ASSERT_TRUE(eventually([&] { return row(3).rfind("zap zap first line", 0) == 0; })) << screen();
+  keys("Escape");
+  ASSERT_TRUE(eventually([&] { return row(2).find("Записать в файл") != std::string::npos; })) << screen();
+  literal("0");
+  ASSERT_TRUE(eventually([&] { return row(2).find("Макросы записать в файл") != std::string::npos; })) << screen();
+  literal("1");
+  ASSERT_TRUE(eventually([&] { return row(2).find("Введите имя файла") != std::string::npos; })) << screen();
+  keys("Enter");
+  ASSERT_TRUE(eventually([&] { return exited(); })) << screen();
+  EXPECT_EQ(exitCode(), 3);
+  EXPECT_EQ(readFile(dir_ + "/KEYDEF.ZLT"), "30 zap \r\n");
+  EXPECT_EQ(readFile(file_), ORIGINAL);
+}
+
 }  // namespace
