@@ -6,6 +6,10 @@
 #include "commands/movement.h"
 #include "core/exit.h"
 #include "files/commands.h"
+#include "print/print.h"
+#include "tools/blocksum.h"
+#include "tools/drawing.h"
+#include "tools/shell.h"
 
 namespace {
 
@@ -99,6 +103,16 @@ constexpr CommandRow ROWS[] = {
     ROW(TemplateString, TEXT_STAGE),
     ROW(TemplatePop, TEXT_STAGE),
     ROW(TemplateAssign, TEXT_STAGE),
+
+    ROW(PrintFileCodes, TEXT_STAGE),
+    ROW(PrintHeaders, TEXT_STAGE),
+    ROW(PageBreaks, TEXT_STAGE),
+    // The sum stays on the message line, which only a new layout clears.
+    ROW(BlockSum, PLACE_STAGE),
+    ROW(DrawOn, WAIT_STAGE),
+    ROW(DrawOff, WAIT_STAGE),
+    ROW(DosShell, LAYOUT_STAGE),
+    ROW(RunCommand, LAYOUT_STAGE),
 };
 
 #undef ROW

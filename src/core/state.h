@@ -114,6 +114,7 @@ struct EditorState {
   int32_t autosaveTicks = 0;
   int32_t tickCount = 0;
   uint8_t autosaveDue = 0;  // the timer handler has asked for a save: the next F2 is automatic
+  uint8_t autosaveHeld = 0;  // another program has the terminal: the timer puts in no keys
   uint8_t timerInstalled = 0;
   uint16_t emsHandle = EMS_NOT_TRIED;
   uint8_t emsVectorSaved = 0;
@@ -176,6 +177,10 @@ struct EditorState {
   uint8_t searchCase = 0;
   uint8_t lastSearchCase = 0;
   uint8_t wordCrossed = 0;  // set by previousWordStart when it passed anything before the word
+
+  // ---- printing ----
+  ShortStr<3> lineSpacingString;  // prepared by the fit-on-page command, sent by the next block print
+  uint8_t printMode = 5;           // the OutputMode chosen last
 
   // ---- nested files ----
   ShortStr<63> editFileName;  // the name Edit file offers
