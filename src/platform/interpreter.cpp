@@ -21,8 +21,17 @@ bool named(std::string_view program, const std::array<std::string_view, N>& name
   return std::find(names.begin(), names.end(), baseName(program)) != names.end();
 }
 
-constexpr std::array<std::string_view, 11> POSIX_SHELLS = {"sh",  "dash",  "ash",   "ksh", "ksh93", "mksh",
-                                                            "lksh", "oksh", "pdksh", "yash", "posh"};
+// yash reads $ENV only in its POSIX mode: it is not among them.
+constexpr std::array<std::string_view, 10> POSIX_SHELLS = {"sh",   "dash", "ash",   "ksh", "ksh93",
+                                                            "mksh", "lksh", "oksh", "pdksh", "posh"};
+
+// The file a shell reads when $ENV is not set, as some of the Korn shells do.
+std::string defaultEnvFile(std::string_view program) {
+  const std::string_view name = baseName(program);
+  if (name == "ksh" || name == "ksh93") return "$HOME/.kshrc";
+  if (name == "mksh" || name == "lksh") return "$HOME/.mkshrc";
+  return "";
+}
 constexpr std::array<std::string_view, 12> OTHER_SCRIPT_SHELLS = {"fish", "csh", "tcsh", "nu", "xonsh", "elvish",
                                                                    "pwsh", "powershell", "rc", "es", "ion", "murex"};
 
@@ -51,11 +60,11 @@ Session posixSession(const std::string& interpreter, const std::string& reminder
   // $ENV names the file an interactive POSIX shell reads: ours gives the user's back and reads it.
   std::string rc = userEnv ? "ENV=" + shellQuoted(*userEnv) + "; export ENV\n" : "unset ENV\n";
   rc +=
-      "if [ -n \"${ENV-}\" ]; then\n"
-      "  eval \"__zolten_rc=\\\"$ENV\\\"\"\n"
-      "  if [ -r \"$__zolten_rc\" ]; then . \"$__zolten_rc\"; fi\n"
-      "  unset __zolten_rc\n"
-      "fi\n";
+      "if [ -n \"${ENV-}\" ]; then eval \"__zolten_rc=\\\"$ENV\\\"\"; else __zolten_rc=\"" +
+      defaultEnvFile(interpreter) +
+      "\"; fi\n"
+      "if [ -n \"$__zolten_rc\" ] && [ -r \"$__zolten_rc\" ]; then . \"$__zolten_rc\"; fi\n"
+      "unset __zolten_rc\n";
   rc += exitCommandsAndReminder(reminder);
   Session s;
   s.files.push_back({"rc", rc});

@@ -53,6 +53,7 @@ TEST(InterpreterKinds, ByTheProgramsName) {
   EXPECT_EQ(interp::kindOf("/usr/bin/dash"), interp::Kind::POSIX);
   EXPECT_EQ(interp::kindOf("ksh"), interp::Kind::POSIX);
   EXPECT_EQ(interp::kindOf("/usr/bin/zsh"), interp::Kind::OTHER);
+  EXPECT_EQ(interp::kindOf("yash"), interp::Kind::OTHER) << "it reads $ENV only in its POSIX mode";
   EXPECT_EQ(interp::kindOf("/opt/sh/fish"), interp::Kind::OTHER);
   EXPECT_TRUE(interp::takesPosixScript("/usr/bin/zsh"));
   EXPECT_FALSE(interp::takesPosixScript("/usr/bin/fish"));
@@ -90,6 +91,19 @@ TEST(InterpreterSessions, PosixShellReadsTheUsersEnvFileAndExitLeaves) {
   // Without a $ENV of the user's none is left behind.
   s = runSession("/bin/dash", "echo \"ENV=${ENV-unset}\"\nEXIT\n", home, noEnv);
   EXPECT_EQ(s.run.exitCode, 0) << s.run.err;
+  EXPECT_NE(s.run.out.find("ENV=unset"), std::string::npos) << s.run.out;
+}
+
+// mksh reads ~/.mkshrc when $ENV is not set: so does its session (dash standing in for mksh).
+TEST(InterpreterSessions, KornShellsDefaultFileIsReadWithoutEnv) {
+  if (!have("/bin/dash")) GTEST_SKIP() << "no dash";
+  std::string bin = makeTempDir();
+  ASSERT_EQ(symlink("/bin/dash", (bin + "/mksh").c_str()), 0);
+  std::string home = makeTempDir();
+  writeFile(home + "/.mkshrc", "echo mkshrc-read > \"$HOME/marker\"\n");
+  SessionRun s = runSession(bin + "/mksh", "echo \"ENV=${ENV-unset}\"\nEXIT 3\n", home, noEnv);
+  EXPECT_EQ(s.run.exitCode, 3) << s.run.err;
+  EXPECT_EQ(readFile(home + "/marker"), "mkshrc-read\n");
   EXPECT_NE(s.run.out.find("ENV=unset"), std::string::npos) << s.run.out;
 }
 
