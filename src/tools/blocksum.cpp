@@ -49,7 +49,7 @@ Read readPiece(const std::string& piece, PieceNumber& n) {
         n.fraction = n.fraction * 10 + (c - '0');
         n.scale *= 10;
       }
-    } else if (n.whole + n.fraction > 0) {
+    } else if (n.whole > 0 || n.fraction > 0) {
       break;  // the number is complete
     }
   }
