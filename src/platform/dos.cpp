@@ -531,20 +531,36 @@ class ScopedEnvironment {
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-// A folder only this user can read, for a session's files; empty when none can be made.
-std::string makeSessionFolder() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zolten-shell-XXXXXX";
-  if (!mkdtemp(pattern.data())) return "";
-  return pattern;
-}
+// A folder only this user can read, for a session's files, removed with them at the end of the
+// session however it ends (the terminal may go while the shell runs).
+class SessionFolder {
+ public:
+  SessionFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zolten-shell-XXXXXX";
+    if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~SessionFolder() {
+    if (path_.empty()) return;
+    for (const std::string& name : written_) ::unlink((path_ + "/" + name).c_str());
+    ::rmdir(path_.c_str());
+  }
+  SessionFolder(const SessionFolder&) = delete;
+  SessionFolder& operator=(const SessionFolder&) = delete;
 
-bool writeSessionFile(const std::string& path, const std::string& contents) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0700);
-  if (fd < 0) return false;
-  bool ok = writeAll(fd, contents.data(), contents.size()) == OK;
-  return ::close(fd) == 0 && ok;
-}
+  const std::string& path() const { return path_; }  // empty when none could be made
+  bool write(const std::string& name, const std::string& contents) {
+    int fd = ::open((path_ + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0700);
+    if (fd < 0) return false;
+    written_.push_back(name);
+    bool ok = writeAll(fd, contents.data(), contents.size()) == OK;
+    return ::close(fd) == 0 && ok;
+  }
+
+ private:
+  std::string path_;
+  std::vector<std::string> written_;
+};
 
 }  // namespace
 
@@ -552,22 +568,16 @@ std::string commandInterpreter() { return cp866::fromUtf8(hostInterpreter()); }
 
 int interactiveShell(std::string_view reminder) {
   const std::string interpreter = hostInterpreter();
-  const std::string folder = makeSessionFolder();
-  if (folder.empty()) return frontEnd().runProgram({interpreter});
+  SessionFolder folder;
+  if (folder.path().empty()) return frontEnd().runProgram({interpreter});
   const interpreter::Session session =
-      interpreter::interactiveSession(interpreter, cp866::toUtf8(reminder), folder, hostEnv);
+      interpreter::interactiveSession(interpreter, cp866::toUtf8(reminder), folder.path(), hostEnv);
   bool written = true;
-  for (const auto& [name, contents] : session.files) written = writeSessionFile(folder + "/" + name, contents) && written;
-  int result = -1;
-  if (written) {
-    ScopedEnvironment environment(session.environment);
-    result = frontEnd().runProgram(session.argv);
-  } else {
-    result = frontEnd().runProgram({interpreter});
-  }
-  for (const auto& file : session.files) ::unlink((folder + "/" + file.first).c_str());
-  ::rmdir(folder.c_str());
-  return result;
+  for (const auto& [name, contents] : session.files) written = folder.write(name, contents) && written;
+  // Without its files the session would not start as it should: the plain interpreter does.
+  if (!written) return frontEnd().runProgram({interpreter});
+  ScopedEnvironment environment(session.environment);
+  return frontEnd().runProgram(session.argv);
 }
 
 int runThroughInterpreter(std::string_view name, const std::vector<std::string>& args) {
