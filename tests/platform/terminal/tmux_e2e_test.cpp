@@ -213,6 +213,25 @@ TEST_F(TerminalInTmux, DosShellAndExitBringTheEditorBackAsItWas) {
   EXPECT_EQ(readFile(dir_ + "/stty.after"), readFile(dir_ + "/stty.before"));
 }
 
+// Without a keyboard protocol the keypad of the drawing mode is reached through F11: F11 F11
+// keeps it on for the digits, Shift-F11 gives Ctrl with the keypad's - and +.
+TEST_F(TerminalInTmux, DrawingThroughTheKeypadSubstitutes) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  keys("F11 F11");
+  literal("7009");
+  ASSERT_TRUE(eventually([&] { return row(3).rfind("┌──┐first", 0) == 0; })) << screen();
+  keys("S-F11");
+  literal("-");  // Ctrl-keypad-minus: drawing off
+  literal("7");
+  ASSERT_TRUE(eventually([&] { return row(3).rfind("┌──┐7first", 0) == 0; })) << screen();
+  keys("S-F11");
+  literal("+");  // Ctrl-keypad-plus: drawing on
+  literal("1");
+  keys("F11");  // the keypad off again: a main-keyboard digit
+  literal("1");
+  ASSERT_TRUE(eventually([&] { return row(3).rfind("┌──┐7└1first", 0) == 0; })) << screen();
+}
+
 TEST_F(TerminalInTmux, HangupWritesRecoveryFileBesideTheOriginal) {
   ASSERT_NO_FATAL_FAILURE(start());
   literal("x");
