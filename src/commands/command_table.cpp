@@ -17,6 +17,10 @@
 #include "search/format.h"
 #include "search/replace.h"
 #include "search/search.h"
+#include "print/print.h"
+#include "tools/blocksum.h"
+#include "tools/drawing.h"
+#include "tools/shell.h"
 
 namespace {
 
@@ -164,6 +168,15 @@ constexpr CommandRow ROWS[] = {
     ROW(ExpandAbbrev, TEXT_STAGE),
     ROW(AppendWord, TEXT_STAGE),
     ROW(AppendLine, TEXT_STAGE),
+    ROW(PrintFileCodes, TEXT_STAGE),
+    ROW(PrintHeaders, TEXT_STAGE),
+    ROW(PageBreaks, TEXT_STAGE),
+    // The sum stays on the message line, which only a new layout clears.
+    ROW(BlockSum, PLACE_STAGE),
+    ROW(DrawOn, WAIT_STAGE),
+    ROW(DrawOff, WAIT_STAGE),
+    ROW(DosShell, LAYOUT_STAGE),
+    ROW(RunCommand, LAYOUT_STAGE),
 };
 
 #undef ROW

@@ -22,6 +22,7 @@ void pushFile() {
   ed.stateCopies[ed.depth] = pc::heap::allocate(sizeof(EditorState));
   offerMacroSave();
   std::memcpy(pc::heap::pointer(ed.stateCopies[ed.depth]), &ed, sizeof(EditorState));
+  ed.levelStarting = 1;
   ed.maxLines = NESTED_LINE_LIMIT;
   ed.curCol = 0;
   ed.fileName.assign(ed.scratchString.view());

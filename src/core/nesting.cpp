@@ -88,6 +88,7 @@ void startNestedText() {
   if (ed.failFlag > 0) return leaveFailedLevel();
   setStartingView();
   ed.drawnTopLine = -1;
+  ed.levelStarting = 0;
 }
 
 void EditFile() {

@@ -122,6 +122,7 @@ struct EditorState {
   int32_t autosaveTicks = 0;
   int32_t tickCount = 0;
   uint8_t autosaveDue = 0;  // the timer handler has asked for a save: the next F2 is automatic
+  uint8_t autosaveHeld = 0;  // another program has the terminal: the timer puts in no keys
   uint8_t timerInstalled = 0;
   uint16_t emsHandle = EMS_NOT_TRIED;
   uint8_t emsVectorSaved = 0;
@@ -137,6 +138,7 @@ struct EditorState {
   uint8_t pageStep = 0;
   Stage nextStage = LAYOUT_STAGE;  // the stage the last command asked for
   uint8_t leavingText = 0;         // set by ExitEditor: the main loop of this text returns
+  uint8_t levelStarting = 0;       // a nested level's text is being set up: not yet a text to edit
   uint8_t depth = 0;               // number of suspended texts
   uint8_t loadKeystrokesAtStart = 0;  // switch /K
 
@@ -225,6 +227,10 @@ struct EditorState {
   uint8_t replacementDepth[ABBREVIATION_LIST_SIZE] = {};
   uint8_t replacementCount = 0;
   LineStr completionLine;  // the line the current completion candidate was found in
+
+  // ---- printing ----
+  ShortStr<3> lineSpacingString;  // prepared by the fit-on-page command, sent by the next block print
+  uint8_t printMode = 5;           // the OutputMode chosen last
 
   // ---- nested files ----
   ShortStr<63> editFileName;  // the name Edit file offers

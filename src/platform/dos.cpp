@@ -13,6 +13,7 @@
 
 #include "cp866.h"
 #include "dospath.h"
+#include "interpreter.h"
 #include "internal.h"
 #include "machine.h"
 
@@ -576,12 +577,101 @@ int execute(const std::vector<std::string>& argv) {
   return frontEnd().runProgram(hostArgs);
 }
 
-std::string commandInterpreter() {
+namespace {
+
+// $COMSPEC, else $SHELL, else /bin/sh, as the host names it.
+std::string hostInterpreter() {
   for (const char* variable : {"COMSPEC", "SHELL"}) {
     const char* value = std::getenv(variable);
-    if (value && *value) return cp866::fromUtf8(value);
+    if (value && *value) return value;
   }
   return "/bin/sh";
+}
+
+std::optional<std::string> hostEnv(const char* name) {
+  const char* value = std::getenv(name);
+  if (!value) return std::nullopt;
+  return std::string(value);
+}
+
+// Environment entries set for the time of one program and put back afterwards.
+class ScopedEnvironment {
+ public:
+  explicit ScopedEnvironment(const std::vector<std::pair<std::string, std::optional<std::string>>>& entries) {
+    for (const auto& [name, value] : entries) {
+      saved_.push_back({name, hostEnv(name.c_str())});
+      set(name, value);
+    }
+  }
+  ~ScopedEnvironment() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) set(it->first, it->second);
+  }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  static void set(const std::string& name, const std::optional<std::string>& value) {
+    if (value)
+      setenv(name.c_str(), value->c_str(), 1);
+    else
+      unsetenv(name.c_str());
+  }
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// A folder only this user can read, for a session's files, removed with them at the end of the
+// session however it ends (the terminal may go while the shell runs).
+class SessionFolder {
+ public:
+  SessionFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zolten-shell-XXXXXX";
+    if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~SessionFolder() {
+    if (path_.empty()) return;
+    for (const std::string& name : written_) ::unlink((path_ + "/" + name).c_str());
+    ::rmdir(path_.c_str());
+  }
+  SessionFolder(const SessionFolder&) = delete;
+  SessionFolder& operator=(const SessionFolder&) = delete;
+
+  const std::string& path() const { return path_; }  // empty when none could be made
+  bool write(const std::string& name, const std::string& contents) {
+    int fd = ::open((path_ + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0700);
+    if (fd < 0) return false;
+    written_.push_back(name);
+    bool ok = writeAll(fd, contents.data(), contents.size()) == OK;
+    return ::close(fd) == 0 && ok;
+  }
+
+ private:
+  std::string path_;
+  std::vector<std::string> written_;
+};
+
+}  // namespace
+
+std::string commandInterpreter() { return cp866::fromUtf8(hostInterpreter()); }
+
+int interactiveShell(std::string_view reminder) {
+  const std::string interpreter = hostInterpreter();
+  SessionFolder folder;
+  if (folder.path().empty()) return frontEnd().runProgram({interpreter});
+  const interpreter::Session session =
+      interpreter::interactiveSession(interpreter, cp866::toUtf8(reminder), folder.path(), hostEnv);
+  bool written = true;
+  for (const auto& [name, contents] : session.files) written = folder.write(name, contents) && written;
+  // Without its files the session would not start as it should: the plain interpreter does.
+  if (!written) return frontEnd().runProgram({interpreter});
+  ScopedEnvironment environment(session.environment);
+  return frontEnd().runProgram(session.argv);
+}
+
+int runThroughInterpreter(std::string_view name, const std::vector<std::string>& args) {
+  std::vector<std::string> hostArgs;
+  for (const std::string& a : args) hostArgs.push_back(cp866::toUtf8(a));
+  return frontEnd().runProgram(interpreter::commandArgv(hostInterpreter(), cp866::toUtf8(name), hostArgs));
 }
 
 }  // namespace pc::dos

@@ -73,6 +73,15 @@ std::optional<std::string> getEnv(std::string_view name);
 // Returns its exit code, or -1 when it could not be started.
 int execute(const std::vector<std::string>& argv);
 std::string commandInterpreter();  // $COMSPEC, else $SHELL, else /bin/sh (code page 866)
+// The command interpreter for the user to type commands in, with the terminal handed over: the
+// reminder (code page 866) is shown first, and EXIT, as the reminder may say, leaves it; the
+// user's own start-up files are read as usual (interpreter.h). Returns its exit code, or -1
+// when it could not be started.
+int interactiveShell(std::string_view reminder);
+// Runs the command `name`, found the way the command interpreter finds commands, with args as
+// its arguments (code page 866), with the terminal handed over. The arguments are never part of
+// a command line. Returns the exit code, or -1 when the interpreter could not be started.
+int runThroughInterpreter(std::string_view name, const std::vector<std::string>& args);
 
 }  // namespace pc::dos
 

@@ -79,9 +79,11 @@ class TerminalInTmux : public ::testing::Test {
   // code and the terminal settings before and after (each file complete once it has its name),
   // and then keeps the pane alive (a dead pane's modes are tmux's, not the program's) until the
   // terminal goes.
-  void start(int cols = 80, int rows = 25) {
-    std::string inner = "cd " + shellQuoted(dir_) + " && trap '' HUP && stty -a > stty.before && ZOLTEN_STATE_DIR=" +
-                        shellQuoted(dir_) + " " + shellQuoted(ZOLTEN_BINARY) +
+  // environment: "NAME=value " entries for the editor.
+  void start(const std::string& environment) { start(80, 25, environment); }
+  void start(int cols = 80, int rows = 25, const std::string& environment = "") {
+    std::string inner = "cd " + shellQuoted(dir_) + " && trap '' HUP && stty -a > stty.before && " + environment +
+                        "ZOLTEN_STATE_DIR=" + shellQuoted(dir_) + " " + shellQuoted(ZOLTEN_BINARY) +
                         " text.txt; echo $? > status.new; mv status.new status;"
                         " stty -a > stty.new; mv stty.new stty.after; read wait";
     tmux("-f " + shellQuoted(dir_ + "/tmux.conf") + " new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
@@ -294,6 +296,58 @@ TEST_F(TerminalInTmux, PendingPrefixKeyShowsAMark) {
   keys("Escape");
   ASSERT_TRUE(eventually([&] { return row(2).find("F11") == std::string::npos; })) << screen();
   EXPECT_EQ(row(4), "second line");  // the text around the mark is as it was
+}
+
+// Ctrl-F1 hands the terminal to the user's shell with the reminder; EXIT, as it says, gives it
+// back, and the editor's screen is exactly as it was.
+TEST_F(TerminalInTmux, DosShellAndExitBringTheEditorBackAsItWas) {
+  if (system("command -v bash >/dev/null 2>&1") != 0) GTEST_SKIP() << "bash is not installed";
+  ASSERT_NO_FATAL_FAILURE(start("HOME=" + shellQuoted(dir_) + " SHELL=$(command -v bash) COMSPEC= "));
+  literal("x");
+  keys("Down Right Right");
+  ASSERT_TRUE(eventually([&] { return row(1).find("строка=2") != std::string::npos && row(1).find("колонка=4") != std::string::npos; }))
+      << screen();
+  const std::string before = screen(true);
+  const std::string cursor = tmux("display -p -t e2e '#{cursor_x} #{cursor_y}'");
+
+  keys("C-F1");
+  ASSERT_TRUE(eventually([&] { return screen().find("Для возврата в ZOLTEN наберите EXIT.") != std::string::npos; })) << screen();
+  literal("echo shell-ran > marker");
+  keys("Enter");
+  ASSERT_TRUE(eventually([&] { return exists(dir_ + "/marker"); })) << screen();
+  literal("EXIT");
+  keys("Enter");
+  ASSERT_TRUE(eventually([&] { return screen(true) == before; })) << screen();
+  EXPECT_EQ(tmux("display -p -t e2e '#{cursor_x} #{cursor_y}'"), cursor);
+  EXPECT_EQ(tmux("display -p -t e2e '#{alternate_on}'"), "1\n");
+
+  literal("y");  // the editor has the keyboard again
+  ASSERT_TRUE(eventually([&] { return row(4).rfind("secyond line", 0) == 0; })) << screen();
+  keys("F2");
+  keys("Escape");
+  ASSERT_TRUE(eventually([&] { return exited(); })) << screen();
+  EXPECT_EQ(readFile(file_), "xfirst line of text\r\nsecyond line\r\nthird line\r\n");
+  ASSERT_TRUE(eventually([&] { return exists(dir_ + "/stty.after"); }));
+  EXPECT_EQ(readFile(dir_ + "/stty.after"), readFile(dir_ + "/stty.before"));
+}
+
+// Without a keyboard protocol the keypad of the drawing mode is reached through F11: F11 F11
+// keeps it on for the digits, Shift-F11 gives Ctrl with the keypad's - and +.
+TEST_F(TerminalInTmux, DrawingThroughTheKeypadSubstitutes) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  keys("F11 F11");
+  literal("7009");
+  ASSERT_TRUE(eventually([&] { return row(3).rfind("┌──┐first", 0) == 0; })) << screen();
+  keys("S-F11");
+  literal("-");  // Ctrl-keypad-minus: drawing off
+  literal("7");
+  ASSERT_TRUE(eventually([&] { return row(3).rfind("┌──┐7first", 0) == 0; })) << screen();
+  keys("S-F11");
+  literal("+");  // Ctrl-keypad-plus: drawing on
+  literal("1");
+  keys("F11");  // the keypad off again: a main-keyboard digit
+  literal("1");
+  ASSERT_TRUE(eventually([&] { return row(3).rfind("┌──┐7└1first", 0) == 0; })) << screen();
 }
 
 TEST_F(TerminalInTmux, HangupWritesRecoveryFileBesideTheOriginal) {
