@@ -68,6 +68,7 @@ class TerminalFrontEnd : public pc::FrontEnd {
 
   enum class KittyState { UNKNOWN, PUSHED, DONE } kitty_ = KittyState::UNKNOWN;
   bool repliesAwaited_ = false;
+  bool startAnswered_ = false;  // the DA1 reply that ends the start-up's answers has come
   bool versionAllowsModifyOtherKeys_ = false;
 
   // The mouse: reports wait to be seen one per read of the driver.
