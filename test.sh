@@ -17,3 +17,7 @@ cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DZOLTEN_SANITIZE=ON -DZOL
 cmake --build build/sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/sanitize --output-on-failure -j"$jobs"
+
+# The fuzz targets for a short while each (clang, libFuzzer; built apart in build/fuzz), so that a
+# regression they would find shows here too. fuzz/run.sh SECONDS runs them for longer.
+fuzz/run.sh 20

@@ -12,7 +12,6 @@ constexpr char ESC = 0x1B;
 constexpr std::string_view PASTE_END = "\x1b[201~";
 constexpr std::string_view VERSION_REPLY = ">|";  // after ESC P: the answer to XTVERSION
 // Longer than any sequence a terminal sends: what has no end by then is noise.
-constexpr size_t MAX_SEQUENCE = Decoder::MAX_SEQUENCE;
 
 // A parameter string split at ";" and each part at ":"; an empty field reads as its default.
 class Fields {
