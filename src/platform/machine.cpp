@@ -106,6 +106,10 @@ void shutdown() {
 
 FrontEnd& frontEnd() { return *currentFrontEnd; }
 
+void callInterrupted() {
+  if (currentFrontEnd) currentFrontEnd->interrupted();
+}
+
 const MachineConfig& config() { return machineConfig; }
 
 void setEmergencySaveHook(void (*hook)()) { emergencySaveHook = hook; }

@@ -31,6 +31,9 @@ struct MachineHalt {
   int exitCode;
 };
 
+// For the platform's calls that can wait: a signal interrupted one (the front-end's interrupted).
+void callInterrupted();
+
 // The save to run when the terminal goes away (main registers the editor's). runEmergencySave
 // calls it once at most per registration; a second call while it runs does nothing.
 void setEmergencySaveHook(void (*hook)());

@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "frontend.h"
+#include "machine.h"
 
 extern char** environ;
 
@@ -58,7 +59,10 @@ bool writeAll(int fd, const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR) {
+      callInterrupted();
+      continue;
+    }
     if (n <= 0) return false;
     done += size_t(n);
   }
@@ -108,8 +112,7 @@ bool pipeToCommand(const std::vector<std::string>& argv, const std::string& byte
   ::close(fds[1]);
   sigaction(SIGPIPE, &previous, nullptr);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) callInterrupted();
   return written && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 

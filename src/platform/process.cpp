@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "machine.h"
+
 extern char** environ;
 
 namespace pc::process {
@@ -39,6 +41,7 @@ int runAndWait(const std::vector<std::string>& argv, bool detachedInput) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return -1;
+    callInterrupted();
   }
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);

@@ -195,6 +195,11 @@ bool TerminalFrontEnd::takeBack() {
   return tty_.enter(modes_);
 }
 
+void TerminalFrontEnd::interrupted() {
+  // SIGTERM or SIGHUP in a call that waits for a device or a program: the run ends there.
+  if (open_ && !gone_ && tty_.endRequested()) terminalGone();
+}
+
 void TerminalFrontEnd::serviceSignals() {
   PendingSignals s = tty_.takeSignals();
   if (s.hangup || s.terminate) terminalGone();

@@ -42,6 +42,7 @@ class TerminalFrontEnd : public pc::FrontEnd {
   void bell() override { bells_++; }
   void toneOn(unsigned hz) override;
   int runProgram(const std::vector<std::string>& argv) override;
+  void interrupted() override;
 
  private:
   void serviceSignals();
