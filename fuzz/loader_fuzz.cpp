@@ -19,11 +19,12 @@
 
 namespace {
 
+// In memory where there is such a folder: every save syncs its file to the disk.
 std::string folder() {
   static std::string dir = [] {
-    char name[] = "/tmp/zolten-fuzz-XXXXXX";
-    if (!mkdtemp(name)) std::abort();
-    return std::string(name);
+    std::string name = access("/dev/shm", W_OK) == 0 ? "/dev/shm/zolten-fuzz-XXXXXX" : "/tmp/zolten-fuzz-XXXXXX";
+    if (!mkdtemp(name.data())) std::abort();
+    return name;
   }();
   return dir;
 }

@@ -197,6 +197,29 @@ TEST_F(TerminalOnPty, XtermGetsModifyOtherKeysAndItIsResetAtExit) {
   EXPECT_EQ(output_.find("\x1b[>31u"), std::string::npos);
 }
 
+// A slow start: the editor reads its text from a device that gives it only after a while, so
+// that the terminal's answers are read only after the wait for them is over. They are still
+// answers (acted upon, never typed into the text).
+TEST_F(TerminalOnPty, LateAnswersAreNotTyped) {
+  int textMaster = -1, textSlave = -1;
+  ASSERT_EQ(openpty(&textMaster, &textSlave, nullptr, nullptr, nullptr), 0);
+  const std::string textDevice = ttyname(textSlave);
+  startChild([&] { execl(ZOLTEN_BINARY, ZOLTEN_BINARY, textDevice.c_str(), static_cast<char*>(nullptr)); });
+  ASSERT_TRUE(readUntil(QUERIES));
+  mark();
+  send("\x1bP>|XTerm(379)\x1b\\\x1b[?62;22c");
+  usleep(1500 * 1000);
+  // A line, then the end of the device's input, for the read that ends the line and the next.
+  const std::string text = "slow text\n\x04\x04";
+  ASSERT_EQ(write(textMaster, text.data(), text.size()), ssize_t(text.size()));
+  ASSERT_TRUE(readUntil("\x1b[>4;2m")) << screenRow(0) << "\n" << screenRow(1) << "\n" << screenRow(2);
+  EXPECT_TRUE(screenRowStartsWith(2, "slow text ")) << screenRow(2);
+  send("\x1b");
+  EXPECT_EQ(waitExit(), 2) << "the text was changed";
+  close(textSlave);
+  close(textMaster);
+}
+
 TEST_F(TerminalOnPty, SynchronizedOutputWhereTheTerminalHasIt) {
   ASSERT_NO_FATAL_FAILURE(start());
   ASSERT_TRUE(readUntil(QUERIES));
