@@ -14,6 +14,7 @@
 
 #include "cp866.h"
 #include "dospath.h"
+#include "hostwait.h"
 #include "internal.h"
 #include "machine.h"
 
@@ -22,8 +23,6 @@ namespace {
 
 constexpr Handle FIRST_HANDLE = 5;  // 0-4 are the standard devices
 constexpr int MAX_OPEN = 40;
-// How long a device or a pipe may take no bytes (or give none) before it counts as not ready.
-int deviceWaitMs = 10000;
 
 enum class Kind { Free, File, Printer, Null, EmsDevice };
 
@@ -139,18 +138,6 @@ int openHost(const std::string& path, int flags, Handle& handle) {
   return newHandle(std::move(file), handle);
 }
 
-// Waits until fd is ready for events, at most deviceWaitMs; false when it never was.
-bool waitReady(int fd, short events) {
-  for (;;) {
-    pollfd p{fd, events, 0};
-    int n = poll(&p, 1, deviceWaitMs);
-    if (n > 0) return true;
-    if (n == 0) return false;
-    if (errno != EINTR) return false;
-    callInterrupted();
-  }
-}
-
 int writeAll(int fd, const void* buffer, size_t size) {
   const char* p = static_cast<const char*>(buffer);
   while (size > 0) {
@@ -161,7 +148,7 @@ int writeAll(int fd, const void* buffer, size_t size) {
     }
     // A device or a pipe that takes nothing for so long is not ready.
     if (n < 0 && errno == EAGAIN) {
-      if (!waitReady(fd, POLLOUT)) return WRITE_FAULT;
+      if (!hostwait::ready(fd, POLLOUT)) return WRITE_FAULT;
       continue;
     }
     if (n < 0) return errorFromErrno(errno, "", true);
@@ -317,7 +304,7 @@ int read(Handle handle, void* buffer, size_t size, size_t& got) {
     }
     // A device that has nothing to give: what it gave is all once it stays silent.
     if (n < 0 && errno == EAGAIN) {
-      if (got > 0 || !waitReady(file->fd, POLLIN)) break;
+      if (got > 0 || !hostwait::ready(file->fd, POLLIN)) break;
       continue;
     }
     if (n < 0) return errorFromErrno(errno);
@@ -387,8 +374,6 @@ bool isPipe(std::string_view name) {
   struct stat st;
   return path && stat(path->c_str(), &st) == 0 && isPipeMode(st.st_mode);
 }
-
-void setDeviceWaitMs(int ms) { deviceWaitMs = ms; }
 
 bool isPrinter(std::string_view name) { return deviceOf(name) == Device::Printer; }
 

@@ -19,6 +19,7 @@
 #include "cp866.h"
 #include "dos.h"
 #include "fake_frontend.h"
+#include "hostwait.h"
 
 namespace {
 
@@ -217,7 +218,7 @@ TEST_F(PlatformDos, PipesAndStalledDevicesNeverHoldACall) {
   // Somebody has it open and reads nothing: the write gives up after the limit.
   int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  dos::setDeviceWaitMs(200);
+  hostwait::setLimitMs(200);
   EXPECT_EQ(inChild([&] {
               if (dos::createReplacing(fifo, h) != dos::OK) return 200;
               return writeMegabyte(h);
@@ -237,7 +238,7 @@ TEST_F(PlatformDos, PipesAndStalledDevicesNeverHoldACall) {
               return dos::read(h, buffer, sizeof buffer, got) == dos::OK && got == 0 ? 0 : 201;
             }),
             0);
-  dos::setDeviceWaitMs(10000);
+  hostwait::setLimitMs(10000);
   ::close(master);
   ::close(reader);
   ::close(sock);
@@ -333,6 +334,26 @@ TEST_F(PlatformDos, PrinterDevicesGoWhereTheSettingSays) {
 
   setenv("ZOLTEN_PRINTER", "/nonexistent-folder/printer.txt", 1);
   EXPECT_EQ(dos::create("PRN", h), dos::PRINTER_NOT_READY);
+}
+
+// A printer that takes nothing (a FIFO nobody reads, a command that reads nothing) is not ready,
+// and soon: it never holds the editor.
+TEST_F(PlatformDos, AStalledPrinterIsNotReady) {
+  const fs::path fifo = dir / "printer";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  hostwait::setLimitMs(200);
+  for (const std::string& printer : {fifo.string(), std::string("sleep 30")}) {
+    setenv("ZOLTEN_PRINTER", printer.c_str(), 1);
+    EXPECT_EQ(inChild([&] {
+                dos::Handle h;
+                if (dos::create("PRN", h) != dos::OK) return 200;
+                writeMegabyte(h);
+                return dos::close(h);
+              }),
+              dos::PRINTER_NOT_READY)
+        << printer;
+  }
+  hostwait::setLimitMs(10000);
 }
 
 TEST_F(PlatformDos, EnvironmentVersionAndPrograms) {
