@@ -356,7 +356,13 @@ class HandingOverTheTerminal : public TerminalOnPty {
     uint16_t* cells = pc::video::pageCells(0);
     for (size_t i = 0; SCREEN_TEXT[i]; i++) cells[i] = static_cast<uint16_t>(0x0700 | uint8_t(SCREEN_TEXT[i]));
     frontEnd.waitInput(frontEnd.nowMs() + 300);  // drawn, and the terminal's answers read
-    const int code = frontEnd.runProgram(program);
+    int code = 0;
+    try {
+      code = frontEnd.runProgram(program);
+    } catch (const pc::MachineHalt& halt) {
+      dprintf(reportFd, "halted %d\n", halt.exitCode);
+      _exit(0);
+    }
     termios modes{};
     tcgetattr(STDIN_FILENO, &modes);
     const bool raw = !(modes.c_lflag & (ICANON | ECHO | ISIG));
@@ -486,6 +492,15 @@ TEST_F(HandingOverTheTerminal, CtrlCEndsTheProgramAndNotTheEditor) {
   ASSERT_TRUE(readUntil(SCREEN_TEXT, 3000)) << sinceMark();
   ASSERT_TRUE(reportsUntil("\n"));
   EXPECT_EQ(reports_, "program " + std::to_string(128 + SIGINT) + ", raw 1\n");
+}
+
+// SIGTERM while the program runs ends the run there, without waiting for the program's end.
+TEST_F(HandingOverTheTerminal, SigtermEndsTheRunWhileTheProgramRuns) {
+  ASSERT_NO_FATAL_FAILURE(startMachine({"/bin/sh", "-c", "echo ready; exec sleep 10"}));
+  ASSERT_TRUE(readUntil("ready")) << sinceMark();
+  kill(pid_, SIGTERM);
+  ASSERT_TRUE(reportsUntil("\n", 3000)) << "still waiting for the program";
+  EXPECT_EQ(reports_, "halted 1\n");
 }
 
 TEST_F(HandingOverTheTerminal, CtrlZStopsTheEditorWithTheProgramAndBothGoOn) {
