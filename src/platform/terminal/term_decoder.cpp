@@ -11,7 +11,6 @@ namespace {
 constexpr char ESC = 0x1B;
 constexpr std::string_view PASTE_END = "\x1b[201~";
 constexpr std::string_view VERSION_REPLY = ">|";  // after ESC P: the answer to XTVERSION
-// Longer than any sequence a terminal sends: what has no end by then is noise.
 
 // A parameter string split at ";" and each part at ":"; an empty field reads as its default.
 class Fields {
@@ -284,7 +283,8 @@ Decoder::Result Decoder::parseStringReply(size_t i, bool force, size_t& used) {
   const bool versionForm = c == 'P' && rest.substr(0, VERSION_REPLY.size()) == VERSION_REPLY;
   if (!versionForm && !expectStrings_) {
     // The read may have ended inside the form's first bytes.
-    const bool mayBecomeOne = c == 'P' && rest.size() < VERSION_REPLY.size() && VERSION_REPLY.substr(0, rest.size()) == rest;
+    const bool mayBecomeOne =
+        c == 'P' && rest.size() < VERSION_REPLY.size() && VERSION_REPLY.substr(0, rest.size()) == rest;
     return mayBecomeOne && !force ? Result::INCOMPLETE : Result::DONE;
   }
   size_t length = 0;

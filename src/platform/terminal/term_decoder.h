@@ -56,8 +56,9 @@ class Decoder {
     bool eraseIsCtrlH = false;    // the tty's erase character is ^H: 08 is Backspace, 7F Ctrl-Backspace
   };
 
-  // The most bytes the decoder holds back at any time: a sequence longer than a terminal ever
-  // sends is dropped as it arrives, up to its end, instead of being kept whole.
+  // Longer than any sequence a terminal sends: one that runs past it is noise, dropped as it
+  // arrives up to its end (whatever the reads) instead of being kept whole. So the decoder never
+  // holds more than MAX_HELD_BYTES.
   static constexpr size_t MAX_SEQUENCE = 512;
   static constexpr size_t MAX_HELD_BYTES = MAX_SEQUENCE + 8;
   // How long a reply that has begun (or an overlong sequence being dropped) waits for its end
