@@ -44,9 +44,15 @@ void makeDirectories(const std::string& path) {
   }
 }
 
+// Only a regular file or none: a FIFO under the name would hold the open for ever.
+bool regularOrMissing(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode);
+}
+
 void loadSearchRecord() {
   std::string path = searchRecordPath();
-  if (path.empty()) return;
+  if (path.empty() || !regularOrMissing(path)) return;
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return;
   uint8_t buffer[SHARED_SEARCH_RECORD_SIZE];
@@ -60,6 +66,7 @@ void saveSearchRecord() {
   if (path.empty()) return;
   makeDirectories(stateDirectory());
   std::string temp = path + ".tmp";
+  if (!regularOrMissing(temp)) return;
   FILE* f = std::fopen(temp.c_str(), "wb");
   if (!f) return;
   bool ok = std::fwrite(lowMemory() + SHARED_SEARCH_RECORD, 1, SHARED_SEARCH_RECORD_SIZE, f) ==

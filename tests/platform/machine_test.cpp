@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -59,6 +61,24 @@ TEST_F(PlatformMachineState, ARecordOfTheWrongSizeIsIgnored) {
   boot(config, &fe);
   EXPECT_EQ(peekByte(SHARED_SEARCH_RECORD), 0);
   shutdown();
+}
+
+// A FIFO under the record's names would hold the start or the end for ever: it is left alone.
+TEST_F(PlatformMachineState, AFifoAsTheRecordHoldsNothing) {
+  const fs::path state = dir / "deeper" / "zolten";
+  fs::create_directories(state);
+  ASSERT_EQ(mkfifo((state / "search.bin").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo((state / "search.bin.tmp").c_str(), 0644), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    alarm(3);  // ends the child if it waits
+    boot(MachineConfig{}, &fe);
+    shutdown();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "held by the FIFO";
 }
 
 TEST(PlatformStateDirectory, FollowsTheEnvironmentInOrder) {
