@@ -5,7 +5,8 @@
 // Use: open() before booting the machine (displayCols/displayRows are what the machine may
 // offer), run the editor, close() at the end (also done by the destructor and at exit). When the
 // terminal goes away (hangup, read or write errors) or SIGTERM arrives, the terminal is
-// restored, pc::runEmergencySave() writes the recovery files and pc::MachineHalt{1} ends the run.
+// restored, pc::runEmergencySave() writes the recovery files and pc::MachineHalt{1} ends the run,
+// in a wait for input or in any platform call that waits (interrupted).
 #pragma once
 #include <cstdint>
 #include <optional>
