@@ -86,7 +86,7 @@ class Loader {
  private:
   PassResult readPass(TextChannel& ch);
   bool appendLine(const TextLine& line, int minWidth, PassResult& r);
-  Outcome askAnotherName();
+  Outcome askAnotherName(const char* message = "Неверное имя файла!\a");
   void releaseLines();
 
   pc::heap::FarRef linesMark_ = 0;
@@ -157,8 +157,8 @@ PassResult Loader::readPass(TextChannel& ch) {
   return r;
 }
 
-Outcome Loader::askAnotherName() {
-  showMessage(cp("Неверное имя файла!\a"), MESSAGE_ERROR);
+Outcome Loader::askAnotherName(const char* message) {
+  showMessage(cp(message), MESSAGE_ERROR);
   openTextFile(ed.fileName, mainChannel, OPEN_ASK_ONLY);
   if (ed.failFlag > 0) {
     ed.failFlag = 0;
@@ -172,6 +172,8 @@ Outcome Loader::run() {
   applyNameSettings();
   const std::string name = ed.fileName.str();
   if (pc::dos::isDirectory(name)) return askAnotherName();
+  // A FIFO or a socket holds no text, and opening one could wait for ever.
+  if (pc::dos::isPipe(name)) return askAnotherName("Это не файл!\a");
   if (openForReading(mainChannel, name) != pc::dos::OK) {
     // Only a name that does not exist is created: an existing file that cannot be read is
     // never truncated.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <libgen.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "cp866.h"
 #include "dospath.h"
 #include "interpreter.h"
+#include "hostwait.h"
 #include "internal.h"
 #include "machine.h"
 
@@ -117,19 +119,29 @@ int openDevice(Device device, Access access, Handle& handle) {
   return newHandle(std::move(file), handle);
 }
 
+bool isPipeMode(mode_t mode) { return S_ISFIFO(mode) || S_ISSOCK(mode); }
+
+// Opening never waits: a FIFO would block in open() until the other side came (for ever, with
+// none). A FIFO or a socket is never read as a file; written, it is a device: with nobody
+// reading it the open fails.
 int openHost(const std::string& path, int flags, Handle& handle) {
   int fd;
-  do fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-  while (fd < 0 && errno == EINTR);
+  for (;;) {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd >= 0 || errno != EINTR) break;
+    callInterrupted();
+  }
   if (fd < 0) return errorFromErrno(errno, path);
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || (isPipeMode(st.st_mode) && (flags & O_ACCMODE) == O_RDONLY)) {
     ::close(fd);
     return ACCESS_DENIED;
   }
   OpenFile file;
   file.kind = Kind::File;
   file.fd = fd;
+  // A device or a pipe stays non-blocking: every wait for it is a limited poll.
+  if (S_ISREG(st.st_mode)) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return newHandle(std::move(file), handle);
 }
 
@@ -137,7 +149,15 @@ int writeAll(int fd, const void* buffer, size_t size) {
   const char* p = static_cast<const char*>(buffer);
   while (size > 0) {
     ssize_t n = ::write(fd, p, size);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR) {
+      callInterrupted();
+      continue;
+    }
+    // A device or a pipe that takes nothing for so long is not ready.
+    if (n < 0 && errno == EAGAIN) {
+      if (!hostwait::ready(fd, POLLOUT)) return WRITE_FAULT;
+      continue;
+    }
     if (n < 0) return errorFromErrno(errno, "", true);
     if (n == 0) return DISK_FULL;
     p += n;
@@ -444,7 +464,15 @@ int read(Handle handle, void* buffer, size_t size, size_t& got) {
   char* p = static_cast<char*>(buffer);
   while (got < size) {
     ssize_t n = ::read(file->fd, p + got, size - got);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR) {
+      callInterrupted();
+      continue;
+    }
+    // A device that has nothing to give: what it gave is all once it stays silent.
+    if (n < 0 && errno == EAGAIN) {
+      if (got > 0 || !hostwait::ready(file->fd, POLLIN)) break;
+      continue;
+    }
     if (n < 0) return errorFromErrno(errno);
     if (n == 0) break;
     got += size_t(n);
@@ -538,6 +566,13 @@ bool isDirectory(std::string_view name) {
 }
 
 bool isDevice(std::string_view name) { return deviceOf(name) != Device::None; }
+
+bool isPipe(std::string_view name) {
+  if (deviceOf(name) != Device::None) return false;
+  std::optional<std::string> path = hostPath(name);
+  struct stat st;
+  return path && stat(path->c_str(), &st) == 0 && isPipeMode(st.st_mode);
+}
 
 bool isPrinter(std::string_view name) { return deviceOf(name) == Device::Printer; }
 

@@ -23,6 +23,10 @@ using Handle = int;
 enum class Access { Read, Write, Append };
 
 // Open an existing file or device. Write opens without truncating; Append positions at the end.
+// No open waits: a FIFO with nobody reading it cannot be opened for writing, nor any FIFO or
+// socket for reading. Host devices and pipes are written and read without blocking, each wait
+// for them limited (hostwait.h): a write then fails with WRITE_FAULT, a read ends; a signal
+// that ends the run ends it in such a wait too.
 int open(std::string_view name, Access access, Handle& handle);
 // Create (or truncate) a file, or open a device for writing.
 int create(std::string_view name, Handle& handle);
@@ -58,6 +62,8 @@ std::optional<FileStamp> stampOf(std::string_view name);
 bool exists(std::string_view name);          // find first: an existing file, directory or device
 bool isDirectory(std::string_view name);
 bool isDevice(std::string_view name);        // PRN, LPT1 (any case), NUL, EMMXXXX0
+// A FIFO or a socket: no file to read a text from (opening one for reading is refused).
+bool isPipe(std::string_view name);
 bool isPrinter(std::string_view name);
 int remove(std::string_view name);
 int rename(std::string_view from, std::string_view to);

@@ -55,9 +55,15 @@ bool recordIntact(const uint8_t* record, size_t size) {
   return size == SHARED_SEARCH_RECORD_SIZE && record[SHARED_SEARCH_TEXT_OFFSET] <= SHARED_SEARCH_TEXT_MAX;
 }
 
+// Only a regular file or none: a FIFO under the name would hold the open for ever.
+bool regularOrMissing(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode);
+}
+
 void loadSearchRecord() {
   std::string path = searchRecordPath();
-  if (path.empty()) return;
+  if (path.empty() || !regularOrMissing(path)) return;
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return;
   uint8_t buffer[SHARED_SEARCH_RECORD_SIZE + 1];
@@ -124,6 +130,10 @@ void shutdown() {
 }
 
 FrontEnd& frontEnd() { return *currentFrontEnd; }
+
+void callInterrupted() {
+  if (currentFrontEnd) currentFrontEnd->interrupted();
+}
 
 const MachineConfig& config() { return machineConfig; }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -124,6 +126,24 @@ TEST_F(PlatformMachineState, ALinkLeftAtTheTemporaryNameIsNotWrittenThrough) {
   EXPECT_EQ(kept, "keep");
   EXPECT_EQ(fs::file_size(folder / "search.bin"), SHARED_SEARCH_RECORD_SIZE);
   EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "search.bin.tmp")));
+}
+
+// A FIFO under the record's names would hold the start or the end for ever: it is left alone.
+TEST_F(PlatformMachineState, AFifoAsTheRecordHoldsNothing) {
+  const fs::path state = dir / "deeper" / "zolten";
+  fs::create_directories(state);
+  ASSERT_EQ(mkfifo((state / "search.bin").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo((state / "search.bin.tmp").c_str(), 0644), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    alarm(3);  // ends the child if it waits
+    boot(MachineConfig{}, &fe);
+    shutdown();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "held by the FIFO";
 }
 
 TEST(PlatformStateDirectory, FollowsTheEnvironmentInOrder) {

@@ -1,6 +1,8 @@
 // The real program in a pseudo-terminal under tmux: keys in, the screen read back, and the
 // terminal as it was left behind (after an exit and after a hangup).
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,17 +84,28 @@ class TerminalInTmux : public ::testing::Test {
   // environment: "NAME=value " entries for the editor.
   void start(const std::string& environment) { start(80, 25, environment); }
   void start(int cols = 80, int rows = 25, const std::string& environment = "") {
+    launch(cols, rows, environment, "text.txt", "строка=1");
+  }
+  // file: the text's name in the folder; ready: what the screen shows once the editor is up.
+  void startOn(const std::string& file, const std::string& environment, const std::string& ready) {
+    launch(80, 25, environment, file, ready);
+  }
+  void launch(int cols, int rows, const std::string& environment, const std::string& file, const std::string& ready) {
     std::string inner = "cd " + shellQuoted(dir_) + " && trap '' HUP && stty -a > stty.before && " + environment +
-                        "ZOLTEN_STATE_DIR=" + shellQuoted(dir_) + " " + shellQuoted(ZOLTEN_BINARY) +
-                        " text.txt; echo $? > status.new; mv status.new status;"
+                        " ZOLTEN_STATE_DIR=" + shellQuoted(dir_) + " " + shellQuoted(ZOLTEN_BINARY) + " " +
+                        shellQuoted(file) + "; echo $? > status.new; mv status.new status;"
                         " stty -a > stty.new; mv stty.new stty.after; read wait";
     tmux("-f " + shellQuoted(dir_ + "/tmux.conf") + " new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
          " -s e2e " + shellQuoted("sh -c " + shellQuoted(inner)));
     ASSERT_TRUE(eventually([&] {
       const std::string s = screen();
-      return s.find("строка=1") != std::string::npos || s.find("меньше экрана") != std::string::npos;
+      return s.find(ready) != std::string::npos || s.find("меньше экрана") != std::string::npos;
     }))
-        << "the editor did not show its status line:\n" << screen();
+        << "the editor did not show \"" << ready << "\":\n" << screen();
+  }
+  int editorPid() {
+    std::string pane = tmux("display -p -t e2e '#{pane_pid}'");
+    return std::atoi(runCommand("pgrep -P " + std::to_string(std::atoi(pane.c_str()))).c_str());
   }
 
   std::string tmux(const std::string& args) { return runCommand("tmux -S " + shellQuoted(dir_ + "/sock") + " " + args); }
@@ -406,6 +419,58 @@ TEST_F(TerminalInTmux, AMacroIsBoundAndPlayedWithTheSubstitutes) {
   EXPECT_EQ(exitCode(), 3);
   EXPECT_EQ(readFile(dir_ + "/KEYDEF.ZLT"), "30 zap \r\n");
   EXPECT_EQ(readFile(file_), ORIGINAL);
+}
+
+// A FIFO given as the text is refused at once (opening it to read would wait for a writer for
+// ever); the editor goes on with an unnamed text and leaves as usual.
+TEST_F(TerminalInTmux, AFifoAsTheTextIsRefused) {
+  ASSERT_EQ(mkfifo((dir_ + "/pipe").c_str(), 0644), 0);
+  ASSERT_NO_FATAL_FAILURE(startOn("pipe", "", "Это не файл!"));
+  keys("Escape");  // no other name
+  ASSERT_TRUE(eventually([&] { return row(1).find("строка=1") != std::string::npos; })) << screen();
+  keys("Escape");
+  ASSERT_TRUE(eventually([&] { return exited(); })) << screen();
+  EXPECT_EQ(exitCode(), 2);
+}
+
+// A copy written to a FIFO: with nobody reading it the copy fails at once (the drive is said to
+// be wrong, as for any copy that cannot be made there); with a reader that takes nothing the
+// editor waits in the write, and SIGTERM ends it there, recovery file and terminal as after any
+// SIGTERM.
+TEST_F(TerminalInTmux, AStalledPipeHoldsNoWriteAgainstSigterm) {
+  std::string text;
+  for (int i = 0; i < 400; i++) text += "line " + std::to_string(i) + " of a text longer than a pipe holds\r\n";
+  std::ofstream(file_, std::ios::binary) << text;
+  ASSERT_EQ(mkdir((dir_ + "/f").c_str(), 0755), 0);
+  const std::string fifo = dir_ + "/f/text.txt";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  ASSERT_NO_FATAL_FAILURE(startOn("text.txt", "ZOLTEN_DRIVE_F=" + shellQuoted(dir_ + "/f"), "строка=1"));
+  literal("y");
+  ASSERT_TRUE(eventually([&] { return row(3).rfind("yline 0", 0) == 0; })) << screen();
+
+  keys("M-F2");  // a copy on drive F:, where the text's name is the FIFO
+  ASSERT_TRUE(eventually([&] { return screen().find("Введите букву") != std::string::npos; })) << screen();
+  literal("f");
+  ASSERT_TRUE(eventually([&] { return screen().find("Неверно указано устройство") != std::string::npos; })) << screen();
+
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  fcntl(reader, F_SETPIPE_SZ, 4096);
+  keys("M-F2");
+  ASSERT_TRUE(eventually([&] { return screen().find("Введите букву") != std::string::npos; })) << screen();
+  literal("f");
+  pollfd p{reader, POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 5000), 1) << "the copy did not start:\n" << screen();
+  ASSERT_GT(editorPid(), 0);
+  runCommand("kill -TERM " + std::to_string(editorPid()));
+  EXPECT_TRUE(eventually([&] { return exited(); }, 3000)) << "the editor still waits in the write";
+  ::close(reader);
+  ASSERT_TRUE(eventually([&] { return exited(); })) << screen();
+  EXPECT_EQ(exitCode(), 1);
+  EXPECT_EQ(readFile(file_ + ".save"), "y" + text);
+  EXPECT_EQ(readFile(file_), text);
+  ASSERT_TRUE(eventually([&] { return exists(dir_ + "/stty.after"); }));
+  EXPECT_EQ(readFile(dir_ + "/stty.after"), readFile(dir_ + "/stty.before"));
 }
 
 }  // namespace
