@@ -1,5 +1,8 @@
 #include "commands/command_table.h"
 
+#include "automation/abbreviations.h"
+#include "automation/keybuffer.h"
+#include "automation/macros.h"
 #include "automation/templates.h"
 #include "blocks/conversion.h"
 #include "blocks/marking.h"
@@ -10,6 +13,14 @@
 #include "core/exit.h"
 #include "core/nesting.h"
 #include "files/commands.h"
+#include "search/align.h"
+#include "search/format.h"
+#include "search/replace.h"
+#include "search/search.h"
+#include "print/print.h"
+#include "tools/blocksum.h"
+#include "tools/drawing.h"
+#include "tools/shell.h"
 
 namespace {
 
@@ -95,6 +106,7 @@ constexpr CommandRow ROWS[] = {
     ROW(EditFile, LAYOUT_STAGE),
     ROW(Help, LAYOUT_STAGE),
     ROW(TakeFile, TEXT_STAGE),
+    ROW(EditShortsFile, LAYOUT_STAGE),
     ROW(UndoTakeFile, TEXT_STAGE),
 
     ROW(FrameOn, WAIT_STAGE),
@@ -127,6 +139,44 @@ constexpr CommandRow ROWS[] = {
     ROW(TemplateString, TEXT_STAGE),
     ROW(TemplatePop, TEXT_STAGE),
     ROW(TemplateAssign, TEXT_STAGE),
+
+    ROW(SearchNoCase, LAYOUT_STAGE),
+    ROW(SearchCase, LAYOUT_STAGE),
+    ROW(SearchBack, LAYOUT_STAGE),
+    ROW(SearchAgain, LAYOUT_STAGE),
+    ROW(FindMarker, TEXT_STAGE),
+    ROW(Replace, LAYOUT_STAGE),
+    ROW(ReplaceFromFile, LAYOUT_STAGE),
+    ROW(ReplaceFromFileReverse, LAYOUT_STAGE),
+    ROW(AlignLeft, TEXT_STAGE),
+    ROW(AlignRight, TEXT_STAGE),
+    ROW(AlignCenter, TEXT_STAGE),
+    ROW(AlignToCursor, TEXT_STAGE),
+    ROW(LimitLength, PLACE_STAGE),
+    ROW(FormatJustified, TEXT_STAGE),
+    ROW(FormatRagged, TEXT_STAGE),
+    ROW(SetFormatWidth, TEXT_STAGE),
+    ROW(MacroTakeWord, TEXT_STAGE),
+    ROW(MacroPlay, LAYOUT_STAGE),
+    ROW(MacroReload, TEXT_STAGE),
+    ROW(MacroSave, TEXT_STAGE),
+    ROW(MacrosOn, WAIT_STAGE),
+    ROW(MacrosOff, WAIT_STAGE),
+    // The recording's message stays on the message line until it is next cleared.
+    ROW(BufferRecord, IDLE_STAGE),
+    ROW(BufferPlay, WAIT_STAGE),
+    ROW(ExpandAbbrev, TEXT_STAGE),
+    ROW(AppendWord, TEXT_STAGE),
+    ROW(AppendLine, TEXT_STAGE),
+    ROW(PrintFileCodes, TEXT_STAGE),
+    ROW(PrintHeaders, TEXT_STAGE),
+    ROW(PageBreaks, TEXT_STAGE),
+    // The sum stays on the message line, which only a new layout clears.
+    ROW(BlockSum, PLACE_STAGE),
+    ROW(DrawOn, WAIT_STAGE),
+    ROW(DrawOff, WAIT_STAGE),
+    ROW(DosShell, LAYOUT_STAGE),
+    ROW(RunCommand, LAYOUT_STAGE),
 };
 
 #undef ROW

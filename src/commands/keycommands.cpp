@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "automation/abbreviations.h"
 #include "automation/templates.h"
 #include "blocks/mappings.h"
 #include "commands/keystate.h"
@@ -85,7 +86,7 @@ void SpaceKey() {
     TemplateAssign();
     return;
   }
-  typeChar(' ');
+  if (!replaceAbbreviation()) typeChar(' ');
   endMove();
 }
 

@@ -39,7 +39,7 @@
   /* search, replace and format */                                                                  \
   X(SearchNoCase) X(SearchCase) X(SearchBack) X(SearchAgain) X(FindMarker) X(Replace)               \
   X(ReplaceFromFile) X(ReplaceFromFileReverse) X(AlignLeft) X(AlignRight) X(AlignCenter)            \
-  X(AlignToCursor) X(FormatJustified) X(FormatRagged) X(LimitLength)                                \
+  X(AlignToCursor) X(FormatJustified) X(FormatRagged) X(LimitLength) X(SetFormatWidth)              \
   /* macros, keystroke buffer, abbreviations, templates */                                          \
   X(MacroPlay) X(MacroTakeWord) X(MacroReload) X(MacroSave) X(MacrosOn) X(MacrosOff)                \
   X(BufferRecord) X(BufferPlay) X(ExpandAbbrev) X(AppendWord) X(AppendLine) X(EditShortsFile)       \

@@ -119,6 +119,24 @@ std::string stateJson() {
   f.add("blockFileName", ed.blockFileName.view());
   f.add("messageFillCell", ed.messageFillCell);
   f.add("tabView", ed.tabView);
+  f.add("searchText", ed.searchText.view());
+  f.add("searchCase", ed.searchCase);
+  f.add("lastSearchCase", ed.lastSearchCase);
+  f.add("menuItem", ed.menuItem);
+  f.add("pairMode", ed.pairMode);
+  f.add("lastReplaceLine", ed.lastReplaceLine);
+  f.add("lastReplaceCol", ed.lastReplaceCol);
+  f.add("paragraphMode", ed.paragraphMode);
+  f.add("prevTop", ed.prevTop);
+  f.add("prevLine", ed.prevLine);
+  f.add("prevCol", ed.prevCol);
+  f.add("macrosOn", ed.macrosOn);
+  f.add("macrosModified", ed.macrosModified);
+  f.add("notRecording", ed.notRecording);
+  f.add("stuffedKeys", ed.stuffedKeys);
+  f.addArray("keyBufferImage", ed.keyBufferImage, KEY_BUFFER_IMAGE_SIZE);
+  f.add("completionCount", ed.completionCount);
+  f.add("replacementCount", ed.replacementCount);
   return f.done();
 }
 

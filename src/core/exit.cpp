@@ -1,9 +1,7 @@
 #include "core/exit.h"
 
-#include <string>
-
-#include "automation/datafiles.h"
-#include "blocks/mappings.h"
+#include "automation/abbreviations.h"
+#include "automation/macros.h"
 #include "core/filestack.h"
 #include "core/stages.h"
 #include "core/state.h"
@@ -16,9 +14,9 @@ namespace {
 // Back to the enclosing text, with the data files the nested text may have changed read again.
 void leaveNestedText() {
   popFile();
-  std::string opened(ed.scratchString.view());
-  for (char& c : opened) c = static_cast<char>(lowerCase866(static_cast<uint8_t>(c)));
-  reloadAutomationFiles(opened == "shorts.zlt");
+  // The scratch string of the restored text still holds the name the nested level opened.
+  if (namesAbbreviationFile(ed.scratchString.view())) reloadAbbreviationFile();
+  reloadMacroFile();
   requestFullRedraw();
   enterStage(LAYOUT_STAGE);
 }
@@ -52,6 +50,7 @@ void ExitEditor() {
       return;
     }
   }
+  offerMacroSave();
   if (ed.depth == 0) {
     ed.leavingText = 1;
     return;

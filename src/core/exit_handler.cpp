@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "automation/macros.h"
 #include "core/filestack.h"
 #include "core/linestore.h"
 #include "core/state.h"
@@ -37,6 +38,7 @@ int failureDialogue(int code) {
   clearScreen();
   placeCursor(22, 12);
   writeAt(22, 12, LineStr(cp("ОШИБКА ВО ВРЕМЯ ВЫПОЛНЕНИЯ No ") + std::to_string(code) + "!"));
+  offerMacroSave();
   bool declined = false;
   for (;;) {
     while (ed.modified) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "automation/macros.h"
 #include "core/line_origins.h"
 #include "heap.h"
 #include "screen/message.h"
@@ -20,7 +21,9 @@ void pushFile() {
   ed.depth++;
   ed.heapMarks[ed.depth] = pc::heap::mark();
   ed.stateCopies[ed.depth] = pc::heap::allocate(sizeof(EditorState));
+  offerMacroSave();
   std::memcpy(pc::heap::pointer(ed.stateCopies[ed.depth]), &ed, sizeof(EditorState));
+  ed.levelStarting = 1;
   ed.maxLines = NESTED_LINE_LIMIT;
   ed.curCol = 0;
   ed.fileName.assign(ed.scratchString.view());

@@ -331,6 +331,7 @@ void resetFileState() {
   ed.promptHistoryIndex = 0;
   ed.editFileName.assign("keydef.zlt");
   for (auto& m : ed.menuPositions) m = 0;
+  ed.menuItem = 0;
   ed.lfLineEnds = 0;
   ed.utf8Text = 0;
   ed.utf8Bom = 0;

@@ -16,6 +16,7 @@
 #include "screen/output.h"
 #include "screen/pointer.h"
 #include "screen/status.h"
+#include "search/replace.h"
 #include "video.h"
 
 namespace {
@@ -185,6 +186,13 @@ void mainLoop() {
         [[fallthrough]];
       case IDLE_STAGE:
         placeCursor(ed.cursorCol, ed.cursorRow);
+        // A replace run that asks at each occurrence comes back once the occurrence is shown.
+        if (ed.replacePending) {
+          ed.nextStage = WAIT_STAGE;
+          resumeReplaceRun();
+          stage = ed.nextStage;
+          continue;
+        }
         ed.drawnTopLine = ed.topLine;
         [[fallthrough]];
       case WAIT_STAGE:

@@ -14,6 +14,7 @@
 #include "datafolder.h"
 #include "dos.h"
 #include "files/channel.h"
+#include "files/codepage.h"
 #include "files/load.h"
 #include "files/write.h"
 #include "lowmem.h"
@@ -59,6 +60,13 @@ std::string helpFileName() {
   return shipped;
 }
 
+// A line taken is UTF-8 by the rule whole files are judged by.
+bool lineInUtf8(const LineStr& s) {
+  Utf8Detector detector;
+  detector.feed(s.view());
+  return detector.isUtf8();
+}
+
 // Each line taken decides its own code page, by the rule whole texts are judged by.
 bool lineIn1251(const LineStr& s) {
   UpperHalfCount upper;
@@ -88,6 +96,7 @@ void startNestedText() {
   if (ed.failFlag > 0) return leaveFailedLevel();
   setStartingView();
   ed.drawnTopLine = -1;
+  ed.levelStarting = 0;
 }
 
 void EditFile() {
@@ -109,6 +118,8 @@ void Help() {
   enterFile(name);
 }
 
+void EditShortsFile() { enterFile("shorts.zlt"); }
+
 void TakeFile() {
   openTextFile(ed.blockFileName, secondaryChannel, OPEN_ASK_READ);
   if (ed.failFlag > 0) {
@@ -118,7 +129,9 @@ void TakeFile() {
   int16_t at = ed.curLine;
   TextLine line;
   while (ed.failFlag == 0 && readTextLine(secondaryChannel, line)) {
-    if (lineIn1251(line.text))
+    if (lineInUtf8(line.text))
+      line.text = decodeUtf8Line(line.text.view()).text;
+    else if (lineIn1251(line.text))
       for (int p = 1; p <= line.text.length(); p++) line.text[p] = from1251(line.text[p]);
     at++;
     insertLine(std::max<int>(line.text.length(), ed.lineWidth), at);

@@ -32,7 +32,8 @@ void reportText(const EditorState& text, const char* writtenTo) {
 
 // Writes one text when it is modified; false when it was and could not be written.
 bool rescueText(const EditorState& text) {
-  if (!text.modified) return true;
+  // A nested text still being loaded is the file as it is on disk.
+  if (!text.modified || text.levelStarting) return true;
   const char* path = writeRecoveryFile(text);
   reportText(text, path);
   return path != nullptr;

@@ -1,5 +1,8 @@
 #include "core/startup.h"
 
+#include "automation/abbreviations.h"
+#include "automation/keybuffer.h"
+#include "automation/macros.h"
 #include "core/cmdline.h"
 #include "core/linestore.h"
 #include "core/state.h"
@@ -37,6 +40,7 @@ void askForAnotherName() {
 // Steps 10 to 12 of start-up: the store and the text. False when the program must end.
 bool loadText(bool nameTaken) {
   ed.modified = 0;
+  ed.macrosModified = 0;
   allocateLineTable();
   if (ed.failFlag > 0) return false;
   resetFileState();
@@ -67,7 +71,10 @@ bool startUp(const std::vector<std::string>& params) {
   ed.blockFileName.assign("KEYDEF.ZLT");
   ed.convertTo1251 = 0;
   const bool nameTaken = parseCommandLine(params);
+  if (ed.loadKeystrokesAtStart) keyBufferFile(KEY_BUFFER_READ);
   ed.wordDelimiters.assign(".,:;?!/()-");
+  macroFile(MACRO_FILE_READ);
+  loadAbbreviations();
   if (!loadText(nameTaken)) return false;
   setStartingView();
   return true;

@@ -21,6 +21,13 @@ constexpr uint16_t EMS_NOT_TRIED = 0xFFFF;
 constexpr uint16_t EMS_NOT_USED = 0xFFF0;
 // lastMouseCol: the next press counts as a new one, wherever it is.
 constexpr int16_t MOUSE_NO_CELL = 0xDE;
+// Macros: a text per key code 0..166, a key set of 21 bytes.
+constexpr int MACRO_KEYS = 167;
+constexpr int MACRO_KEY_SET_BYTES = 21;
+// The BIOS keyboard buffer area: head, tail and 16 key words.
+constexpr int KEY_BUFFER_IMAGE_SIZE = 36;
+constexpr int KEY_BUFFER_SLOTS = 16;
+constexpr int ABBREVIATION_LIST_SIZE = 100;
 
 // Where a command re-enters the main loop.
 enum Stage : uint8_t {
@@ -115,6 +122,7 @@ struct EditorState {
   int32_t autosaveTicks = 0;
   int32_t tickCount = 0;
   uint8_t autosaveDue = 0;  // the timer handler has asked for a save: the next F2 is automatic
+  uint8_t autosaveHeld = 0;  // another program has the terminal: the timer puts in no keys
   uint8_t timerInstalled = 0;
   uint16_t emsHandle = EMS_NOT_TRIED;
   uint8_t emsVectorSaved = 0;
@@ -130,6 +138,7 @@ struct EditorState {
   uint8_t pageStep = 0;
   Stage nextStage = LAYOUT_STAGE;  // the stage the last command asked for
   uint8_t leavingText = 0;         // set by ExitEditor: the main loop of this text returns
+  uint8_t levelStarting = 0;       // a nested level's text is being set up: not yet a text to edit
   uint8_t depth = 0;               // number of suspended texts
   uint8_t loadKeystrokesAtStart = 0;  // switch /K
 
@@ -179,6 +188,51 @@ struct EditorState {
   uint8_t searchCase = 0;
   uint8_t lastSearchCase = 0;
   uint8_t wordCrossed = 0;  // set by previousWordStart when it passed anything before the word
+  // The menus' remembered item is the same byte as the search direction (F0h backward), so that
+  // opening any menu turns the search forward again.
+  uint8_t menuItem = 0;
+  int16_t lastReplaceLine = 0;  // where the last replacement of the run was made; line 0: none
+  int16_t lastReplaceCol = 0;
+  int16_t replaceFromCol = 0;   // the run searches after this column of the current line
+  uint8_t pairMode = 0;         // 15 during a run of Replace, 30 during one of the pairs file
+  ShortStr<63> pairFileName;
+  int8_t replaceScope = 0;      // answers of the current run: whole text (yes) or line block
+  int8_t replaceConfirm = 0;    // ask at each occurrence (yes)
+  uint8_t replaceReverse = 0;   // the pairs are applied second line to first
+  int16_t replaceSavedTop = 0, replaceSavedLine = 0, replaceSavedCol = 0;
+  uint8_t replaceSavedInsert = 0;
+  LineStr replaceFrom, replaceTo;  // the run's search text and replacement
+
+  // ---- format ----
+  uint8_t paragraphMode = 1;  // 1 justified, 7 ragged
+
+  // ---- automation: macros, keystroke buffer, abbreviations ----
+  // Texts are heap references (LineStr blocks of their exact size), each with the nesting depth
+  // it was stored at: a nested text never releases a text that the texts below it still use.
+  uint8_t macroKeySet[MACRO_KEY_SET_BYTES] = {};  // bit per key code 0..167: a text is bound
+  uint32_t macroText[MACRO_KEYS] = {};
+  uint8_t macroDepth[MACRO_KEYS] = {};
+  uint8_t macrosOn = 1;
+  uint8_t macrosModified = 0;
+  // The BIOS keyboard buffer area as a recording left it: head, tail and 16 key words. At first
+  // Down and Alt-=: one line down, to the marked column.
+  uint8_t keyBufferImage[KEY_BUFFER_IMAGE_SIZE] = {0x1E, 0x00, 0x22, 0x00, 0x00, 0x50, 0xF0, 0x83};
+  // The shift state each recorded key was pressed with (not part of the file); unknown after a
+  // recording was read from a file.
+  uint8_t keyBufferShift[KEY_BUFFER_SLOTS][2] = {};
+  uint8_t keyBufferShiftKnown = 0;
+  uint8_t notRecording = 1;  // 0 while a recording is under way
+  uint32_t completionList[ABBREVIATION_LIST_SIZE] = {};
+  uint8_t completionDepth[ABBREVIATION_LIST_SIZE] = {};
+  uint8_t completionCount = 0;
+  uint32_t replacementList[ABBREVIATION_LIST_SIZE] = {};
+  uint8_t replacementDepth[ABBREVIATION_LIST_SIZE] = {};
+  uint8_t replacementCount = 0;
+  LineStr completionLine;  // the line the current completion candidate was found in
+
+  // ---- printing ----
+  ShortStr<3> lineSpacingString;  // prepared by the fit-on-page command, sent by the next block print
+  uint8_t printMode = 5;           // the OutputMode chosen last
 
   // ---- nested files ----
   ShortStr<63> editFileName;  // the name Edit file offers

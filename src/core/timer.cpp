@@ -11,8 +11,10 @@ pc::InterruptHandler savedTimerVector = nullptr;
 }  // namespace
 
 void timerHandler() {
-  ed.tickCount++;
   if (savedTimerVector) savedTimerVector();
+  // Another program has the terminal: its time does not count towards the next save.
+  if (ed.autosaveHeld) return;
+  ed.tickCount++;
   if (ed.tickCount >= ed.autosaveTicks) {
     if (ed.modified == 0) {
       ed.tickCount = 0;

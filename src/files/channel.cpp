@@ -187,6 +187,7 @@ bool readTextLine(TextChannel& channel, TextLine& line) {
   line.end = LineEnding::NONE;
   line.raw.clear();
   line.standIns = 0;
+  line.invalid = false;
   if (atEndOfText(channel)) return false;
   readLineBytes(channel, line);
   if (channel.utf8) {
@@ -194,6 +195,7 @@ bool readTextLine(TextChannel& channel, TextLine& line) {
     line.text = decoded.text;
     line.cut = line.cut || decoded.cut;
     line.standIns = decoded.standIns;
+    line.invalid = decoded.invalid;
   }
   return true;
 }
@@ -208,23 +210,55 @@ bool textAfterEndMark(TextChannel& channel) {
 }
 
 bool fileIsUtf8(std::string_view name) {
+  // A device gives its bytes once: only a file on disk can be read ahead.
+  if (!pc::dos::isRegularFile(name)) return false;
   pc::dos::Handle h;
   if (pc::dos::open(name, pc::dos::Access::Read, h) != pc::dos::OK) return false;
   Utf8Detector detector;
   std::vector<char> piece(READ_BUFFER_SIZE);
-  for (;;) {
-    size_t got = 0;
-    if (pc::dos::read(h, piece.data(), piece.size(), got) != pc::dos::OK || got == 0) break;
-    detector.feed(std::string_view(piece.data(), got));
-    if (!detector.stillPossible()) break;
-  }
+  size_t got = 0;
+  const bool read = pc::dos::read(h, piece.data(), piece.size(), got) == pc::dos::OK;
   pc::dos::close(h);
-  return detector.isUtf8();
+  if (!read) return false;
+  detector.feed(std::string_view(piece.data(), got));
+  return got < piece.size() ? detector.isUtf8() : detector.beginsUtf8();
 }
 
 bool skipUtf8Bom(TextChannel& channel) {
   if (!fillBuffer(channel) || channel.end - channel.pos < UTF8_BOM.size()) return false;
   if (std::memcmp(channel.buffer.data() + channel.pos, UTF8_BOM.data(), UTF8_BOM.size()) != 0) return false;
   channel.pos += UTF8_BOM.size();
+  return true;
+}
+
+bool readLongLine(TextChannel& channel, std::string& line, size_t limit) {
+  line.clear();
+  if (atEndOfText(channel)) return false;
+  size_t length = 0;
+  while (fillBuffer(channel)) {
+    const uint8_t* begin = channel.buffer.data() + channel.pos;
+    const uint8_t* stop = channel.buffer.data() + channel.end;
+    const uint8_t* p = lineEndIn(begin, stop);
+    const size_t run = static_cast<size_t>(p - begin);
+    if (line.size() < limit) line.append(reinterpret_cast<const char*>(begin), std::min(run, limit - line.size()));
+    channel.pos += run;
+    length += run;
+    if (p == stop) {
+      if (length > ENDLESS_LINE) break;
+      continue;
+    }
+    if (*p == END_OF_TEXT) {
+      channel.endOfFile = true;
+      channel.end = channel.pos;
+      return true;
+    }
+    channel.pos++;
+    if (*p == '\r' && peekByte(channel) == '\n') channel.pos++;
+    return true;
+  }
+  if (length > ENDLESS_LINE) {
+    channel.endOfFile = true;
+    channel.pos = channel.end = 0;
+  }
   return true;
 }

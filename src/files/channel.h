@@ -21,6 +21,7 @@ struct TextLine {
   // Of a channel that reads UTF-8: the bytes read, and how many characters 866 lacks.
   std::string raw;
   int standIns = 0;
+  bool invalid = false;  // the bytes were no well-formed UTF-8
 };
 
 struct TextChannel {
@@ -56,10 +57,14 @@ bool atEndOfText(TextChannel& channel);
 // True when the text ended at a 1Ah and something other than line ends follows it in the file.
 // Reads the rest of the file: nothing can be read after it.
 bool textAfterEndMark(TextChannel& channel);
-// True when the file is UTF-8 text (see Utf8Detector).
+// True when the file begins as UTF-8 text (see Utf8Detector): its first 64 KB are looked at; the
+// reader of the text sees whether the rest is well-formed too (TextLine::invalid).
 bool fileIsUtf8(std::string_view name);
 // At the start of a channel just opened: skips a UTF-8 byte-order mark; true when there was one.
 bool skipUtf8Bom(TextChannel& channel);
 // Reads the next line; its end is CR LF, a bare LF, a bare CR, 1Ah or the end of the file.
 // False when nothing was left to read.
 bool readTextLine(TextChannel& channel, TextLine& line);
+// readTextLine for lines that may hold more than a LineStr (a key code in front of a text of 255
+// characters): at most limit characters are kept, the rest of the line is skipped.
+bool readLongLine(TextChannel& channel, std::string& line, size_t limit);

@@ -1,6 +1,8 @@
 #include "files/codepage.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "blocks/mappings.h"
 #include "cp866.h"
@@ -15,7 +17,8 @@ bool isTextLike(char32_t ch) {
          || (ch >= 0x2000 && ch <= 0x206F)  // general punctuation: dashes, quotes, ellipsis
          || (ch >= 0x20A0 && ch <= 0x20CF)  // currency signs
          || (ch >= 0x0400 && ch <= 0x04FF)  // all of Cyrillic
-         || ch == 0x2122;                   // ™
+         || (ch >= 0x2100 && ch <= 0x2BFF)  // letterlike signs, arrows, mathematics, symbols
+         || (ch >= 0x1F000 && ch <= 0x1FAFF);  // emoji
 }
 
 // Accented Latin letters read as their plain letter.
@@ -24,6 +27,33 @@ uint8_t plainLatin(char32_t ch) {
       "AAAAAAACEEEEIIIIDNOOOOOxOUUUUYTsaaaaaaaceeeeiiiidnooooo/ouuuuyty";
   if (ch >= 0x00C0 && ch <= 0x00FF) return static_cast<uint8_t>(LATIN1[ch - 0x00C0]);
   return 0;
+}
+
+// Cyrillic in two bytes (lead D0h or D1h, then a byte 80h-BFh) straight to code page 866, by the
+// lead's low bit and the second byte's low six bits; 0 where the fast way has no answer.
+constexpr std::array<uint8_t, 128> buildCyrillicTable() {
+  std::array<uint8_t, 128> table{};
+  for (unsigned i = 0; i < 128; i++) {
+    const unsigned ch = (i < 64 ? 0x400u : 0x440u) + (i & 0x3Fu);
+    if (ch >= 0x410 && ch <= 0x43F) table[i] = static_cast<uint8_t>(ch - 0x410 + 0x80);
+    if (ch >= 0x440 && ch <= 0x44F) table[i] = static_cast<uint8_t>(ch - 0x440 + 0xE0);
+    if (ch == 0x401) table[i] = 0xF0;
+    if (ch == 0x451) table[i] = 0xF1;
+  }
+  return table;
+}
+constexpr std::array<uint8_t, 128> CYRILLIC_866 = buildCyrillicTable();
+
+uint8_t cyrillic866(uint8_t lead, uint8_t next) {
+  if ((next & 0xC0) != 0x80) return 0;
+  return CYRILLIC_866[(lead & 1u) << 6 | (next & 0x3Fu)];
+}
+
+// Whether the 8 bytes at p are all below 80h.
+bool asciiWord(const uint8_t* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return (word & 0x8080808080808080ull) == 0;
 }
 
 }  // namespace
@@ -39,8 +69,14 @@ void Utf8Detector::finishCharacter() {
 }
 
 void Utf8Detector::feed(std::string_view bytes) {
-  for (size_t i = 0; i < bytes.size() && valid_; i++) {
-    const uint8_t b = static_cast<uint8_t>(bytes[i]);
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  const auto* const end = p + bytes.size();
+  while (p < end && valid_) {
+    if (pending_ == 0 && end - p >= 8 && asciiWord(p)) {
+      p += 8;
+      continue;
+    }
+    const uint8_t b = *p++;
     if (pending_ > 0) {
       if ((b & 0xC0) != 0x80) {
         valid_ = false;
@@ -57,6 +93,13 @@ void Utf8Detector::feed(std::string_view bytes) {
       continue;
     }
     if (b < 0x80) continue;
+    // Cyrillic, the common case, at once.
+    if ((b == 0xD0 || b == 0xD1) && p < end && (*p & 0xC0) == 0x80) {
+      p++;
+      multiByte_++;
+      textLike_++;
+      continue;
+    }
     if (b >= 0xC2 && b <= 0xDF) {
       pending_ = 1, partial_ = b & 0x1F, length_ = 2;
     } else if (b >= 0xE0 && b <= 0xEF) {
@@ -68,6 +111,8 @@ void Utf8Detector::feed(std::string_view bytes) {
     }
   }
 }
+
+bool Utf8Detector::beginsUtf8() const { return valid_ && multiByte_ > 0 && textLike_ * 2 > multiByte_; }
 
 bool Utf8Detector::isUtf8() const {
   return valid_ && pending_ == 0 && multiByte_ > 0 && textLike_ * 2 > multiByte_;
@@ -100,20 +145,46 @@ uint8_t standInFor(char32_t ch) {
 
 DecodedLine decodeUtf8Line(std::string_view raw) {
   DecodedLine line;
-  for (size_t i = 0; i < raw.size();) {
-    const char32_t ch = pc::cp866::decodeUtf8(raw, i);
-    const int byte = pc::cp866::fromUnicode(ch);
-    if (line.text.length() == 255) {
+  const auto* p = reinterpret_cast<const uint8_t*>(raw.data());
+  const auto* const end = p + raw.size();
+  uint8_t* const first = line.text.data + 1;
+  uint8_t* out = first;
+  uint8_t* const full = first + 255;
+  while (p < end) {
+    if (out == full) {
       line.cut = true;
       break;
     }
+    const uint8_t b = *p;
+    if (b < 0x80) {
+      *out++ = b;
+      p++;
+      continue;
+    }
+    if ((b & 0xFE) == 0xD0 && end - p >= 2) {
+      if (const uint8_t c = cyrillic866(b, p[1])) {
+        *out++ = c;
+        p += 2;
+        continue;
+      }
+    }
+    size_t i = static_cast<size_t>(p - reinterpret_cast<const uint8_t*>(raw.data()));
+    const size_t at = i;
+    const char32_t ch = pc::cp866::decodeUtf8(raw, i);
+    if (ch == 0xFFFD && raw.substr(at, 3) != "\xEF\xBF\xBD") {
+      line.invalid = true;
+      break;
+    }
+    p = reinterpret_cast<const uint8_t*>(raw.data()) + i;
+    const int byte = pc::cp866::fromUnicode(ch);
     if (byte >= 0) {
-      line.text.append(static_cast<uint8_t>(byte));
+      *out++ = static_cast<uint8_t>(byte);
     } else {
-      line.text.append(standInFor(ch));
+      *out++ = standInFor(ch);
       line.standIns++;
     }
   }
+  line.text.setLength(static_cast<int>(out - first));
   return line;
 }
 

@@ -23,6 +23,8 @@ class Utf8Detector {
   void feed(std::string_view bytes);
   // After the last piece.
   bool isUtf8() const;
+  // After a first part of a file, which may end inside a character.
+  bool beginsUtf8() const;
   // False once a byte showed that the file is not UTF-8: the rest need not be fed.
   bool stillPossible() const { return valid_; }
 
@@ -42,6 +44,7 @@ struct DecodedLine {
   LineStr text;          // code page 866, at most 255 characters
   bool cut = false;      // more characters than the line holds
   int standIns = 0;      // characters shown as a stand-in
+  bool invalid = false;  // the bytes are no well-formed UTF-8
 };
 // A line of UTF-8 bytes as code page 866.
 DecodedLine decodeUtf8Line(std::string_view raw);

@@ -53,12 +53,18 @@ LineBytes lineBytes(std::string_view text, const LineOrigin* origin, CodePage pa
   out.bytes += encodeText(now.substr(prefix, now.size() - prefix - suffix), page);
   out.bytes += raw.substr(starts[was.size() - suffix], starts[was.size()] - starts[was.size() - suffix]);
   // A character of the edited middle whose bytes were not its code page's own was read as a
-  // stand-in: it does not come back.
-  std::string own;
+  // stand-in; one that is still there goes out as the stand-in, not as what it stood for.
+  std::string standIns, own;
   for (size_t k = prefix; k < was.size() - suffix; k++) {
     own.clear();
     encodeCharacter(static_cast<uint8_t>(was[k]), page, own);
-    if (raw.substr(starts[k], starts[k + 1] - starts[k]) != own) out.lostStandIns++;
+    if (raw.substr(starts[k], starts[k + 1] - starts[k]) != own) standIns += was[k];
+  }
+  for (char c : now.substr(prefix, now.size() - prefix - suffix)) {
+    const size_t at = standIns.find(c);
+    if (at == std::string::npos) continue;
+    standIns.erase(at, 1);
+    out.lostStandIns++;
   }
   return out;
 }

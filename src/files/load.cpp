@@ -62,6 +62,12 @@ struct HeaderSettings {
     std::memcpy(s.tabStops, ed.tabStops, sizeof s.tabStops);
     return s;
   }
+  void restore() const {
+    ed.lineWidth = lineWidth;
+    ed.headerLineCount = 0;
+    restoreAfterConversion();
+    ed.formatWidth = formatWidth;
+  }
   // The line width stays the conversion's; the format width becomes what the load would have
   // given it without the "ruler": the one before, else the width from the name.
   void restoreAfterConversion() const {
@@ -75,7 +81,8 @@ enum class Outcome { LOADED, EMPTY, RETRY_NAME, FAILED };
 
 // What one pass over the file met.
 struct PassResult {
-  enum Kind { DONE, MEMORY_SHORT, READ_ERROR } kind = DONE;
+  // NOT_UTF8: a text taken for UTF-8 by its beginning holds bytes that are not.
+  enum Kind { DONE, MEMORY_SHORT, READ_ERROR, NOT_UTF8 } kind = DONE;
   bool tooManyLines = false;
   bool linesCut = false;
   bool rulerTaken = false;  // the header search took its settings from a ruler line
@@ -99,7 +106,7 @@ class Loader {
  private:
   PassResult readPass(TextChannel& ch);
   bool appendLine(const TextLine& line, int minWidth, PassResult& r);
-  Outcome askAnotherName();
+  Outcome askAnotherName(const char* message = "Неверное имя файла!\a");
   void releaseLines();
   bool openText(const std::string& name);
   void recordOrigins(const std::string& name);
@@ -110,6 +117,8 @@ class Loader {
   std::vector<LineNote> notes_;
   std::unordered_map<int, std::string> utf8Bytes_;  // of the lines with stand-ins, by number
 };
+
+constexpr uint8_t PLAIN_FILL = 0xB0, UTF8_FILL = 0xB1;  // ░ ▒
 
 void showOutOfMemory() { showMessage(cp("НЕ ХВАТАЕТ ПАМЯТИ!\a"), MESSAGE_ERROR); }
 void showTooManyLines() { showMessage(cp("СЛИШКОМ МНОГО СТРОК! НЕ ЗАПИСЫВАЙТЕ ЭТОТ ФАЙЛ!\a"), MESSAGE_ERROR); }
@@ -127,6 +136,10 @@ void Loader::releaseLines() {
 }
 
 bool Loader::appendLine(const TextLine& line, int minWidth, PassResult& r) {
+  if (line.invalid) {
+    r.kind = PassResult::NOT_UTF8;
+    return false;
+  }
   if (!appendLoadedLine(line.text.data + 1, line.text.length(), minWidth)) {
     r.kind = PassResult::MEMORY_SHORT;
     r.shortWidth = std::max<int>(minWidth, line.text.length());
@@ -179,8 +192,8 @@ PassResult Loader::readPass(TextChannel& ch) {
   return r;
 }
 
-Outcome Loader::askAnotherName() {
-  showMessage(cp("Неверное имя файла!\a"), MESSAGE_ERROR);
+Outcome Loader::askAnotherName(const char* message) {
+  showMessage(cp(message), MESSAGE_ERROR);
   openTextFile(ed.fileName, mainChannel, OPEN_ASK_ONLY);
   if (ed.failFlag > 0) {
     ed.failFlag = 0;
@@ -212,13 +225,19 @@ void Loader::recordOrigins(const std::string& name) {
     const LineNote& note = notes_[n - 1];
     if (reread && !readTextLine(original, line)) break;
     if (note.cut) continue;
+    const auto standIns = utf8Bytes_.find(n);
+    // Without a stand-in a line read in 866 or UTF-8 is written back as it was read unless its
+    // end or its trailing blanks say otherwise: no need to look closer.
+    if (!reread && standIns == utf8Bytes_.end() && note.end == usual &&
+        (note.length == 0 || linePtr(n)[note.length] != ' '))
+      continue;
     LineOrigin origin;
     origin.loaded.assign(reinterpret_cast<const char*>(linePtr(n) + 1), note.length);
     origin.end = note.end;
     if (reread) {
       origin.raw = line.text.str();
-    } else if (auto it = utf8Bytes_.find(n); it != utf8Bytes_.end()) {
-      origin.raw = it->second;
+    } else if (standIns != utf8Bytes_.end()) {
+      origin.raw = standIns->second;
     } else {
       origin.raw = encodeText(origin.loaded, page);
     }
@@ -236,6 +255,8 @@ Outcome Loader::run() {
   applyNameSettings();
   const std::string name = ed.fileName.str();
   if (pc::dos::isDirectory(name)) return askAnotherName();
+  // A FIFO or a socket holds no text, and opening one could wait for ever.
+  if (pc::dos::isPipe(name)) return askAnotherName("Это не файл!\a");
   utf8_ = !pc::config().textsIn866 && fileIsUtf8(name);
   if (!openText(name)) {
     // Only a name that does not exist is created: an existing file that cannot be read is
@@ -271,6 +292,15 @@ Outcome Loader::run() {
     closeChannel(mainChannel);
     releaseLines();
     if (r.kind == PassResult::READ_ERROR) return askAnotherName();
+    if (r.kind == PassResult::NOT_UTF8) {
+      // Read again byte for byte, as a file of code page 866 (or 1251) is.
+      utf8_ = false;
+      ed.utf8Bom = 0;
+      beforeHeader.restore();
+      setBlankLine();
+      if (!openText(name)) return askAnotherName();
+      continue;
+    }
     if (ed.reloadWidth != 0) {
       // Even with narrow lines the text does not fit: it cannot be edited.
       if (r.tooManyLines)
@@ -295,6 +325,8 @@ Outcome Loader::run() {
   ed.lfLineEnds = r.lfEnds > r.crLfEnds ? 1 : 0;
   // A converted text keeps nothing of a "ruler" that was a line with capital Е: what the header
   // search took from it goes back. The line width is the conversion's in either case.
+  // The message line's fill tells a UTF-8 text (▒) from the others (░).
+  ed.messageFillCell = static_cast<uint16_t>((ed.messageFillCell & 0xFF00) | (utf8_ ? UTF8_FILL : PLAIN_FILL));
   if (utf8_) {
     ed.utf8Text = 1;
   } else if (detectCodePage1251() && r.rulerTaken) {

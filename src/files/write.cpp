@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr size_t WRITE_BATCH_BYTES = 64 * 1024;
+
 void showWriteError() { showMessage(cp("Ошибка записи или файл - только для чтения!\a"), MESSAGE_ERROR); }
 void showPrinterNotReady() { showMessage(cp("Принтер не готов!\a"), MESSAGE_ERROR); }
 void showFileNotFound() { showMessage(cp("Файл не найден.\a"), MESSAGE_ERROR); }
@@ -215,9 +217,18 @@ void writeLines(int first, int last, TextChannel& channel, uint8_t mode) {
   showMessage(cp("Записывается "));
   placeCursor(60, 133);
   int lostStandIns = 0;
-  bool written = true;
-  if (ed.utf8Bom && mode == OUT_FILE && first == 1) written = writeBytes(channel, UTF8_BOM);
-  for (int i = first; i <= last && written; i++) written = writeBytes(channel, outputBytes(i, mode, lostStandIns));
+  // A file takes the lines in large writes; a printer one line at a time, so that a printer that
+  // stops taking them is known at once.
+  const size_t batch = isPrinterMode(mode) ? 0 : WRITE_BATCH_BYTES;
+  std::string bytes;
+  if (ed.utf8Bom && mode == OUT_FILE && first == 1) bytes = UTF8_BOM;
+  for (int i = first; i <= last; i++) {
+    bytes += outputBytes(i, mode, lostStandIns);
+    if (bytes.size() < batch) continue;
+    if (!writeBytes(channel, bytes)) break;
+    bytes.clear();
+  }
+  if (!bytes.empty()) writeBytes(channel, bytes);
   // A replaced file takes the old one's place only now, when every line was written.
   if (closeChannel(channel) != pc::dos::OK) {
     if (isPrinterMode(mode))

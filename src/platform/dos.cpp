@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <libgen.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,8 @@
 
 #include "cp866.h"
 #include "dospath.h"
+#include "interpreter.h"
+#include "hostwait.h"
 #include "internal.h"
 #include "machine.h"
 
@@ -116,19 +119,29 @@ int openDevice(Device device, Access access, Handle& handle) {
   return newHandle(std::move(file), handle);
 }
 
+bool isPipeMode(mode_t mode) { return S_ISFIFO(mode) || S_ISSOCK(mode); }
+
+// Opening never waits: a FIFO would block in open() until the other side came (for ever, with
+// none). A FIFO or a socket is never read as a file; written, it is a device: with nobody
+// reading it the open fails.
 int openHost(const std::string& path, int flags, Handle& handle) {
   int fd;
-  do fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-  while (fd < 0 && errno == EINTR);
+  for (;;) {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd >= 0 || errno != EINTR) break;
+    callInterrupted();
+  }
   if (fd < 0) return errorFromErrno(errno, path);
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || (isPipeMode(st.st_mode) && (flags & O_ACCMODE) == O_RDONLY)) {
     ::close(fd);
     return ACCESS_DENIED;
   }
   OpenFile file;
   file.kind = Kind::File;
   file.fd = fd;
+  // A device or a pipe stays non-blocking: every wait for it is a limited poll.
+  if (S_ISREG(st.st_mode)) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return newHandle(std::move(file), handle);
 }
 
@@ -136,7 +149,15 @@ int writeAll(int fd, const void* buffer, size_t size) {
   const char* p = static_cast<const char*>(buffer);
   while (size > 0) {
     ssize_t n = ::write(fd, p, size);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR) {
+      callInterrupted();
+      continue;
+    }
+    // A device or a pipe that takes nothing for so long is not ready.
+    if (n < 0 && errno == EAGAIN) {
+      if (!hostwait::ready(fd, POLLOUT)) return WRITE_FAULT;
+      continue;
+    }
     if (n < 0) return errorFromErrno(errno, "", true);
     if (n == 0) return DISK_FULL;
     p += n;
@@ -443,7 +464,15 @@ int read(Handle handle, void* buffer, size_t size, size_t& got) {
   char* p = static_cast<char*>(buffer);
   while (got < size) {
     ssize_t n = ::read(file->fd, p + got, size - got);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR) {
+      callInterrupted();
+      continue;
+    }
+    // A device that has nothing to give: what it gave is all once it stays silent.
+    if (n < 0 && errno == EAGAIN) {
+      if (got > 0 || !hostwait::ready(file->fd, POLLIN)) break;
+      continue;
+    }
     if (n < 0) return errorFromErrno(errno);
     if (n == 0) break;
     got += size_t(n);
@@ -538,6 +567,20 @@ bool isDirectory(std::string_view name) {
 
 bool isDevice(std::string_view name) { return deviceOf(name) != Device::None; }
 
+bool isPipe(std::string_view name) {
+  if (deviceOf(name) != Device::None) return false;
+  std::optional<std::string> path = hostPath(name);
+  struct stat st;
+  return path && stat(path->c_str(), &st) == 0 && isPipeMode(st.st_mode);
+}
+
+bool isRegularFile(std::string_view name) {
+  if (deviceOf(name) != Device::None) return false;
+  std::optional<std::string> path = hostPath(name);
+  struct stat st;
+  return path && stat(path->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool isPrinter(std::string_view name) { return deviceOf(name) == Device::Printer; }
 
 int remove(std::string_view name) {
@@ -576,12 +619,101 @@ int execute(const std::vector<std::string>& argv) {
   return frontEnd().runProgram(hostArgs);
 }
 
-std::string commandInterpreter() {
+namespace {
+
+// $COMSPEC, else $SHELL, else /bin/sh, as the host names it.
+std::string hostInterpreter() {
   for (const char* variable : {"COMSPEC", "SHELL"}) {
     const char* value = std::getenv(variable);
-    if (value && *value) return cp866::fromUtf8(value);
+    if (value && *value) return value;
   }
   return "/bin/sh";
+}
+
+std::optional<std::string> hostEnv(const char* name) {
+  const char* value = std::getenv(name);
+  if (!value) return std::nullopt;
+  return std::string(value);
+}
+
+// Environment entries set for the time of one program and put back afterwards.
+class ScopedEnvironment {
+ public:
+  explicit ScopedEnvironment(const std::vector<std::pair<std::string, std::optional<std::string>>>& entries) {
+    for (const auto& [name, value] : entries) {
+      saved_.push_back({name, hostEnv(name.c_str())});
+      set(name, value);
+    }
+  }
+  ~ScopedEnvironment() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) set(it->first, it->second);
+  }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  static void set(const std::string& name, const std::optional<std::string>& value) {
+    if (value)
+      setenv(name.c_str(), value->c_str(), 1);
+    else
+      unsetenv(name.c_str());
+  }
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// A folder only this user can read, for a session's files, removed with them at the end of the
+// session however it ends (the terminal may go while the shell runs).
+class SessionFolder {
+ public:
+  SessionFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zolten-shell-XXXXXX";
+    if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~SessionFolder() {
+    if (path_.empty()) return;
+    for (const std::string& name : written_) ::unlink((path_ + "/" + name).c_str());
+    ::rmdir(path_.c_str());
+  }
+  SessionFolder(const SessionFolder&) = delete;
+  SessionFolder& operator=(const SessionFolder&) = delete;
+
+  const std::string& path() const { return path_; }  // empty when none could be made
+  bool write(const std::string& name, const std::string& contents) {
+    int fd = ::open((path_ + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0700);
+    if (fd < 0) return false;
+    written_.push_back(name);
+    bool ok = writeAll(fd, contents.data(), contents.size()) == OK;
+    return ::close(fd) == 0 && ok;
+  }
+
+ private:
+  std::string path_;
+  std::vector<std::string> written_;
+};
+
+}  // namespace
+
+std::string commandInterpreter() { return cp866::fromUtf8(hostInterpreter()); }
+
+int interactiveShell(std::string_view reminder) {
+  const std::string interpreter = hostInterpreter();
+  SessionFolder folder;
+  if (folder.path().empty()) return frontEnd().runProgram({interpreter});
+  const interpreter::Session session =
+      interpreter::interactiveSession(interpreter, cp866::toUtf8(reminder), folder.path(), hostEnv);
+  bool written = true;
+  for (const auto& [name, contents] : session.files) written = folder.write(name, contents) && written;
+  // Without its files the session would not start as it should: the plain interpreter does.
+  if (!written) return frontEnd().runProgram({interpreter});
+  ScopedEnvironment environment(session.environment);
+  return frontEnd().runProgram(session.argv);
+}
+
+int runThroughInterpreter(std::string_view name, const std::vector<std::string>& args) {
+  std::vector<std::string> hostArgs;
+  for (const std::string& a : args) hostArgs.push_back(cp866::toUtf8(a));
+  return frontEnd().runProgram(interpreter::commandArgv(hostInterpreter(), cp866::toUtf8(name), hostArgs));
 }
 
 }  // namespace pc::dos

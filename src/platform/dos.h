@@ -23,6 +23,10 @@ using Handle = int;
 enum class Access { Read, Write, Append };
 
 // Open an existing file or device. Write opens without truncating; Append positions at the end.
+// No open waits: a FIFO with nobody reading it cannot be opened for writing, nor any FIFO or
+// socket for reading. Host devices and pipes are written and read without blocking, each wait
+// for them limited (hostwait.h): a write then fails with WRITE_FAULT, a read ends; a signal
+// that ends the run ends it in such a wait too.
 int open(std::string_view name, Access access, Handle& handle);
 // Create (or truncate) a file, or open a device for writing.
 int create(std::string_view name, Handle& handle);
@@ -58,6 +62,10 @@ std::optional<FileStamp> stampOf(std::string_view name);
 bool exists(std::string_view name);          // find first: an existing file, directory or device
 bool isDirectory(std::string_view name);
 bool isDevice(std::string_view name);        // PRN, LPT1 (any case), NUL, EMMXXXX0
+// A FIFO or a socket: no file to read a text from (opening one for reading is refused).
+bool isPipe(std::string_view name);
+// A regular file on disk: neither a device, a FIFO, a socket nor a folder.
+bool isRegularFile(std::string_view name);
 bool isPrinter(std::string_view name);
 int remove(std::string_view name);
 int rename(std::string_view from, std::string_view to);
@@ -73,6 +81,15 @@ std::optional<std::string> getEnv(std::string_view name);
 // Returns its exit code, or -1 when it could not be started.
 int execute(const std::vector<std::string>& argv);
 std::string commandInterpreter();  // $COMSPEC, else $SHELL, else /bin/sh (code page 866)
+// The command interpreter for the user to type commands in, with the terminal handed over: the
+// reminder (code page 866) is shown first, and EXIT, as the reminder may say, leaves it; the
+// user's own start-up files are read as usual (interpreter.h). Returns its exit code, or -1
+// when it could not be started.
+int interactiveShell(std::string_view reminder);
+// Runs the command `name`, found the way the command interpreter finds commands, with args as
+// its arguments (code page 866), with the terminal handed over. The arguments are never part of
+// a command line. Returns the exit code, or -1 when the interpreter could not be started.
+int runThroughInterpreter(std::string_view name, const std::vector<std::string>& args);
 
 }  // namespace pc::dos
 

@@ -32,6 +32,10 @@ class FrontEnd {
   virtual bool printBytes(const std::string& bytes);
   // Whether the printer can take a job (asked when PRN or LPT1 is opened).
   virtual bool printerReady();
+  // A call of the platform that can wait (opening, reading or writing a device, waiting for a
+  // program) was interrupted by a signal. A front-end that was told to end (SIGTERM, SIGHUP)
+  // ends the run here, as from a wait for input; otherwise the call goes on.
+  virtual void interrupted() {}
 };
 
 }  // namespace pc

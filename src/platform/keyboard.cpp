@@ -149,6 +149,20 @@ void refuseCharacter() {
   frontEnd().toneOff();
 }
 
+void saveBufferArea(uint8_t area[BUFFER_AREA_SIZE], uint8_t flags[16][2]) {
+  for (int i = 0; i < BUFFER_AREA_SIZE; i++) area[i] = peekByte(bda::KBD_HEAD + i);
+  for (int slot = 0; slot < 16; slot++) {
+    flags[slot][0] = slotFlags[slot].shift;
+    flags[slot][1] = slotFlags[slot].shift2;
+  }
+}
+
+void loadBufferArea(const uint8_t area[BUFFER_AREA_SIZE], const uint8_t (*flags)[2]) {
+  for (int i = 0; i < BUFFER_AREA_SIZE; i++) pokeByte(bda::KBD_HEAD + i, area[i]);
+  for (int slot = 0; slot < 16; slot++)
+    slotFlags[slot] = flags ? SlotFlags{flags[slot][0], flags[slot][1]} : SlotFlags{shiftFlags(), shiftFlags2()};
+}
+
 }  // namespace pc::kbd
 
 void pc::internal::resetKeyboard() {

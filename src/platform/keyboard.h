@@ -46,4 +46,11 @@ int freeSlots();  // keys that can still be stored (the 16 slots hold 15 keys)
 // never reaches the buffer; the refusal tone says so, as the editor's for a key it cannot type.
 void refuseCharacter();
 
+// The buffer area as the keystroke recorder keeps it: 36 bytes from 0040:001A (head, tail, the 16
+// key words), and beside it the shift state each slot's key was pressed with (two flag bytes per
+// slot). Loading gives the slots the flags given, or the flags of the moment when there are none.
+constexpr int BUFFER_AREA_SIZE = 36;
+void saveBufferArea(uint8_t area[BUFFER_AREA_SIZE], uint8_t flags[16][2]);
+void loadBufferArea(const uint8_t area[BUFFER_AREA_SIZE], const uint8_t (*flags)[2]);
+
 }  // namespace pc::kbd

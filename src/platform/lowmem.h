@@ -29,6 +29,9 @@ constexpr uint32_t VIDEO_ROWS = 0x484;      // rows - 1
 // The shared search record lives in the vector entries 8Ah to 92h and outlives a run.
 constexpr uint32_t SHARED_SEARCH_RECORD = 0x228;
 constexpr uint32_t SHARED_SEARCH_RECORD_SIZE = 0x24C - 0x228;
+// Byte 0 holds the case rule; the text is a length-prefixed string from byte 4, of at most 31.
+constexpr uint32_t SHARED_SEARCH_TEXT_OFFSET = 4;
+constexpr uint8_t SHARED_SEARCH_TEXT_MAX = 31;
 
 uint8_t* lowMemory();
 uint8_t peekByte(uint32_t addr);

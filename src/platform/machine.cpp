@@ -1,6 +1,8 @@
 #include "machine.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -22,6 +24,8 @@ constexpr uint16_t EMS_PAGES = 64;  // 1 MB: more than the line table ever needs
 constexpr const char* SEARCH_RECORD_FILE = "search.bin";
 
 MachineConfig machineConfig;
+// The record as the run began with it: a run that did not change it writes nothing.
+uint8_t recordAtStart[SHARED_SEARCH_RECORD_SIZE];
 FrontEnd* currentFrontEnd = nullptr;
 bool (*emergencySaveHook)() = nullptr;
 volatile bool emergencySaveRunning = false;
@@ -45,29 +49,48 @@ void makeDirectories(const std::string& path) {
   }
 }
 
-void loadSearchRecord() {
-  std::string path = searchRecordPath();
-  if (path.empty()) return;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return;
-  uint8_t buffer[SHARED_SEARCH_RECORD_SIZE];
-  size_t got = std::fread(buffer, 1, sizeof buffer, f);
-  std::fclose(f);
-  if (got == sizeof buffer) std::memcpy(lowMemory() + SHARED_SEARCH_RECORD, buffer, sizeof buffer);
+// A record is taken only whole: a file of another size, or one whose text is longer than the
+// record keeps, is damaged and the editor starts with an empty record, saying nothing.
+bool recordIntact(const uint8_t* record, size_t size) {
+  return size == SHARED_SEARCH_RECORD_SIZE && record[SHARED_SEARCH_TEXT_OFFSET] <= SHARED_SEARCH_TEXT_MAX;
 }
 
+// Only a regular file or none: a FIFO under the name would hold the open for ever.
+bool regularOrMissing(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode);
+}
+
+void loadSearchRecord() {
+  std::string path = searchRecordPath();
+  if (path.empty() || !regularOrMissing(path)) return;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return;
+  uint8_t buffer[SHARED_SEARCH_RECORD_SIZE + 1];
+  size_t got = std::fread(buffer, 1, sizeof buffer, f);
+  std::fclose(f);
+  if (recordIntact(buffer, got)) std::memcpy(lowMemory() + SHARED_SEARCH_RECORD, buffer, SHARED_SEARCH_RECORD_SIZE);
+}
+
+bool recordChanged() {
+  return std::memcmp(lowMemory() + SHARED_SEARCH_RECORD, recordAtStart, SHARED_SEARCH_RECORD_SIZE) != 0;
+}
+
+// Written beside the record and renamed over it. The temporary name is made afresh, never
+// followed: a link left there cannot send the bytes outside the folder.
 void saveSearchRecord() {
   std::string path = searchRecordPath();
   if (path.empty()) return;
   makeDirectories(stateDirectory());
   std::string temp = path + ".tmp";
-  FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return;
-  bool ok = std::fwrite(lowMemory() + SHARED_SEARCH_RECORD, 1, SHARED_SEARCH_RECORD_SIZE, f) ==
-            SHARED_SEARCH_RECORD_SIZE;
-  ok = std::fclose(f) == 0 && ok;
+  unlink(temp.c_str());
+  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+  if (fd < 0) return;
+  bool ok = write(fd, lowMemory() + SHARED_SEARCH_RECORD, SHARED_SEARCH_RECORD_SIZE) ==
+            static_cast<ssize_t>(SHARED_SEARCH_RECORD_SIZE);
+  ok = close(fd) == 0 && ok;
   if (ok) std::rename(temp.c_str(), path.c_str());
-  else std::remove(temp.c_str());
+  else unlink(temp.c_str());
 }
 
 }  // namespace
@@ -98,14 +121,19 @@ void boot(const MachineConfig& config, FrontEnd* frontEnd) {
   ems::setInstalled(config.ems, EMS_PAGES);
   heap::init(config.heapKB * 1024u);
   if (config.persistSearchRecord) loadSearchRecord();
+  std::memcpy(recordAtStart, lowMemory() + SHARED_SEARCH_RECORD, SHARED_SEARCH_RECORD_SIZE);
 }
 
 void shutdown() {
   internal::resetDos();
-  if (machineConfig.persistSearchRecord) saveSearchRecord();
+  if (machineConfig.persistSearchRecord && recordChanged()) saveSearchRecord();
 }
 
 FrontEnd& frontEnd() { return *currentFrontEnd; }
+
+void callInterrupted() {
+  if (currentFrontEnd) currentFrontEnd->interrupted();
+}
 
 const MachineConfig& config() { return machineConfig; }
 

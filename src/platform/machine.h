@@ -32,6 +32,9 @@ struct MachineHalt {
   int exitCode;
 };
 
+// For the platform's calls that can wait: a signal interrupted one (the front-end's interrupted).
+void callInterrupted();
+
 // The save to run when the terminal goes away or a fatal signal comes (main registers the
 // editor's; it must be async-signal-safe and answer whether every modified text was written).
 // runEmergencySave calls it once at most per registration and returns its answer (true when no

@@ -1,6 +1,7 @@
 #include "printer.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -12,6 +13,8 @@
 #include <cstdlib>
 
 #include "frontend.h"
+#include "hostwait.h"
+#include "machine.h"
 
 extern char** environ;
 
@@ -58,7 +61,15 @@ bool writeAll(int fd, const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR) {
+      callInterrupted();
+      continue;
+    }
+    // A printer (a pipe, a device, a command) that takes nothing for so long is not ready.
+    if (n < 0 && errno == EAGAIN) {
+      if (!hostwait::ready(fd, POLLOUT)) return false;
+      continue;
+    }
     if (n <= 0) return false;
     done += size_t(n);
   }
@@ -66,7 +77,8 @@ bool writeAll(int fd, const std::string& bytes) {
 }
 
 bool appendToFile(const std::string& path, const std::string& bytes) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  // Not blocking: a FIFO nobody reads would hold the open for ever.
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return false;
   bool ok = writeAll(fd, bytes);
   return ::close(fd) == 0 && ok;
@@ -104,12 +116,15 @@ bool pipeToCommand(const std::vector<std::string>& argv, const std::string& byte
   struct sigaction ignore = {}, previous;
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &previous);
+  // The command reads its end as it likes; ours waits for it only so long.
+  fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK);
   bool written = writeAll(fds[1], bytes);
   ::close(fds[1]);
   sigaction(SIGPIPE, &previous, nullptr);
+  // A command that stopped taking the bytes would keep the editor waiting for its end.
+  if (!written) kill(pid, SIGTERM);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) callInterrupted();
   return written && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 

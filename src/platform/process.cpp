@@ -1,11 +1,17 @@
 #include "process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+
+#include "hostwait.h"
+#include "machine.h"
 
 extern char** environ;
 
@@ -36,9 +42,21 @@ int runAndWait(const std::vector<std::string>& argv, bool detachedInput) {
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   if (spawned != 0) return -1;
+  // Waiting on the program's pidfd, a signal that ends the editor is seen however it comes.
+  // (The system call itself: the C library's header for it lacks C linkage in some versions.)
+  if (int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); pidfd >= 0) {
+    try {
+      hostwait::ready(pidfd, POLLIN, false);
+    } catch (...) {
+      ::close(pidfd);
+      throw;
+    }
+    ::close(pidfd);
+  }
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return -1;
+    callInterrupted();
   }
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);

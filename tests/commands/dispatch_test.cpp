@@ -7,12 +7,11 @@
 namespace {
 
 TEST(KeyMap, KeysWithoutABuiltCommandChangeNothing) {
-  // Search, format, macro, menu, print and tool keys, Ctrl+Alt keys without a command, and the
-  // Ctrl-Shift macro keys.
-  const char* keys[] = {"<F6>",     "<F7>",     "<F10>",   "<C-F1>",   "<C-F9>",    "<A-q>",   "<C-v>",
-                        "<C-c>",    "<C-f>",    "<C-l>",   "<C-r>",    "<C-Enter>", "<S-Enter>", "<KPEnter>",
-                        "<C-S-F5>", "<RS-C-a>", "<C-A-x>", "<C-A-\\>", "\\",        "<SL-F1>", "<SL-+>",
-                        "<A-F3>",   "<C-KP+>"};
+  // Menu, print and tool keys, Ctrl+Alt keys without a command, and keys that change nothing
+  // here: the macro keys with no macro bound, "\" with nothing to complete, the macro file read
+  // again where there is none, macros switched on when they are.
+  const char* keys[] = {"<F10>",    "<C-F1>",   "<C-F9>",  "<C-v>",    "<S-F9>", "<C-S-F5>", "<RS-C-a>",
+                        "<C-A-x>",  "<C-A-\\>", "\\",      "<SL-F1>",  "<SL-+>", "<C-KP+>"};
   for (const char* k : keys) {
     HeadlessRun run = runEdit("t.txt", {"abc def", "ghi"}, std::string("<Down><Right>") + k);
     ASSERT_FALSE(run.dump.isNull()) << k;
@@ -27,7 +26,8 @@ TEST(KeyMap, KeysWithoutABuiltCommandChangeNothing) {
 TEST(KeyMap, TheSameCtrlKeyByFileKind) {
   const EditCase cases[] = {
       {"Ctrl-C in a Pascal text types procedure", "p.pas", {""}, "<C-c>", {"  procedure"}, 1, 13},
-      {"Ctrl-C in a plain text is centring, not a template", "t.txt", {"ab"}, "<C-c>", {"ab"}, 1, 1},
+      {"Ctrl-C in a plain text is centring, not a template", "t.txt", {"ab"}, "<C-c>",
+       {std::string(126, ' ') + "ab"}, 1, 1},
       {"Ctrl-T in a plain text types the", "t.txt", {""}, "<C-t>", {"the"}, 1, 5},
       {"Tab only moves, in every kind", "p.pas", {""}, "<Tab>", {""}, 1, 9},
       {"Ctrl-Y deletes the line in every kind", "a.asm", {"a", "b"}, "<C-y>", {"b"}, 1, 9},

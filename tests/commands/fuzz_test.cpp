@@ -31,6 +31,9 @@ class CheckingFrontEnd : public FakeFrontEnd {
   void check() {
     checks++;
     if (!broken.empty()) return;
+    // A nested level whose text is still being set up (its loader waiting on a message) is no
+    // text to edit yet; it is left again if the text cannot be set up.
+    if (ed.levelStarting) return;
     if (ed.lineCount < 1 || ed.lineCount > ed.maxLines)
       broken = "lineCount " + std::to_string(ed.lineCount);
     else if (ed.curLine < 1 || ed.curLine > ed.lineCount)
@@ -50,11 +53,12 @@ class CheckingFrontEnd : public FakeFrontEnd {
   }
 };
 
-// Esc and Alt-X leave the editor; F2, Shift-F2 and Alt-F2 write files.
+// Esc and Alt-X leave the editor; F2, Shift-F2, Alt-F2 and Ctrl-F2 (which saves before it runs
+// RUN) write files, also over the help text that F1 opens.
 bool leavesOrWrites(uint8_t ch, uint8_t scan) {
   if (ch == 0x1B && scan == 0x01) return true;
   const bool extended = ch == 0 || ch == 0xE0 || ch == 0xF0;
-  return extended && (scan == 0x2D || scan == 0x3C || scan == 0x55 || scan == 0x69);
+  return extended && (scan == 0x2D || scan == 0x3C || scan == 0x55 || scan == 0x69 || scan == 0x5F);
 }
 
 // Keys as a keyboard gives them most of the time (letters, blanks, the cursor block, Ctrl and

@@ -53,7 +53,7 @@ class Nesting : public ::testing::Test {
 };
 
 TEST_F(Nesting, LeavingANestedTextGivesBackTheEnclosingOneExactly) {
-  const std::string outer = "<Down><A-1><Right><Right><A-7><C-S-Right>";
+  const std::string outer = "<Down><A-1><Right><Right><A-7><S-Right><S-Right>";
   struct Case {
     const char* what;
     std::string inside;
@@ -127,12 +127,14 @@ TEST_F(Nesting, FailurePathsLeaveTheTextAsItWas) {
 }
 
 TEST_F(Nesting, TakeFileInsertsBelowTheCursorEachLineInItsOwnCodePage) {
-  // A line of code page 866 prose, one of 1251 Cyrillic, one of box drawing and one of ASCII.
+  // A line of code page 866 prose, one of 1251 Cyrillic, one of box drawing, one of ASCII and one
+  // of UTF-8.
   // (Box drawing alone with an average code of 192 or more counts as 1251, as a whole text does.)
   const std::string cp866Line = "\xAF\xE0\xA8\xA2\xA5\xE2 \xAC\xA8\xE0";   // привет мир in 866
   const std::string cp1251Line = "\xEF\xF0\xE8\xE2\xE5\xF2 \xEC\xE8\xF0";  // привет мир in 1251
   const std::string boxLine = "\xB3 ab \xB3";                               // │ ab │
-  writeFile(dir + "/mixed.txt", cp866Line + "\r\n" + cp1251Line + "\r\n" + boxLine + "\r\nplain\r\n");
+  writeFile(dir + "/mixed.txt",
+            cp866Line + "\r\n" + cp1251Line + "\r\n" + boxLine + "\r\nplain\r\n«ещё» — да\r\n");
   writeFile(dir + "/empty.txt", "");
   struct Case {
     const char* what;
@@ -141,12 +143,12 @@ TEST_F(Nesting, TakeFileInsertsBelowTheCursorEachLineInItsOwnCodePage) {
     int curLine;
   } cases[] = {
       {"mixed code pages", "<Down><S-F1>mixed.txt<Enter>",
-       {"one", "two", "привет мир", "привет мир", "│ ab │", "plain", "three"}, 2},
+       {"one", "two", "привет мир", "привет мир", "│ ab │", "plain", "\"ещё\" - да", "three"}, 2},
       {"an empty file", "<S-F1>empty.txt<Enter>", {"one", "two", "three"}, 1},
       {"a missing file asks again", "<S-F1>none.txt<Enter><Esc>", {"one", "two", "three"}, 1},
       {"undone right after", "<Down><S-F1>mixed.txt<Enter><SL-S-F1>", {"one", "two", "three"}, 2},
       {"not undone after another key", "<Down><S-F1>mixed.txt<Enter><Right><SL-S-F1>",
-       {"one", "two", "привет мир", "привет мир", "│ ab │", "plain", "three"}, 2},
+       {"one", "two", "привет мир", "привет мир", "│ ab │", "plain", "\"ещё\" - да", "three"}, 2},
   };
   for (const Case& c : cases) {
     HeadlessRun r = run(c.keys);

@@ -3,7 +3,12 @@
 #include "files/load.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "files/files_fixture.h"
 
@@ -389,6 +394,30 @@ TEST_F(FilesLoad, BadNamesAreAskedAgain) {
   }
   struct stat st;
   EXPECT_EQ(stat(path("nowhere").c_str(), &st), -1) << "nothing was created";
+}
+
+// A FIFO or a socket holds no text (opening a FIFO to read would wait for a writer for ever):
+// the user is told that it is no file and asked for another name.
+TEST_F(FilesLoad, PipesAreNoTexts) {
+  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0644), 0);
+  int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path("sock").c_str());
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  for (const char* name : {"fifo", "sock"}) {
+    resetFileState();
+    fe.messages.clear();
+    ed.fileName.assign(path(name));
+    fe.key(0x1B, 0x01);  // Esc on the name prompt
+    loadTextFile();
+    EXPECT_EQ(ed.failFlag, 0) << name;
+    EXPECT_TRUE(fe.saw(cp("Это не файл!"))) << name;
+    EXPECT_TRUE(fe.queue.empty()) << name << ": the name prompt took the Esc";
+    EXPECT_EQ(ed.fileName.str(), "") << name;
+    EXPECT_EQ(ed.lineCount, 1) << name;
+  }
+  close(sock);
 }
 
 TEST_F(FilesLoad, AnotherNameIsLoadedInstead) {

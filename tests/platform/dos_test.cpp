@@ -3,8 +3,14 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <functional>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +18,7 @@
 
 #include "cp866.h"
 #include "dos.h"
+#include "hostwait.h"
 #include "support/fake_frontend.h"
 
 namespace {
@@ -220,6 +227,103 @@ TEST_F(PlatformDos, ADeviceIsWrittenInPlaceAndItsErrorsReported) {
   EXPECT_EQ(dos::commitReplace(h), dos::OK);
 }
 
+// Runs body in a child process, killed when it takes longer than limitMs: what it returned,
+// or -1 when it hung.
+int inChild(const std::function<int()>& body, int limitMs = 3000) {
+  pid_t pid = fork();
+  if (pid == 0) _exit(body());
+  for (int waited = 0; waited < limitMs; waited += 10) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    usleep(10000);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return -1;
+}
+
+int writeMegabyte(dos::Handle h) { return dos::write(h, std::string(1 << 20, 'x').data(), 1 << 20); }
+
+// A FIFO, a socket or a device that takes or gives nothing never holds a call for long: opens
+// do not wait for the other side, and a stalled device fails a write (or ends a read) after
+// the wait limit.
+TEST_F(PlatformDos, PipesAndStalledDevicesNeverHoldACall) {
+  const std::string fifo = (dir / "fifo").string(), socketPath = (dir / "sock").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  EXPECT_TRUE(dos::isPipe(fifo));
+  EXPECT_TRUE(dos::isPipe(socketPath));
+  EXPECT_FALSE(dos::isPipe((dir).string()));
+  EXPECT_FALSE(dos::isPipe("/dev/null"));
+
+  dos::Handle h;
+  EXPECT_EQ(inChild([&] { return dos::open(fifo, dos::Access::Read, h); }), dos::ACCESS_DENIED);
+  EXPECT_NE(inChild([&] { return dos::open(socketPath, dos::Access::Read, h); }), dos::OK);
+  EXPECT_NE(inChild([&] { return dos::createReplacing(fifo, h); }), dos::OK) << "nobody reads it";
+  EXPECT_NE(inChild([&] { return dos::open(fifo, dos::Access::Write, h); }), dos::OK) << "nobody reads it";
+
+  // Somebody has it open and reads nothing: the write gives up after the limit.
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  hostwait::setLimitMs(200);
+  EXPECT_EQ(inChild([&] {
+              if (dos::createReplacing(fifo, h) != dos::OK) return 200;
+              return writeMegabyte(h);
+            }),
+            dos::WRITE_FAULT);
+
+  // A terminal nobody types on: a read ends with what there was.
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string terminal = ptsname(master);
+  EXPECT_EQ(inChild([&] {
+              if (dos::open(terminal, dos::Access::Read, h) != dos::OK) return 200;
+              char buffer[16];
+              size_t got = 1;
+              return dos::read(h, buffer, sizeof buffer, got) == dos::OK && got == 0 ? 0 : 201;
+            }),
+            0);
+  hostwait::setLimitMs(10000);
+  ::close(master);
+  ::close(reader);
+  ::close(sock);
+}
+
+// A signal in such a wait asks the front-end whether to end the run, which it does by throwing.
+TEST_F(PlatformDos, ASignalInADeviceWaitReachesTheFrontEnd) {
+  struct EndingFrontEnd : FakeFrontEnd {
+    void interrupted() override { throw MachineHalt{77}; }
+  };
+  const std::string fifo = (dir / "fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(inChild([&] {
+              EndingFrontEnd ending;
+              pc::boot(config, &ending);
+              struct sigaction sa {};
+              sa.sa_handler = [](int) {};
+              sigaction(SIGALRM, &sa, nullptr);  // no SA_RESTART: the wait is interrupted
+              alarm(1);
+              dos::Handle h;
+              if (dos::createReplacing(fifo, h) != dos::OK) return 200;
+              try {
+                writeMegabyte(h);
+              } catch (const MachineHalt& halt) {
+                return halt.exitCode;
+              }
+              return 201;
+            }),
+            77);
+  ::close(reader);
+}
+
 TEST_F(PlatformDos, AReadOnlyFileIsNotReplaced) {
   if (geteuid() == 0) GTEST_SKIP() << "running as root, which may write a read-only file anyway";
   put(dir / "ro.txt", "keep");
@@ -282,6 +386,27 @@ TEST_F(PlatformDos, PrinterDevicesGoWhereTheSettingSays) {
 
   setenv("ZOLTEN_PRINTER", "/nonexistent-folder/printer.txt", 1);
   EXPECT_EQ(dos::create("PRN", h), dos::PRINTER_NOT_READY);
+}
+
+// A printer that takes nothing (a FIFO nobody reads, a command that reads nothing) is not ready,
+// and soon: it never holds the editor.
+TEST_F(PlatformDos, AStalledPrinterIsNotReady) {
+  fe.printerSetting = true;  // the devices reach the printer as a real front-end's do
+  const fs::path fifo = dir / "printer";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  hostwait::setLimitMs(200);
+  for (const std::string& printer : {fifo.string(), std::string("sleep 30")}) {
+    setenv("ZOLTEN_PRINTER", printer.c_str(), 1);
+    EXPECT_EQ(inChild([&] {
+                dos::Handle h;
+                if (dos::create("PRN", h) != dos::OK) return 200;
+                writeMegabyte(h);
+                return dos::close(h);
+              }),
+              dos::PRINTER_NOT_READY)
+        << printer;
+  }
+  hostwait::setLimitMs(10000);
 }
 
 TEST_F(PlatformDos, EnvironmentVersionAndPrograms) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -59,6 +62,88 @@ TEST_F(PlatformMachineState, ARecordOfTheWrongSizeIsIgnored) {
   boot(config, &fe);
   EXPECT_EQ(peekByte(SHARED_SEARCH_RECORD), 0);
   shutdown();
+}
+
+TEST_F(PlatformMachineState, ARunThatLeavesTheRecordAloneWritesNothing) {
+  MachineConfig config;
+  boot(config, &fe);
+  shutdown();
+  EXPECT_FALSE(fs::exists(dir / "deeper")) << "not even the folder";
+
+  boot(config, &fe);
+  pokeByte(SHARED_SEARCH_RECORD + 4, 1);
+  shutdown();
+  const auto written = fs::last_write_time(dir / "deeper" / "zolten" / "search.bin");
+  fs::last_write_time(dir / "deeper" / "zolten" / "search.bin", written - std::chrono::hours(1));
+  boot(config, &fe);
+  shutdown();
+  EXPECT_EQ(fs::last_write_time(dir / "deeper" / "zolten" / "search.bin"), written - std::chrono::hours(1));
+}
+
+TEST_F(PlatformMachineState, ADamagedRecordIsIgnored) {
+  fs::path folder = dir / "deeper" / "zolten";
+  fs::create_directories(folder);
+  std::string record(SHARED_SEARCH_RECORD_SIZE, '\0');
+  record[0] = 0x0F;
+  record[4] = 32;  // a text longer than the record keeps
+  std::ofstream(folder / "search.bin", std::ios::binary) << record;
+  MachineConfig config;
+  boot(config, &fe);
+  EXPECT_EQ(peekByte(SHARED_SEARCH_RECORD), 0);
+  shutdown();
+
+  record[4] = 3;
+  std::ofstream(folder / "search.bin", std::ios::binary) << record << "x";  // one byte too many
+  boot(config, &fe);
+  EXPECT_EQ(peekByte(SHARED_SEARCH_RECORD), 0);
+  shutdown();
+}
+
+TEST_F(PlatformMachineState, AFolderThatCannotBeMadeIsPassedOverSilently) {
+  // A regular file where a folder of the path should be: nothing can be created below it.
+  std::ofstream(dir / "plain") << "file";
+  setenv("ZOLTEN_STATE_DIR", (dir / "plain" / "zolten").c_str(), 1);
+  MachineConfig config;
+  boot(config, &fe);
+  pokeByte(SHARED_SEARCH_RECORD + 4, 1);
+  shutdown();
+  std::vector<fs::path> entries{fs::directory_iterator(dir), fs::directory_iterator()};
+  EXPECT_EQ(entries, std::vector<fs::path>{dir / "plain"});
+  EXPECT_EQ(fs::file_size(dir / "plain"), 4u);
+}
+
+TEST_F(PlatformMachineState, ALinkLeftAtTheTemporaryNameIsNotWrittenThrough) {
+  fs::path folder = dir / "deeper" / "zolten";
+  fs::create_directories(folder);
+  std::ofstream(dir / "outside") << "keep";
+  fs::create_symlink(dir / "outside", folder / "search.bin.tmp");
+  MachineConfig config;
+  boot(config, &fe);
+  pokeByte(SHARED_SEARCH_RECORD + 4, 1);
+  shutdown();
+  std::ifstream outside(dir / "outside");
+  std::string kept((std::istreambuf_iterator<char>(outside)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, "keep");
+  EXPECT_EQ(fs::file_size(folder / "search.bin"), SHARED_SEARCH_RECORD_SIZE);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "search.bin.tmp")));
+}
+
+// A FIFO under the record's names would hold the start or the end for ever: it is left alone.
+TEST_F(PlatformMachineState, AFifoAsTheRecordHoldsNothing) {
+  const fs::path state = dir / "deeper" / "zolten";
+  fs::create_directories(state);
+  ASSERT_EQ(mkfifo((state / "search.bin").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo((state / "search.bin.tmp").c_str(), 0644), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    alarm(3);  // ends the child if it waits
+    boot(MachineConfig{}, &fe);
+    shutdown();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "held by the FIFO";
 }
 
 TEST(PlatformStateDirectory, FollowsTheEnvironmentInOrder) {

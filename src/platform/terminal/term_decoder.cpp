@@ -10,8 +10,7 @@ namespace {
 
 constexpr char ESC = 0x1B;
 constexpr std::string_view PASTE_END = "\x1b[201~";
-// Longer than any sequence a terminal sends: what has no end by then is noise.
-constexpr size_t MAX_SEQUENCE = 512;
+constexpr std::string_view VERSION_REPLY = ">|";  // after ESC P: the answer to XTVERSION
 
 // A parameter string split at ";" and each part at ":"; an empty field reads as its default.
 class Fields {
@@ -122,6 +121,10 @@ void Decoder::feed(std::string_view bytes, uint64_t nowMs) {
   parse(false);
   if (buffer_.empty()) waitingSince_.reset();
   else if (!bytes.empty()) waitingSince_ = nowMs;
+  // A reply or a dropped sequence has its time counted from its start, so that keys typed
+  // behind a broken one do not keep it waiting.
+  if (!replyPending_ && skipping_ == Skip::NONE) sequenceSince_.reset();
+  else if (!sequenceSince_) sequenceSince_ = nowMs;
 }
 
 void Decoder::expire(uint64_t nowMs) {
@@ -129,15 +132,19 @@ void Decoder::expire(uint64_t nowMs) {
   if (!due || nowMs < *due) return;
   parse(true);
   waitingSince_.reset();
+  sequenceSince_.reset();
 }
 
 std::optional<uint64_t> Decoder::deadline() const {
   // Pasted text has its own end mark; it is never cut short by the clock.
-  if (!waitingSince_ || inPaste_) return std::nullopt;
+  if (inPaste_) return std::nullopt;
+  if (sequenceSince_) return *sequenceSince_ + STRING_WAIT_MS;
+  if (!waitingSince_) return std::nullopt;
   return *waitingSince_ + options_.escDelayMs;
 }
 
 void Decoder::parse(bool force) {
+  replyPending_ = false;
   size_t i = 0;
   while (i < buffer_.size()) {
     if (inPaste_) {
@@ -148,10 +155,56 @@ void Decoder::parse(bool force) {
       continue;
     }
     size_t used = 0;
-    if (parseToken(i, force, used) == Result::INCOMPLETE) break;
+    Result r = skipping_ != Skip::NONE ? skipOverlong(i, force, used) : parseToken(i, force, used);
+    if (r == Result::INCOMPLETE) break;
     i += used;
   }
   buffer_.erase(0, i);
+  // Past the deadline a sequence being dropped ends, even with nothing more of it held.
+  if (force) skipping_ = Skip::NONE;
+}
+
+// Drops what follows of an overlong sequence, up to and with its end, as parseCsi and
+// parseString would have ended it. Without its end by the deadline (force) the rest goes too.
+Decoder::Result Decoder::skipOverlong(size_t i, bool force, size_t& used) {
+  const std::string_view buf = buffer_;
+  size_t j = i;
+  while (j < buf.size() && skipping_ != Skip::NONE) {
+    const uint8_t b = static_cast<uint8_t>(buf[j]);
+    if (skipping_ == Skip::CSI_PARAMS || skipping_ == Skip::CSI_INTER) {
+      const bool parameter = b >= 0x30 && b <= 0x3F, intermediate = b >= 0x20 && b <= 0x2F;
+      if (intermediate) {
+        skipping_ = Skip::CSI_INTER;
+      } else if (!(parameter && skipping_ == Skip::CSI_PARAMS)) {
+        // Its final byte belongs to it; any other byte is not part of it.
+        if (b >= 0x40 && b <= 0x7E) j++;
+        skipping_ = Skip::NONE;
+        break;
+      }
+      j++;
+      continue;
+    }
+    if (skipping_ == Skip::STRING_OR_BEL && b == 0x07) {
+      j++;
+      skipping_ = Skip::NONE;
+      break;
+    }
+    if (b == ESC) {
+      if (j + 1 >= buf.size()) break;  // the string terminator may be cut in two
+      if (buf[j + 1] == '\\') {
+        j += 2;
+        skipping_ = Skip::NONE;
+        break;
+      }
+    }
+    j++;
+  }
+  used = j - i;
+  if (skipping_ != Skip::NONE && force) {
+    used = buf.size() - i;
+    skipping_ = Skip::NONE;
+  }
+  return used == 0 && skipping_ != Skip::NONE ? Result::INCOMPLETE : Result::DONE;
 }
 
 Decoder::Result Decoder::parseToken(size_t i, bool force, size_t& used) {
@@ -204,25 +257,9 @@ Decoder::Result Decoder::parseEscape(size_t i, bool force, size_t& used) {
     }
     return Result::DONE;
   }
-  if (expectStrings_ && (c == 'P' || c == ']' || c == '_' || c == '^')) {
-    size_t length = 0;
-    std::string_view body;
-    if (parseString(i + 2, c == ']', length, body) == Result::DONE) {
-      if (c == 'P' && body.substr(0, 2) == ">|") {
-        InputEvent e;
-        e.kind = InputEvent::Kind::VERSION;
-        e.text = std::string(body.substr(2));
-        emit(std::move(e));
-      } else if (std::optional<int> style = c == 'P' ? cursorStyleReply(body) : std::nullopt) {
-        InputEvent e;
-        e.kind = InputEvent::Kind::CURSOR_STYLE;
-        e.value = *style;
-        emit(std::move(e));
-      }
-      used = 2 + length;
-      return Result::DONE;
-    }
-    if (!force) return Result::INCOMPLETE;
+  if (c == 'P' || (expectStrings_ && (c == ']' || c == '_' || c == '^'))) {
+    Result r = parseStringReply(i, force, used);
+    if (r == Result::INCOMPLETE || used > 0) return r;
   }
   if (c == ESC) {
     // Esc Esc: Alt with a sequence some terminals prefix that way, or Alt-Esc.
@@ -253,6 +290,47 @@ Decoder::Result Decoder::parseWithAlt(Result (Decoder::*parse)(size_t, bool, siz
   return Result::DONE;
 }
 
+// ESC at i and a string introducer: a reply while replies are awaited, and at any time one in
+// the form of the version reply, which no key sends. used stays 0 when it is no reply: the Esc
+// is then Alt with the next key.
+Decoder::Result Decoder::parseStringReply(size_t i, bool force, size_t& used) {
+  const std::string_view buf = buffer_;
+  const char c = buf[i + 1];
+  const std::string_view rest = buf.substr(i + 2);
+  const bool versionForm = c == 'P' && rest.substr(0, VERSION_REPLY.size()) == VERSION_REPLY;
+  if (!versionForm && !expectStrings_) {
+    // The read may have ended inside the form's first bytes.
+    const bool mayBecomeOne =
+        c == 'P' && rest.size() < VERSION_REPLY.size() && VERSION_REPLY.substr(0, rest.size()) == rest;
+    return mayBecomeOne && !force ? Result::INCOMPLETE : Result::DONE;
+  }
+  size_t length = 0;
+  std::string_view body;
+  if (parseString(i + 2, c == ']', length, body) == Result::INCOMPLETE) {
+    if (!force) {
+      replyPending_ = replyPending_ || versionForm;
+      return Result::INCOMPLETE;
+    }
+    // The version reply never ended: what came of it is dropped. Any other string, awaited only,
+    // was the keys it looked like.
+    if (versionForm) used = buf.size() - i;
+    return Result::DONE;
+  }
+  if (c == 'P' && body.substr(0, VERSION_REPLY.size()) == VERSION_REPLY) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::VERSION;
+    e.text = std::string(body.substr(VERSION_REPLY.size()));
+    emit(std::move(e));
+  } else if (std::optional<int> style = c == 'P' ? cursorStyleReply(body) : std::nullopt) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::CURSOR_STYLE;
+    e.value = *style;
+    emit(std::move(e));
+  }
+  used = 2 + length;
+  return Result::DONE;
+}
+
 Decoder::Result Decoder::parseCsi(size_t start, size_t& length, std::string_view& params,
                                   std::string_view& inter, char& final) {
   const std::string_view buf = buffer_;
@@ -263,8 +341,10 @@ Decoder::Result Decoder::parseCsi(size_t start, size_t& length, std::string_view
   while (j < buf.size() && buf[j] >= 0x20 && buf[j] <= 0x2F) j++;
   inter = buf.substr(interStart, j - interStart);
   if (j - start > MAX_SEQUENCE) {
+    // Dropped as it comes: the rest, whatever the reads, up to its final byte.
     final = 0;
     length = j - start;
+    skipping_ = inter.empty() ? Skip::CSI_PARAMS : Skip::CSI_INTER;
     return Result::DONE;
   }
   if (j >= buf.size()) return Result::INCOMPLETE;
@@ -290,8 +370,10 @@ Decoder::Result Decoder::parseString(size_t start, bool belEnds, size_t& length,
   const std::string_view buf = buffer_;
   for (size_t j = start; j < buf.size(); j++) {
     if (j - start > MAX_SEQUENCE) {
+      // Dropped as it comes, up to its terminator.
       body = {};
       length = j - start;
+      skipping_ = belEnds ? Skip::STRING_OR_BEL : Skip::STRING;
       return Result::DONE;
     }
     if (belEnds && buf[j] == 0x07) {

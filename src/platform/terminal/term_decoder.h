@@ -58,6 +58,15 @@ class Decoder {
     bool eraseIsCtrlH = false;    // the tty's erase character is ^H: 08 is Backspace, 7F Ctrl-Backspace
   };
 
+  // Longer than any sequence a terminal sends: one that runs past it is noise, dropped as it
+  // arrives up to its end (whatever the reads) instead of being kept whole. So the decoder never
+  // holds more than MAX_HELD_BYTES.
+  static constexpr size_t MAX_SEQUENCE = 512;
+  static constexpr size_t MAX_HELD_BYTES = MAX_SEQUENCE + 8;
+  // How long a reply that has begun (or an overlong sequence being dropped) waits for its end
+  // before the bytes after it count as keys again.
+  static constexpr uint64_t STRING_WAIT_MS = 1000;
+
   explicit Decoder(Options options) : options_(options) {}
 
   void feed(std::string_view bytes, uint64_t nowMs);
@@ -66,8 +75,10 @@ class Decoder {
   // When expire should be called; nullopt when nothing waits.
   std::optional<uint64_t> deadline() const;
 
-  // Replies in DCS form (XTVERSION) are awaited: ESC P starts a string, not Alt-P.
+  // Replies in DCS form are awaited: any ESC P (and ESC ], ESC _, ESC ^) starts a string, not
+  // Alt-P. The XTVERSION reply (ESC P >| ... ESC \) is known by its form at any time.
   void expectStringReplies(bool expect) { expectStrings_ = expect; }
+  size_t heldBytes() const { return buffer_.size(); }
   // Modifiers the Linux console's kernel reports as held, added to the keys decoded next.
   void setHeldModifiers(uint8_t mods) { heldMods_ = mods; }
 
@@ -75,6 +86,10 @@ class Decoder {
 
  private:
   enum class Result { DONE, INCOMPLETE };
+  // What is being dropped of a sequence that ran over MAX_SEQUENCE: the rest of a control
+  // sequence (in its parameters or its intermediates), or of a string (ended by ESC \, or
+  // also by BEL).
+  enum class Skip { NONE, CSI_PARAMS, CSI_INTER, STRING, STRING_OR_BEL };
 
   void parse(bool force);
   Result parseToken(size_t i, bool force, size_t& used);
@@ -84,6 +99,8 @@ class Decoder {
                   char& final);
   Result parseString(size_t start, bool belEnds, size_t& length, std::string_view& body);
   Result parseText(size_t i, bool force, size_t& used);
+  Result parseStringReply(size_t i, bool force, size_t& used);
+  Result skipOverlong(size_t i, bool force, size_t& used);
   void parsePaste(bool force);
 
   void handleCsi(std::string_view params, std::string_view inter, char final);
@@ -105,9 +122,12 @@ class Decoder {
   Options options_;
   std::string buffer_;
   std::optional<uint64_t> waitingSince_;
+  std::optional<uint64_t> sequenceSince_;  // when the reply or the dropped sequence began
   bool inPaste_ = false;
   bool pasteAfterCr_ = false;
   bool expectStrings_ = false;
+  Skip skipping_ = Skip::NONE;
+  bool replyPending_ = false;  // the bytes held are a reply that has begun
   uint8_t altPrefix_ = 0;  // ALT_L while the token after an Esc prefix is decoded
   uint8_t heldMods_ = 0;
   std::deque<InputEvent> events_;

@@ -47,6 +47,7 @@ class TerminalInput {
   void feed(std::string_view bytes, uint64_t nowMs);
   void expire(uint64_t nowMs);
   std::optional<uint64_t> deadline() const { return decoder_.deadline(); }
+  size_t heldBytes() const { return decoder_.heldBytes(); }
 
   // The kitty protocol's flags now in effect (0: not in use). With them, lock states come with
   // every key, and the modifier keys' own events tell left from right.

@@ -129,14 +129,18 @@ void install(int sig, void (*handler)(int), int flags = SA_RESTART) {
   sigaction(sig, &sa, nullptr);
 }
 
+// The signals that end the editor interrupt whatever call it is in (no SA_RESTART): a call
+// that could wait long asks the front-end then whether to end (FrontEnd::interrupted).
+constexpr int ENDING = 0;
+
 void installHandlers() {
   if (handlersInstalled) return;
   handlersInstalled = true;
   install(SIGWINCH, onResize);
-  install(SIGHUP, onHangup);
-  install(SIGTERM, onTerminate);
-  install(SIGINT, onTerminate);
-  install(SIGQUIT, onTerminate);
+  install(SIGHUP, onHangup, ENDING);
+  install(SIGTERM, onTerminate, ENDING);
+  install(SIGINT, onTerminate, ENDING);
+  install(SIGQUIT, onTerminate, ENDING);
   install(SIGCONT, onContinue);
   install(SIGTSTP, onStop);
   for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) install(sig, onFatal, SA_RESETHAND | SA_NODEFER);
@@ -293,6 +297,8 @@ bool Tty::size(int& cols, int& rows) const {
   return true;
 }
 
+bool Tty::endRequested() const { return hangupFlag || terminateFlag; }
+
 PendingSignals Tty::takeSignals() {
   // Read and clear with the handlers held off, so that none is lost in between.
   sigset_t all, old;
@@ -315,7 +321,7 @@ void Tty::holdKeyboardSignals(bool hold) {
   // a program stopped alone would never end, and the editor would wait for it for ever.
   for (int sig : {SIGINT, SIGQUIT}) {
     if (hold) signal(sig, SIG_IGN);
-    else install(sig, onTerminate);
+    else install(sig, onTerminate, ENDING);
   }
 }
 

@@ -56,6 +56,8 @@ class Tty {
   bool size(int& cols, int& rows) const;
 
   PendingSignals takeSignals();
+  // A hangup or a termination signal has come (without taking it).
+  bool endRequested() const;
   // Ignores the keyboard's Ctrl-C and Ctrl-\ while another program has the terminal.
   void holdKeyboardSignals(bool hold);
 

@@ -201,6 +201,11 @@ bool TerminalFrontEnd::takeBack() {
   return tty_.enter(modes_);
 }
 
+void TerminalFrontEnd::interrupted() {
+  // SIGTERM or SIGHUP in a call that waits for a device or a program: the run ends there.
+  if (open_ && !gone_ && tty_.endRequested()) terminalGone();
+}
+
 void TerminalFrontEnd::serviceSignals() {
   PendingSignals s = tty_.takeSignals();
   if (s.hangup || s.terminate) terminalGone();
@@ -268,7 +273,10 @@ void TerminalFrontEnd::handleReplies() {
         if (r.value == 1 || r.value == 2) renderer_.setSynchronizedOutput(true);
         break;
       case InputEvent::Kind::DEVICE_ATTRIBUTES:
-        if (!repliesAwaited_) break;
+        // The answer that ends the start-up's: the others came before it, however late it is
+        // (a slow start reads them all after the wait for them was given up).
+        if (startAnswered_) break;
+        startAnswered_ = true;
         repliesAwaited_ = false;
         input_.expectStringReplies(false);
         // Without the kitty protocol, modifyOtherKeys where it is known to work.

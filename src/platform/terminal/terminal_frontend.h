@@ -6,7 +6,8 @@
 // offer), run the editor, close() at the end (also done by the destructor and at exit). When the
 // terminal goes away (hangup, read or write errors) or SIGTERM arrives, the terminal is
 // restored, pc::runEmergencySave() writes the recovery files, the report says where on standard
-// error, and pc::MachineHalt ends the run: 1 when every modified text was written, 3 otherwise.
+// error, and pc::MachineHalt ends the run: 1 when every modified text was written, 3 otherwise;
+// so in a wait for input or in any platform call that waits (interrupted).
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -44,6 +45,7 @@ class TerminalFrontEnd : public pc::FrontEnd {
   void bell() override { bells_++; }
   void toneOn(unsigned hz) override;
   int runProgram(const std::vector<std::string>& argv) override;
+  void interrupted() override;
 
  private:
   void serviceSignals();
@@ -73,6 +75,7 @@ class TerminalFrontEnd : public pc::FrontEnd {
 
   enum class KittyState { UNKNOWN, PUSHED, DONE } kitty_ = KittyState::UNKNOWN;
   bool repliesAwaited_ = false;
+  bool startAnswered_ = false;  // the DA1 reply that ends the start-up's answers has come
   bool versionAllowsModifyOtherKeys_ = false;
 
   // The mouse: reports wait to be seen one per read of the driver.

@@ -1,6 +1,7 @@
 // The terminal's bytes as PC keys: (character, scan code, shift flags of 0417h/0418h).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -343,6 +344,86 @@ TEST(TerminalInputReplies, CursorStyleFromTheSettingsReport) {
     EXPECT_EQ(in.replies[0].kind, InputEvent::Kind::CURSOR_STYLE) << c.reply + 1;
     EXPECT_EQ(in.replies[0].value, c.style) << c.reply + 1;
   }
+}
+
+// The version reply is known by its form whenever it comes: after the start-up's wait for the
+// answers is over, in pieces, or with the pieces further apart than the Esc delay.
+TEST(TerminalInputReplies, VersionReplyIsNeverTyped) {
+  const Key x = legacy(0x78, 0x2D);
+  expectCases({
+      {"late version reply", "\x1bP>|tmux 3.3\x1b\\x", {x}},
+      {"late reply among the others", "\x1b[?0u\x1bP>|foot(1.16)\x1b\\\x1b[?62c" "x", {x}},
+      {"Alt-P is still Alt-P", "\x1bP", {legacy(0x00, 0x19, ALT | LEFT_SHIFT)}},
+      {"Alt-P and >", "\x1bP>", {legacy(0x00, 0x19, ALT | LEFT_SHIFT), legacy(0x3E, 0x34, LEFT_SHIFT)}},
+      {"Alt-P and text", "\x1bPx", {legacy(0x00, 0x19, ALT | LEFT_SHIFT), x}},
+  });
+
+  TerminalInput in({});
+  in.feed("\x1bP", 0);
+  in.feed(">|tm", 10);
+  in.expire(200);  // well past the Esc delay
+  in.feed("ux 3.3\x1b", 300);
+  in.expire(400);
+  in.feed("\\x", 500);
+  EXPECT_EQ(show(take(in)), show({x}));
+  ASSERT_EQ(in.replies.size(), 1u);
+  EXPECT_EQ(in.replies[0].kind, InputEvent::Kind::VERSION);
+  EXPECT_EQ(in.replies[0].text, "tmux 3.3");
+
+  // A reply that never ends holds what follows it only so long, and is dropped, not typed.
+  TerminalInput broken({});
+  broken.feed("\x1bP>|xterm", 0);
+  broken.feed("ab", 100);
+  EXPECT_EQ(broken.deadline(), std::optional<uint64_t>(Decoder::STRING_WAIT_MS));
+  broken.expire(Decoder::STRING_WAIT_MS);
+  broken.feed("x", Decoder::STRING_WAIT_MS + 10);
+  EXPECT_EQ(show(take(broken)), show({x}));
+}
+
+// A sequence longer than any terminal sends is dropped up to its end, the same whatever the
+// reads; what follows it is typed. The decoder never holds more than a sequence's worth.
+TEST(TerminalInputLegacy, OverlongSequencesDecodeTheSameHoweverSplit) {
+  const Key x = legacy(0x78, 0x2D), a = legacy(0x61, 0x1E);
+  const std::string params(700, '1'), text(700, 'q');
+  const std::vector<Case> cases = {
+      {"CSI with long parameters", "\x1b[" + params + "Ax", {x}},
+      {"CSI with long parameters and an intermediate", "\x1b[" + params + " qx", {x}},
+      {"CSI cut by a byte that ends no sequence", "\x1b[" + params + "\x01x", {legacy(0x01, 0x1E, CTRL), x}},
+      {"CSI whose intermediates are followed by a parameter", "\x1b[" + params + "$1x", {legacy(0x31, 0x02), x}},
+      {"long version reply", "\x1bP>|" + text + "\x1b\\x", {x}},
+      {"long awaited string ended by BEL", "\x1b]" + text + "\ax", {x}},
+      {"Esc inside a long string", "\x1bP>|" + text + "\x1bq\x1b\\x", {x}},
+  };
+  for (const Case& c : cases) {
+    const bool strings = c.bytes[1] == ']';
+    Decoder::Options options;
+    auto decodeIn = [&](const std::vector<std::string>& chunks) {
+      TerminalInput in(options);
+      in.expectStringReplies(strings);
+      size_t held = 0;
+      for (const std::string& chunk : chunks) {
+        in.feed(chunk, 0);
+        held = std::max(held, in.heldBytes());
+      }
+      EXPECT_LE(held, Decoder::MAX_HELD_BYTES) << c.what;
+      in.expire(Decoder::STRING_WAIT_MS);
+      return show(take(in));
+    };
+    EXPECT_EQ(decodeIn({c.bytes}), show(c.keys)) << c.what;
+    for (size_t cut = 1; cut < c.bytes.size(); cut += 37) {
+      EXPECT_EQ(decodeIn({c.bytes.substr(0, cut), c.bytes.substr(cut)}), show(c.keys)) << c.what << " cut at " << cut;
+    }
+    std::vector<std::string> single;
+    for (char b : c.bytes) single.emplace_back(1, b);
+    EXPECT_EQ(decodeIn(single), show(c.keys)) << c.what << " byte by byte";
+  }
+  // A dropped string that never ends lets keys through again after the wait.
+  TerminalInput in({});
+  in.feed("\x1bP>|" + text, 0);
+  in.feed("aaa", 100);
+  in.expire(Decoder::STRING_WAIT_MS);
+  in.feed("a", Decoder::STRING_WAIT_MS + 1);
+  EXPECT_EQ(show(take(in)), show({a}));
 }
 
 TEST(TerminalInputPaste, TextIsTypedAndLinesAreSplit) {

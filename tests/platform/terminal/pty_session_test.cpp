@@ -346,6 +346,29 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
     });
 
+// A slow start: the editor reads its text from a device that gives it only after a while, so
+// that the terminal's answers are read only after the wait for them is over. They are still
+// answers (acted upon, never typed into the text).
+TEST_F(TerminalOnPty, LateAnswersAreNotTyped) {
+  int textMaster = -1, textSlave = -1;
+  ASSERT_EQ(openpty(&textMaster, &textSlave, nullptr, nullptr, nullptr), 0);
+  const std::string textDevice = ttyname(textSlave);
+  startChild([&] { execl(ZOLTEN_BINARY, ZOLTEN_BINARY, textDevice.c_str(), static_cast<char*>(nullptr)); });
+  ASSERT_TRUE(readUntil(QUERIES));
+  mark();
+  send("\x1bP>|XTerm(379)\x1b\\\x1b[?62;22c");
+  usleep(1500 * 1000);
+  // A line, then the end of the device's input, for the read that ends the line and the next.
+  const std::string text = "slow text\n\x04\x04";
+  ASSERT_EQ(write(textMaster, text.data(), text.size()), ssize_t(text.size()));
+  ASSERT_TRUE(readUntil("\x1b[>4;2m")) << screenRow(0) << "\n" << screenRow(1) << "\n" << screenRow(2);
+  EXPECT_TRUE(screenRowStartsWith(2, "slow text ")) << screenRow(2);
+  send("\x1b");
+  EXPECT_EQ(waitExit(), 2) << "the text was changed";
+  close(textSlave);
+  close(textMaster);
+}
+
 TEST_F(TerminalOnPty, SynchronizedOutputWhereTheTerminalHasIt) {
   ASSERT_NO_FATAL_FAILURE(start());
   ASSERT_TRUE(readUntil(QUERIES));
@@ -482,7 +505,13 @@ class HandingOverTheTerminal : public TerminalOnPty {
     uint16_t* cells = pc::video::pageCells(0);
     for (size_t i = 0; SCREEN_TEXT[i]; i++) cells[i] = static_cast<uint16_t>(0x0700 | uint8_t(SCREEN_TEXT[i]));
     frontEnd.waitInput(frontEnd.nowMs() + 300);  // drawn, and the terminal's answers read
-    const int code = frontEnd.runProgram(program);
+    int code = 0;
+    try {
+      code = frontEnd.runProgram(program);
+    } catch (const pc::MachineHalt& halt) {
+      dprintf(reportFd, "halted %d\n", halt.exitCode);
+      _exit(0);
+    }
     termios modes{};
     tcgetattr(STDIN_FILENO, &modes);
     const bool raw = !(modes.c_lflag & (ICANON | ECHO | ISIG));
@@ -612,6 +641,15 @@ TEST_F(HandingOverTheTerminal, CtrlCEndsTheProgramAndNotTheEditor) {
   ASSERT_TRUE(readUntil(SCREEN_TEXT, 3000)) << sinceMark();
   ASSERT_TRUE(reportsUntil("\n"));
   EXPECT_EQ(reports_, "program " + std::to_string(128 + SIGINT) + ", raw 1\n");
+}
+
+// SIGTERM while the program runs ends the run there, without waiting for the program's end.
+TEST_F(HandingOverTheTerminal, SigtermEndsTheRunWhileTheProgramRuns) {
+  ASSERT_NO_FATAL_FAILURE(startMachine({"/bin/sh", "-c", "echo ready; exec sleep 10"}));
+  ASSERT_TRUE(readUntil("ready")) << sinceMark();
+  kill(pid_, SIGTERM);
+  ASSERT_TRUE(reportsUntil("\n", 3000)) << "still waiting for the program";
+  EXPECT_EQ(reports_, "halted 1\n");
 }
 
 TEST_F(HandingOverTheTerminal, CtrlZStopsTheEditorWithTheProgramAndBothGoOn) {

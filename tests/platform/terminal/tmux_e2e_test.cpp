@@ -1,6 +1,8 @@
 // The real program in a pseudo-terminal under tmux: keys in, the screen read back, and the
 // terminal as it was left behind (after an exit and after a hangup).
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,18 +81,31 @@ class TerminalInTmux : public ::testing::Test {
   // code and the terminal settings before and after (each file complete once it has its name),
   // and then keeps the pane alive (a dead pane's modes are tmux's, not the program's) until the
   // terminal goes.
-  void start(int cols = 80, int rows = 25) {
-    std::string inner = "cd " + shellQuoted(dir_) + " && trap '' HUP && stty -a > stty.before && ZOLTEN_STATE_DIR=" +
-                        shellQuoted(dir_) + " " + shellQuoted(ZOLTEN_BINARY) +
-                        " text.txt; echo $? > status.new; mv status.new status;"
+  // environment: "NAME=value " entries for the editor.
+  void start(const std::string& environment) { start(80, 25, environment); }
+  void start(int cols = 80, int rows = 25, const std::string& environment = "") {
+    launch(cols, rows, environment, "text.txt", "строка=1");
+  }
+  // file: the text's name in the folder; ready: what the screen shows once the editor is up.
+  void startOn(const std::string& file, const std::string& environment, const std::string& ready) {
+    launch(80, 25, environment, file, ready);
+  }
+  void launch(int cols, int rows, const std::string& environment, const std::string& file, const std::string& ready) {
+    std::string inner = "cd " + shellQuoted(dir_) + " && trap '' HUP && stty -a > stty.before && " + environment +
+                        " ZOLTEN_STATE_DIR=" + shellQuoted(dir_) + " " + shellQuoted(ZOLTEN_BINARY) + " " +
+                        shellQuoted(file) + "; echo $? > status.new; mv status.new status;"
                         " stty -a > stty.new; mv stty.new stty.after; read wait";
     tmux("-f " + shellQuoted(dir_ + "/tmux.conf") + " new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
          " -s e2e " + shellQuoted("sh -c " + shellQuoted(inner)));
     ASSERT_TRUE(eventually([&] {
       const std::string s = screen();
-      return s.find("строка=1") != std::string::npos || s.find("меньше экрана") != std::string::npos;
+      return s.find(ready) != std::string::npos || s.find("меньше экрана") != std::string::npos;
     }))
-        << "the editor did not show its status line:\n" << screen();
+        << "the editor did not show \"" << ready << "\":\n" << screen();
+  }
+  int editorPid() {
+    std::string pane = tmux("display -p -t e2e '#{pane_pid}'");
+    return std::atoi(runCommand("pgrep -P " + std::to_string(std::atoi(pane.c_str()))).c_str());
   }
 
   std::string tmux(const std::string& args) { return runCommand("tmux -S " + shellQuoted(dir_ + "/sock") + " " + args); }
@@ -296,6 +311,58 @@ TEST_F(TerminalInTmux, PendingPrefixKeyShowsAMark) {
   EXPECT_EQ(row(4), "second line");  // the text around the mark is as it was
 }
 
+// Ctrl-F1 hands the terminal to the user's shell with the reminder; EXIT, as it says, gives it
+// back, and the editor's screen is exactly as it was.
+TEST_F(TerminalInTmux, DosShellAndExitBringTheEditorBackAsItWas) {
+  if (system("command -v bash >/dev/null 2>&1") != 0) GTEST_SKIP() << "bash is not installed";
+  ASSERT_NO_FATAL_FAILURE(start("HOME=" + shellQuoted(dir_) + " SHELL=$(command -v bash) COMSPEC= "));
+  literal("x");
+  keys("Down Right Right");
+  ASSERT_TRUE(eventually([&] { return row(1).find("строка=2") != std::string::npos && row(1).find("колонка=4") != std::string::npos; }))
+      << screen();
+  const std::string before = screen(true);
+  const std::string cursor = tmux("display -p -t e2e '#{cursor_x} #{cursor_y}'");
+
+  keys("C-F1");
+  ASSERT_TRUE(eventually([&] { return screen().find("Для возврата в ZOLTEN наберите EXIT.") != std::string::npos; })) << screen();
+  literal("echo shell-ran > marker");
+  keys("Enter");
+  ASSERT_TRUE(eventually([&] { return exists(dir_ + "/marker"); })) << screen();
+  literal("EXIT");
+  keys("Enter");
+  ASSERT_TRUE(eventually([&] { return screen(true) == before; })) << screen();
+  EXPECT_EQ(tmux("display -p -t e2e '#{cursor_x} #{cursor_y}'"), cursor);
+  EXPECT_EQ(tmux("display -p -t e2e '#{alternate_on}'"), "1\n");
+
+  literal("y");  // the editor has the keyboard again
+  ASSERT_TRUE(eventually([&] { return row(4).rfind("secyond line", 0) == 0; })) << screen();
+  keys("F2");
+  keys("Escape");
+  ASSERT_TRUE(eventually([&] { return exited(); })) << screen();
+  EXPECT_EQ(readFile(file_), "xfirst line of text\r\nsecyond line\r\nthird line\r\n");
+  ASSERT_TRUE(eventually([&] { return exists(dir_ + "/stty.after"); }));
+  EXPECT_EQ(readFile(dir_ + "/stty.after"), readFile(dir_ + "/stty.before"));
+}
+
+// Without a keyboard protocol the keypad of the drawing mode is reached through F11: F11 F11
+// keeps it on for the digits, Shift-F11 gives Ctrl with the keypad's - and +.
+TEST_F(TerminalInTmux, DrawingThroughTheKeypadSubstitutes) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  keys("F11 F11");
+  literal("7009");
+  ASSERT_TRUE(eventually([&] { return row(3).rfind("┌──┐first", 0) == 0; })) << screen();
+  keys("S-F11");
+  literal("-");  // Ctrl-keypad-minus: drawing off
+  literal("7");
+  ASSERT_TRUE(eventually([&] { return row(3).rfind("┌──┐7first", 0) == 0; })) << screen();
+  keys("S-F11");
+  literal("+");  // Ctrl-keypad-plus: drawing on
+  literal("1");
+  keys("F11");  // the keypad off again: a main-keyboard digit
+  literal("1");
+  ASSERT_TRUE(eventually([&] { return row(3).rfind("┌──┐7└1first", 0) == 0; })) << screen();
+}
+
 TEST_F(TerminalInTmux, HangupWritesRecoveryFileBesideTheOriginal) {
   ASSERT_NO_FATAL_FAILURE(start());
   literal("x");
@@ -321,6 +388,89 @@ TEST_F(TerminalInTmux, SigtermWritesRecoveryFileAndRestoresTheTerminal) {
   ASSERT_TRUE(eventually([&] { return exists(dir_ + "/stty.after"); }));
   EXPECT_EQ(readFile(dir_ + "/stty.after"), readFile(dir_ + "/stty.before"));
   EXPECT_EQ(tmux("display -p -t e2e '#{alternate_on} #{mouse_any_flag}'"), "0 0\n");
+}
+
+// A macro bound and played through the substitutes: Ctrl-F12 gives the next key Ctrl and the right
+// Shift (bind), Ctrl-F11 Ctrl and the left Shift (play); leaving offers to write the macros, and
+// KEYDEF.ZLT holds the binding.
+TEST_F(TerminalInTmux, AMacroIsBoundAndPlayedWithTheSubstitutes) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  keys("C-F12");
+  literal("a");
+  ASSERT_TRUE(eventually([&] { return row(2).find("Слово для макроса:") != std::string::npos; })) << screen();
+  keys("C-k");  // the word at the cursor was offered: the prompt is emptied first
+  literal("zap ");
+  keys("Enter");
+  ASSERT_TRUE(eventually([&] { return row(2).find("Слово для макроса:") == std::string::npos; })) << screen();
+  keys("C-F11");
+  literal("a");
+  ASSERT_TRUE(eventually([&] { return row(3).rfind("zap first line", 0) == 0; })) << screen();
+  keys("C-F11");
+  literal("a");
+  ASSERT_TRUE(eventually([&] { return row(3).rfind("zap zap first line", 0) == 0; })) << screen();
+  keys("Escape");
+  ASSERT_TRUE(eventually([&] { return row(2).find("Записать в файл") != std::string::npos; })) << screen();
+  literal("0");
+  ASSERT_TRUE(eventually([&] { return row(2).find("Макросы записать в файл") != std::string::npos; })) << screen();
+  literal("1");
+  ASSERT_TRUE(eventually([&] { return row(2).find("Введите имя файла") != std::string::npos; })) << screen();
+  keys("Enter");
+  ASSERT_TRUE(eventually([&] { return exited(); })) << screen();
+  EXPECT_EQ(exitCode(), 3);
+  EXPECT_EQ(readFile(dir_ + "/KEYDEF.ZLT"), "30 zap \r\n");
+  EXPECT_EQ(readFile(file_), ORIGINAL);
+}
+
+// A FIFO given as the text is refused at once (opening it to read would wait for a writer for
+// ever); the editor goes on with an unnamed text and leaves as usual.
+TEST_F(TerminalInTmux, AFifoAsTheTextIsRefused) {
+  ASSERT_EQ(mkfifo((dir_ + "/pipe").c_str(), 0644), 0);
+  ASSERT_NO_FATAL_FAILURE(startOn("pipe", "", "Это не файл!"));
+  keys("Escape");  // no other name
+  ASSERT_TRUE(eventually([&] { return row(1).find("строка=1") != std::string::npos; })) << screen();
+  keys("Escape");
+  ASSERT_TRUE(eventually([&] { return exited(); })) << screen();
+  EXPECT_EQ(exitCode(), 2);
+}
+
+// A copy written to a FIFO: with nobody reading it the copy fails at once (the drive is said to
+// be wrong, as for any copy that cannot be made there); with a reader that takes nothing the
+// editor waits in the write, and SIGTERM ends it there, recovery file and terminal as after any
+// SIGTERM.
+TEST_F(TerminalInTmux, AStalledPipeHoldsNoWriteAgainstSigterm) {
+  std::string text;
+  for (int i = 0; i < 400; i++) text += "line " + std::to_string(i) + " of a text longer than a pipe holds\r\n";
+  std::ofstream(file_, std::ios::binary) << text;
+  ASSERT_EQ(mkdir((dir_ + "/f").c_str(), 0755), 0);
+  const std::string fifo = dir_ + "/f/text.txt";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  ASSERT_NO_FATAL_FAILURE(startOn("text.txt", "ZOLTEN_DRIVE_F=" + shellQuoted(dir_ + "/f"), "строка=1"));
+  literal("y");
+  ASSERT_TRUE(eventually([&] { return row(3).rfind("yline 0", 0) == 0; })) << screen();
+
+  keys("M-F2");  // a copy on drive F:, where the text's name is the FIFO
+  ASSERT_TRUE(eventually([&] { return screen().find("Введите букву") != std::string::npos; })) << screen();
+  literal("f");
+  ASSERT_TRUE(eventually([&] { return screen().find("Неверно указано устройство") != std::string::npos; })) << screen();
+
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  fcntl(reader, F_SETPIPE_SZ, 4096);
+  keys("M-F2");
+  ASSERT_TRUE(eventually([&] { return screen().find("Введите букву") != std::string::npos; })) << screen();
+  literal("f");
+  pollfd p{reader, POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 5000), 1) << "the copy did not start:\n" << screen();
+  ASSERT_GT(editorPid(), 0);
+  runCommand("kill -TERM " + std::to_string(editorPid()));
+  EXPECT_TRUE(eventually([&] { return exited(); }, 3000)) << "the editor still waits in the write";
+  ::close(reader);
+  ASSERT_TRUE(eventually([&] { return exited(); })) << screen();
+  EXPECT_EQ(exitCode(), 1);
+  EXPECT_EQ(readFile(file_ + ".save"), "y" + text);
+  EXPECT_EQ(readFile(file_), text);
+  ASSERT_TRUE(eventually([&] { return exists(dir_ + "/stty.after"); }));
+  EXPECT_EQ(readFile(dir_ + "/stty.after"), readFile(dir_ + "/stty.before"));
 }
 
 }  // namespace

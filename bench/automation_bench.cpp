@@ -1,0 +1,150 @@
+// Macros and completion: playing a macro of 255 characters 100 times into the largest text (the
+// whole editor: key map, typing with word wrap, the line store, the redraws), and one completion
+// search through a full text of 12287 lines that finds nothing, both passes.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <string>
+
+#include "automation/abbreviations.h"
+#include "core/linestore.h"
+#include "core/run.h"
+#include "core/state.h"
+#include "frontend.h"
+#include "keyboard.h"
+#include "machine.h"
+
+namespace {
+
+constexpr int PLAYS = 100;
+
+// Feeds the keys one at a time; the timed part starts with the key at startAt.
+class KeysFrontEnd : public pc::FrontEnd {
+ public:
+  KeysFrontEnd(benchmark::State& state, std::deque<pc::kbd::Key> keys, size_t startAt)
+      : state_(state), keys_(std::move(keys)), startAt_(startAt) {}
+
+  uint64_t nowMs() override { return now_; }
+  void pollInput() override {
+    if (keys_.empty() || pc::kbd::bufferHasKey()) return;
+    if (delivered_ == startAt_) state_.ResumeTiming();
+    pc::kbd::deliverKey(keys_.front());
+    keys_.pop_front();
+    delivered_++;
+  }
+  void waitInput(std::optional<uint64_t> deadlineMs) override {
+    if (!keys_.empty()) return pollInput();
+    if (deadlineMs) {
+      now_ = *deadlineMs;
+      return;
+    }
+    state_.PauseTiming();
+    throw pc::MachineHalt{0};
+  }
+  void bell() override {}
+  void toneOn(unsigned) override {}
+  int runProgram(const std::vector<std::string>&) override { return 0; }
+
+ private:
+  benchmark::State& state_;
+  std::deque<pc::kbd::Key> keys_;
+  size_t startAt_;
+  size_t delivered_ = 0;
+  uint64_t now_ = 0;
+};
+
+const std::string LINE =
+    "\xE1\xEA\xA0\xA7\xAA\xA0 \xAE \xE6\xA0\xE0\xA5 \xE1\xA0\xAB\xE2\xA0\xAD\xA5 the quick brown fox jumps over "
+    "\xAB\xA5\xAD\xA8\xA2\xEB\xA9 \xAF\xA5\xE1 and the lazy dog ";
+
+std::string makeFolder() {
+  char dir[] = "/tmp/zolten-bench-XXXXXX";
+  return mkdtemp(dir) ? dir : "";
+}
+
+void writeText(const std::string& path, int lines) {
+  std::ofstream out(path, std::ios::binary);
+  for (int i = 0; i < lines; i++) out << LINE << "\r\n";
+}
+
+pc::kbd::Key key(uint8_t ch, uint8_t scan, uint8_t shift = pc::kbd::NUM_ON) { return {ch, scan, shift, 0}; }
+
+void BM_PlayMacro255Times100(benchmark::State& state) {
+  const std::string dir = makeFolder();
+  // Room is left for the lines that word wrap adds.
+  writeText(dir + "/text.txt", MAX_LINES - 200);
+  std::string macro;
+  while (macro.size() < 255) macro += "macro text ";
+  macro.resize(255);
+  std::ofstream(dir + "/KEYDEF.ZLT", std::ios::binary) << "30 " << macro << "\r\n";
+  char here[4096];
+  if (!getcwd(here, sizeof here) || chdir(dir.c_str()) != 0) {
+    state.SkipWithError("no folder for the files");
+    return;
+  }
+  std::deque<pc::kbd::Key> keys;
+  keys.push_back(key(0, 0x3E));  // F4: go to the middle line
+  for (char c : std::to_string(MAX_LINES / 2)) keys.push_back(key(static_cast<uint8_t>(c), 0x02));
+  keys.push_back(key(0x0D, 0x1C));
+  const size_t startAt = keys.size();
+  for (int i = 0; i < PLAYS; i++) keys.push_back(key(0x01, 0x1E, pc::kbd::NUM_ON | pc::kbd::CTRL | pc::kbd::LEFT_SHIFT));
+  pc::MachineConfig config;
+  config.persistSearchRecord = false;
+  for (auto _ : state) {
+    state.PauseTiming();
+    KeysFrontEnd fe(state, keys, startAt);
+    pc::boot(config, &fe);
+    ed = EditorState{};
+    try {
+      runEditor({"text.txt"});
+      state.SkipWithError("the editor ended before the keys did");
+    } catch (const pc::MachineHalt&) {
+    }
+    pc::shutdown();
+    state.ResumeTiming();
+  }
+  state.counters["per_char"] = benchmark::Counter(PLAYS * 255.0, benchmark::Counter::kIsIterationInvariantRate |
+                                                                      benchmark::Counter::kInvert);
+  if (chdir(here) != 0) state.SkipWithError("cannot go back");
+  std::remove((dir + "/text.txt").c_str());
+  std::remove((dir + "/KEYDEF.ZLT").c_str());
+  rmdir(dir.c_str());
+}
+BENCHMARK(BM_PlayMacro255Times100)->Unit(benchmark::kMillisecond);
+
+// A completion search through 12287 lines of 250 characters for a prefix that begins many words
+// of the text but completes none: every line is searched in both passes.
+void BM_CompletionSearchFullText(benchmark::State& state) {
+  KeysFrontEnd fe(state, {}, 1);
+  pc::MachineConfig config;
+  config.persistSearchRecord = false;
+  pc::boot(config, &fe);
+  ed = EditorState{};
+  allocateLineTable();
+  resetFileState();
+  ed.wordDelimiters.assign(".,:;?!/()-");
+  std::string line;
+  while (line.size() + LINE.size() <= 250) line += LINE;
+  for (int i = 0; i < MAX_LINES; i++)
+    appendLoadedLine(reinterpret_cast<const uint8_t*>(line.data()), static_cast<int>(line.size()), ed.lineWidth);
+  ed.curLine = MAX_LINES / 2;
+  ed.curCol = 1;
+  const LineStr prefix("thx");
+  int found = 0;
+  for (auto _ : state) {
+    TextCompletions search(prefix);
+    CompletionCandidate c;
+    while (search.next(c)) found++;
+    benchmark::DoNotOptimize(found);
+  }
+  if (found != 0) state.SkipWithError("the prefix was found");
+  pc::shutdown();
+}
+BENCHMARK(BM_CompletionSearchFullText)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

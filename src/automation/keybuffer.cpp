@@ -1,0 +1,118 @@
+#include "automation/keybuffer.h"
+
+#include <cstring>
+
+#include "automation/data_files.h"
+#include "core/stages.h"
+#include "core/state.h"
+#include "dos.h"
+#include "files/channel.h"
+#include "files/write.h"
+#include "keyboard.h"
+#include "lowmem.h"
+#include "screen/message.h"
+
+namespace {
+
+constexpr const char* KEY_BUFFER_FILE_NAME = "KBDBUFER.ZLT";
+constexpr uint16_t FIRST_SLOT = pc::bda::KBD_BUFFER_START;           // 001Eh
+constexpr uint16_t LAST_SLOT = pc::bda::KBD_BUFFER_END - 2;          // 003Ch
+constexpr uint8_t FILL_IN = 0xF0;
+constexpr uint16_t KEYPAD_ENTER = 0xE00D;
+
+TextChannel keyBufferChannel;
+
+uint16_t wordAt(const uint8_t* image, int offset) { return static_cast<uint16_t>(image[offset] | image[offset + 1] << 8); }
+
+void setTail(uint16_t offset) { pc::pokeWord(pc::bda::KBD_TAIL, offset); }
+
+// A head or tail the BIOS could have left: a slot of the standard buffer (the tail may stand on
+// any slot, the buffer being a ring).
+bool isSlotOffset(uint16_t offset) { return offset >= FIRST_SLOT && offset <= LAST_SLOT && offset % 2 == 0; }
+
+// The end of a recording: the Alt key that ended it is dropped, and the buffer area with its
+// keys becomes the saved image. Fill-in characters (F0h with a scan code, the enhanced keyboard's
+// marker for Alt keys the 84-key keyboard lacked) are stored as 0, which names the same
+// extended key; the letter Ё, F0h without a scan code, stays a letter.
+void endRecording() {
+  const uint16_t tail = pc::peekWord(pc::bda::KBD_TAIL);
+  setTail(tail > FIRST_SLOT ? static_cast<uint16_t>(tail - 2) : LAST_SLOT);
+  pc::kbd::saveBufferArea(ed.keyBufferImage, ed.keyBufferShift);
+  ed.keyBufferShiftKnown = 1;
+  for (int i = 4; i < KEY_BUFFER_IMAGE_SIZE; i += 2)
+    if (ed.keyBufferImage[i] == FILL_IN && ed.keyBufferImage[i + 1] != 0) ed.keyBufferImage[i] = 0;
+  clearMessageLine();
+}
+
+void writeImage() {
+  writeBytes(keyBufferChannel, std::string_view(reinterpret_cast<const char*>(ed.keyBufferImage), KEY_BUFFER_IMAGE_SIZE));
+  if (closeChannel(keyBufferChannel) != pc::dos::OK)
+    reportWriteError();
+}
+
+// Reads the 36 bytes. Only a whole image whose head and tail are slots of the buffer is taken: a
+// shorter or foreign file would let the replay run keys from wherever its words point.
+void readImage() {
+  uint8_t image[KEY_BUFFER_IMAGE_SIZE];
+  size_t got = 0;
+  int rc = pc::dos::OK;
+  while (got < sizeof image && rc == pc::dos::OK) {
+    size_t n = 0;
+    rc = pc::dos::read(keyBufferChannel.handle, image + got, sizeof image - got, n);
+    if (n == 0) break;
+    got += n;
+  }
+  closeChannel(keyBufferChannel);
+  if (got < sizeof image || !isSlotOffset(wordAt(image, 0)) || !isSlotOffset(wordAt(image, 2))) {
+    showMessage(cp("Файл буфера испорчен!\a"), MESSAGE_ERROR);
+    return;
+  }
+  std::memcpy(ed.keyBufferImage, image, sizeof image);
+  ed.keyBufferShiftKnown = 0;
+}
+
+// The replay's copy of the image in the BIOS area. A keypad Enter in it would start the replay
+// again from its first key, without end: it becomes a key without a command.
+void loadReplayArea() {
+  uint8_t area[KEY_BUFFER_IMAGE_SIZE];
+  std::memcpy(area, ed.keyBufferImage, sizeof area);
+  for (int i = 4; i < KEY_BUFFER_IMAGE_SIZE; i += 2)
+    if (wordAt(area, i) == KEYPAD_ENTER) area[i] = area[i + 1] = 0;
+  pc::kbd::loadBufferArea(area, ed.keyBufferShiftKnown ? ed.keyBufferShift : nullptr);
+}
+
+}  // namespace
+
+void toggleRecording() {
+  pc::pokeWord(pc::bda::KBD_HEAD, FIRST_SLOT);
+  if (ed.notRecording == 1)
+    showMessage(cp("  Набирайте команды, в конце набора снова нажмите Alt-`."));
+  else
+    endRecording();
+  setTail(FIRST_SLOT);
+  ed.notRecording = static_cast<uint8_t>(ed.notRecording ^ 1);
+}
+
+void replayKeys() {
+  // A replay would move the head and tail that the recording under way depends on.
+  if (ed.notRecording == 0) return;
+  loadReplayArea();
+  ed.stuffedKeys = pc::kbd::bufferHasKey() ? 1 : 0;
+}
+
+void keyBufferFile(uint8_t mode) {
+  if (mode > KEY_BUFFER_READ) return;
+  ShortStr<63> name;
+  name.assign(KEY_BUFFER_FILE_NAME);
+  openTextFile(name, keyBufferChannel, mode == KEY_BUFFER_READ ? uint8_t(OPEN_READ) : mode);
+  if (ed.failFlag > 0) return;
+  if (mode == KEY_BUFFER_ASK_WRITE)
+    writeImage();
+  else
+    readImage();
+}
+
+void BufferRecord() { toggleRecording(); }
+void BufferPlay() { replayKeys(); }
+void BufferWrite() { keyBufferFile(KEY_BUFFER_ASK_WRITE); }
+void BufferRead() { keyBufferFile(KEY_BUFFER_ASK_READ); }

@@ -1,0 +1,251 @@
+#include "search/replace.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "blocks/marking.h"
+#include "commands/typing.h"
+#include "core/linestore.h"
+#include "core/stages.h"
+#include "core/state.h"
+#include "files/channel.h"
+#include "files/write.h"
+#include "screen/message.h"
+#include "screen/prompt.h"
+#include "search/search.h"
+
+namespace {
+
+// How a pair's run of searches and replacements stopped.
+enum class RunEnd {
+  WAITING,  // at an occurrence, for the main loop to show it before the question
+  ENDED,    // no further occurrence, or Esc: the next pair may follow
+  STOPPED,  // the command ends: no line block, or typing the replacement failed
+};
+
+bool wholeText() { return ed.replaceScope > 0; }
+
+void closePairsFile() {
+  if (secondaryChannel.use != TextChannel::Use::CLOSED) closeChannel(secondaryChannel);
+}
+
+void endCommand() {
+  closePairsFile();
+  ed.replacePending = 0;
+  requestFullRedraw();
+  // Not the layout stage: it would clear a message the run ended with.
+  enterStage(HEADER_STAGE);
+}
+
+void saveView() {
+  ed.replaceSavedTop = ed.topLine;
+  ed.replaceSavedLine = ed.curLine;
+  ed.replaceSavedCol = ed.curCol;
+  ed.replaceSavedInsert = ed.insertMode;
+}
+
+void restoreView() {
+  ed.curCol = ed.replaceSavedCol;
+  ed.curLine = std::min(ed.replaceSavedLine, ed.lineCount);
+  ed.topLine = std::min(ed.replaceSavedTop, ed.lineCount);
+  ed.insertMode = ed.replaceSavedInsert;
+}
+
+// The lines a replacement may change, kept until it is known whether its typing went through.
+// Each typed character changes at most its line and the next one, and moves the cursor down by
+// one line at most, so the lines from the occurrence to one past its length are all it touches
+// (besides the lines it inserts).
+class ChangedLines {
+ public:
+  void take(int first, int span) {
+    first_ = first;
+    countBefore_ = ed.lineCount;
+    const int last = std::min<int>(first + span + 1, ed.lineCount);
+    lines_.clear();
+    for (int n = first; n <= last; n++) lines_.push_back(getLine(n));
+  }
+  void putBack() {
+    for (int inserted = ed.lineCount - countBefore_; inserted > 0; inserted--) {
+      int16_t n = static_cast<int16_t>(first_ + 1);
+      deleteLine(n);
+    }
+    for (size_t i = 0; i < lines_.size(); i++) storeLine(lines_[i], first_ + static_cast<int>(i));
+  }
+
+ private:
+  int first_ = 0, countBefore_ = 0;
+  std::vector<LineStr> lines_;
+};
+
+// Types the replacement at the cursor as typing does (insert mode, word wrap, list indentation),
+// stopping at the first character whose typing failed (no line could be inserted for a wrap).
+bool typeReplacement(const LineStr& text) {
+  requestFullRedraw();
+  ed.failFlag = 0;
+  for (uint8_t c : text.view()) {
+    typeChar(c);
+    if (ed.failFlag > 0) return false;
+  }
+  return true;
+}
+
+// Replaces the occurrence at the cursor; false when typing the replacement failed, which leaves
+// the occurrence as it was, so that nothing but the replacement is lost.
+bool replaceOccurrence() {
+  static ChangedLines changed;
+  saveLineToHistory(ed.curLine);
+  changed.take(ed.curLine, ed.replaceTo.length());
+  deleteChars(ed.curLine, ed.curCol, ed.replaceFrom.length());
+  if (!typeReplacement(ed.replaceTo)) {
+    changed.putBack();
+    ed.failFlag = 1;
+    return false;
+  }
+  // The next search starts right after the replacement.
+  ed.replaceFromCol = static_cast<int16_t>(ed.curCol - 1);
+  return true;
+}
+
+// Searches and replaces from the cursor until the run ends or an occurrence waits for its
+// question.
+RunEnd searchAndReplace() {
+  for (;;) {
+    const int endLine = wholeText() ? ed.lineCount : ed.lineBlockLast;
+    findText(ed.replaceFrom, ed.curLine, endLine, ed.replaceFromCol, false, ed.searchCase, Direction::FORWARD);
+    if (ed.failFlag > 0) return RunEnd::ENDED;
+    // Passed over, the occurrence is searched after.
+    ed.replaceFromCol = ed.curCol;
+    // An empty replacement of a doubled text finds the second copy where the first was.
+    if (ed.curLine == ed.lastReplaceLine && ed.curCol == ed.lastReplaceCol) return RunEnd::ENDED;
+    ed.lastReplaceLine = ed.curLine;
+    ed.lastReplaceCol = ed.curCol;
+    if (ed.replaceConfirm > 0) {
+      ed.replacePending = 1;
+      requestFullRedraw();
+      enterStage(TEXT_STAGE);
+      return RunEnd::WAITING;
+    }
+    if (!replaceOccurrence()) return RunEnd::STOPPED;
+  }
+}
+
+// A pair's run from its start: the scope's first line, then the searches.
+RunEnd startPairRun() {
+  ed.lastReplaceLine = 0;
+  ed.lastReplaceCol = 0;
+  if (wholeText()) {
+    ed.curLine = 1;
+  } else if (ed.lineBlockFirst > 0) {
+    ed.curLine = ed.lineBlockFirst;
+  } else {
+    reportNoBlock();
+    return RunEnd::STOPPED;
+  }
+  // The search starts with the whole line; the cursor itself stays in a column of the text
+  // while the run waits for a key or shows a message.
+  ed.replaceFromCol = 0;
+  ed.insertMode = 1;
+  return searchAndReplace();
+}
+
+// Reads the next pair of the pairs file into the run's texts; false when the command ends.
+// A pair whose search text is empty would match everywhere without end: it is passed over.
+bool readNextPair() {
+  for (;;) {
+    if (atEndOfText(secondaryChannel)) return false;
+    TextLine first, second;
+    readTextLine(secondaryChannel, first);
+    if (atEndOfText(secondaryChannel)) {
+      showMessage(cp("Нечетное число строк в файле!"), MESSAGE_ERROR);
+      return false;
+    }
+    readTextLine(secondaryChannel, second);
+    ed.replaceFrom = ed.replaceReverse ? second.text : first.text;
+    ed.replaceTo = ed.replaceReverse ? first.text : second.text;
+    if (ed.replaceFrom.length() > 0) return true;
+  }
+}
+
+// After a pair's run: the view comes back, and the next pair of the file follows.
+void continueAfter(RunEnd end) {
+  while (end != RunEnd::WAITING) {
+    restoreView();
+    if (end == RunEnd::STOPPED || ed.pairMode <= REPLACE_RUN || !readNextPair()) {
+      endCommand();
+      return;
+    }
+    end = startPairRun();
+  }
+}
+
+// The run's questions, then the first pair's searches.
+void replaceRun() {
+  ed.pairMode = static_cast<uint8_t>(ed.pairMode + REPLACE_RUN);
+  saveView();
+  ed.replaceScope = ask(LineStr(cp("По всему файлу (1 или ВВОД), по блоку строк (0), oтказ от замены - Esc ?")),
+                        CURSOR_OFF_SCREEN);
+  if (ed.replaceScope == 0) {
+    endCommand();
+    return;
+  }
+  ed.replaceConfirm = ask(
+      LineStr(cp("С подтверждением каждого (да - 1 или ВВОД, нет - 0, отказ от замены - Esc) ? ")), CURSOR_OFF_SCREEN);
+  if (ed.replaceConfirm == 0) {
+    endCommand();
+    return;
+  }
+  continueAfter(startPairRun());
+}
+
+void replaceFromFile(bool reverse) {
+  ed.replaceReverse = reverse ? 1 : 0;
+  ed.searchCase = CASE_ASK;
+  closePairsFile();
+  openTextFile(ed.pairFileName, secondaryChannel, OPEN_ASK_READ);
+  if (ed.failFlag > 0) {
+    enterStage(TEXT_STAGE);
+    return;
+  }
+  ed.pairMode = REPLACE_RUN;
+  if (!readNextPair()) {
+    endCommand();
+    return;
+  }
+  replaceRun();
+}
+
+}  // namespace
+
+void Replace() {
+  requestFullRedraw();
+  ed.searchCase = CASE_ASK;
+  ed.failFlag = 0;
+  LineStr from;
+  promptLine(from, PROMPT_SEARCH);
+  if (ed.failFlag > 0 || from.length() == 0) return;
+  LineStr to;
+  promptLine(to, PROMPT_REPLACE);
+  if (ed.failFlag > 0) return;
+  ed.replaceFrom = from;
+  ed.replaceTo = to;
+  ed.pairMode = 0;
+  replaceRun();
+}
+
+void ReplaceFromFile() { replaceFromFile(false); }
+
+void ReplaceFromFileReverse() { replaceFromFile(true); }
+
+void resumeReplaceRun() {
+  ed.replacePending = 0;
+  const int8_t answer =
+      ask(LineStr(cp("Менять (да - 1 или ВВОД, нет - 0, отмена процесса - Esc) ? ")), CURSOR_ON_TEXT);
+  RunEnd end;
+  if (answer == 0)
+    end = RunEnd::ENDED;
+  else if (answer > 0 && !replaceOccurrence())
+    end = RunEnd::STOPPED;
+  else
+    end = searchAndReplace();
+  continueAfter(end);
+}

@@ -1,0 +1,265 @@
+#include "search/search.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "blocks/mappings.h"
+#include "core/linestore.h"
+#include "core/stages.h"
+#include "core/state.h"
+#include "lowmem.h"
+#include "screen/drawline.h"
+#include "screen/message.h"
+#include "screen/pointer.h"
+#include "screen/prompt.h"
+
+namespace {
+
+constexpr uint32_t SHARED_CASE = pc::SHARED_SEARCH_RECORD;
+constexpr uint32_t SHARED_TEXT = pc::SHARED_SEARCH_RECORD + pc::SHARED_SEARCH_TEXT_OFFSET;
+// The search prompt reports Ctrl-Enter by this scan code with a carriage return.
+constexpr uint8_t CTRL_ENTER_SCAN = 0xF0;
+constexpr uint8_t KEY_ENTER = 0x0D;
+
+const std::array<char, 256>& upperCaseTable() {
+  static const std::array<char, 256> table = [] {
+    std::array<char, 256> t{};
+    for (int c = 0; c < 256; c++) t[c] = static_cast<char>(upperCase866(static_cast<uint8_t>(c)));
+    return t;
+  }();
+  return table;
+}
+
+std::string_view storedText(int n) {
+  const uint8_t* p = linePtr(n);
+  return {reinterpret_cast<const char*>(p + 1), p[0]};
+}
+
+// Finds the pattern in a piece of a line, comparing characters through a folding table: the
+// identity for the exact case, upper case when case is ignored. The candidates are the places
+// of the pattern's first character in each of its forms, found with memchr, so that a search
+// through the whole text looks at most characters only once and quickly.
+class Matcher {
+ public:
+  Matcher(const LineStr& text, bool ignoreCase) : exact_(!ignoreCase) {
+    for (int c = 0; c < 256; c++) fold_[c] = ignoreCase ? upperCaseTable()[c] : static_cast<char>(c);
+    for (uint8_t c : text.view()) pattern_ += fold_[c];
+    if (pattern_.empty()) return;
+    for (int c = 0; c < 256 && formCount_ < MAX_FORMS; c++)
+      if (fold_[c] == pattern_[0]) forms_[formCount_++] = static_cast<char>(c);
+  }
+
+  // The 1-based position of the leftmost occurrence, 0 when there is none.
+  int find(std::string_view part) const {
+    const size_t m = pattern_.size();
+    if (m == 0) return 1;
+    if (part.size() < m) return 0;
+    const char* begin = part.data();
+    const char* stop = begin + (part.size() - m + 1);  // one past the last possible start
+    const char* next[MAX_FORMS];
+    for (int f = 0; f < formCount_; f++) next[f] = nextOf(forms_[f], begin, stop);
+    for (;;) {
+      const char* at = stop;
+      for (int f = 0; f < formCount_; f++) at = std::min(at, next[f]);
+      if (at == stop) return 0;
+      if (matchesAt(at)) return static_cast<int>(at - begin) + 1;
+      for (int f = 0; f < formCount_; f++)
+        if (next[f] == at) next[f] = nextOf(forms_[f], at + 1, stop);
+    }
+  }
+
+ private:
+  static constexpr int MAX_FORMS = 4;
+  bool exact_;
+  std::array<char, 256> fold_{};
+  std::string pattern_;
+  char forms_[MAX_FORMS] = {};
+  int formCount_ = 0;
+
+  static const char* nextOf(char c, const char* from, const char* stop) {
+    if (from >= stop) return stop;
+    const void* hit = std::memchr(from, c, static_cast<size_t>(stop - from));
+    return hit ? static_cast<const char*>(hit) : stop;
+  }
+  bool matchesAt(const char* at) const {
+    if (exact_) return std::memcmp(at + 1, pattern_.data() + 1, pattern_.size() - 1) == 0;
+    for (size_t k = 1; k < pattern_.size(); k++)
+      if (fold_[static_cast<uint8_t>(at[k])] != pattern_[k]) return false;
+    return true;
+  }
+};
+
+// A replace run searches for the same text again after each replacement: its matcher is kept.
+const Matcher& matcherFor(const LineStr& text, bool ignoreCase) {
+  static LineStr lastText;
+  static bool lastIgnoreCase = false;
+  static Matcher matcher(lastText, false);
+  if (!(text == lastText) || ignoreCase != lastIgnoreCase) {
+    matcher = Matcher(text, ignoreCase);
+    lastText = text;
+    lastIgnoreCase = ignoreCase;
+  }
+  return matcher;
+}
+
+// The part of the first line that takes part: after column col forward, before it backward.
+std::string_view firstLinePart(int line, int col, Direction direction) {
+  std::string_view text = storedText(line);
+  const size_t cut = static_cast<size_t>(col < 0 ? 0 : col);
+  if (direction == Direction::FORWARD) return cut >= text.size() ? text.substr(0, 0) : text.substr(cut);
+  return cut <= 1 ? text.substr(0, 0) : text.substr(0, std::min(cut - 1, text.size()));
+}
+
+// Asks whether letter case counts when the rule is still open and the text has letters, and
+// keeps the answer; false (failFlag 1) when the question was cancelled.
+bool settleCaseRule(const LineStr& text, uint8_t& caseRule) {
+  if (caseRule != CASE_ASK || !containsLetters(text)) return true;
+  const LineStr question(cp("Величину букв игнорировать (да - 1 или ВВОД, нет - 0, отказ от поиска - Esc)? "));
+  const int8_t answer = ask(question, CURSOR_OFF_SCREEN);
+  if (answer == 0) return false;
+  caseRule = answer > 0 ? CASE_IGNORE : CASE_EXACT;
+  return true;
+}
+
+void reportNotFound(bool show) {
+  ed.failFlag = 1;
+  if (show) {
+    showMessage(cp("Строка не найдена."), MESSAGE_ERROR);
+    return;
+  }
+  // The end of a replace run: the text as the replacements left it, under the closing message.
+  mouseHide();
+  redrawTextArea();
+  mouseShow();
+  if (ed.pairMode == REPLACE_RUN) showMessage(cp("Все замены осуществлены."), MESSAGE_ERROR);
+}
+
+void showOccurrence() {
+  if (ed.curLine > ed.headerLineCount)
+    ed.topLine = ed.curLine;
+  else
+    ed.cursorRow = static_cast<int16_t>(ed.curLine + 2);
+  clearMessageLine();
+}
+
+void askForSearchText() {
+  ed.failFlag = 0;
+  LineStr text;
+  promptLine(text, PROMPT_SEARCH);
+  if (ed.failFlag > 0 || text.length() == 0) return;
+  ed.searchText = text;
+  ed.lastSearchCase = ed.searchCase;
+  SearchAgain();
+}
+
+}  // namespace
+
+bool containsLetters(const LineStr& text) {
+  for (uint8_t c : text.view())
+    if (upperCase866(c) != lowerCase866(c)) return true;
+  return false;
+}
+
+void findText(const LineStr& text, int from, int to, int col, bool show, uint8_t& caseRule,
+              Direction direction) {
+  ed.failFlag = 0;
+  if (!settleCaseRule(text, caseRule)) return;
+  if (show) showMessage(LineStr(cp("Идет поиск строки ") + text.str()));
+  const Matcher& matcher = matcherFor(text, static_cast<int8_t>(caseRule) > 0);
+  const bool forward = direction == Direction::FORWARD;
+  int line = std::clamp(from, 1, static_cast<int>(ed.lineCount));
+  if (const int p = matcher.find(firstLinePart(line, col, direction)); p > 0) {
+    ed.curLine = static_cast<int16_t>(line);
+    ed.curCol = static_cast<int16_t>(forward ? col + p : p);
+    showOccurrence();
+    return;
+  }
+  const int last = std::clamp(to, 1, static_cast<int>(ed.lineCount));
+  for (;;) {
+    // A cursor that replacements moved past the end line ends the search there too.
+    if (forward ? line >= last : line <= last) {
+      reportNotFound(show);
+      return;
+    }
+    line += forward ? 1 : -1;
+    if (const int p = matcher.find(storedText(line)); p > 0) {
+      ed.curLine = static_cast<int16_t>(line);
+      ed.lineSaved = 0;
+      ed.curCol = static_cast<int16_t>(p);
+      showOccurrence();
+      return;
+    }
+  }
+}
+
+LineStr sharedSearchRecordText() {
+  LineStr text;
+  const int length = std::min<int>(pc::peekByte(SHARED_TEXT), int{pc::SHARED_SEARCH_TEXT_MAX});
+  for (int i = 1; i <= length; i++) text.append(pc::peekByte(SHARED_TEXT + i));
+  return text;
+}
+
+uint8_t sharedSearchRecordCase() { return pc::peekByte(SHARED_CASE); }
+
+void writeSharedSearchRecord(uint8_t caseRule, const LineStr& text) {
+  pc::pokeByte(SHARED_CASE, caseRule);
+  const int length = std::min<int>(text.length(), int{pc::SHARED_SEARCH_TEXT_MAX});
+  pc::pokeByte(SHARED_TEXT, static_cast<uint8_t>(length));
+  for (int i = 1; i <= length; i++) pc::pokeByte(SHARED_TEXT + i, text[i]);
+}
+
+void SearchNoCase() {
+  ed.searchCase = CASE_IGNORE;
+  ed.menuItem = 0;
+  askForSearchText();
+}
+
+// The direction is left as it is: a case-sensitive search right after a backward one goes
+// backward too.
+void SearchCase() {
+  ed.searchCase = CASE_EXACT;
+  askForSearchText();
+}
+
+void SearchBack() {
+  ed.searchCase = CASE_IGNORE;
+  ed.menuItem = SEARCH_BACKWARD;
+  askForSearchText();
+}
+
+void SearchAgain() {
+  if (ed.searchText.length() == 0) {
+    const LineStr shared = sharedSearchRecordText();
+    if (shared.length() == 0) {
+      enterStage(WAIT_STAGE);
+      return;
+    }
+    ed.searchText = shared;
+    ed.lastSearchCase = sharedSearchRecordCase();
+  }
+  writeSharedSearchRecord(ed.lastSearchCase, ed.searchText);
+  ed.prevTop = ed.topLine;
+  ed.prevLine = ed.curLine;
+  ed.prevCol = static_cast<uint8_t>(std::clamp<int>(ed.curCol, 0, 255));
+
+  // A prompt ended with Ctrl-Enter searches from the top of the text; the cursor stays where it
+  // is until something is found.
+  const bool fromTop = ed.keyScan == CTRL_ENTER_SCAN && ed.keyChar == KEY_ENTER;
+  const int fromLine = fromTop ? 1 : ed.curLine, fromCol = fromTop ? 0 : ed.curCol;
+  const bool backward = ed.menuItem == SEARCH_BACKWARD;
+  if (backward) requestFullRedraw();
+  findText(ed.searchText, fromLine, backward ? 1 : ed.lineCount, fromCol, true, ed.lastSearchCase,
+           backward ? Direction::BACKWARD : Direction::FORWARD);
+  enterStage(LAYOUT_STAGE);
+}
+
+void FindMarker() {
+  ed.searchCase = CASE_IGNORE;
+  findText(LineStr(ed.markerString.view()), ed.curLine, ed.lineCount, ed.curCol, true, ed.searchCase,
+           Direction::FORWARD);
+  requestFullRedraw();
+  enterStage(TEXT_STAGE);
+}

@@ -1,0 +1,46 @@
+#include "tools/shell.h"
+
+#include <string>
+#include <vector>
+
+#include "clock.h"
+#include "core/stages.h"
+#include "core/state.h"
+#include "dos.h"
+#include "files/commands.h"
+#include "screen/output.h"
+
+namespace {
+
+int startInteractiveShell() { return pc::dos::interactiveShell(cp("Для возврата в ZOLTEN наберите EXIT.")); }
+
+// RUN with the text's file name as its one argument, exactly as the editor knows it; a text
+// without a name runs RUN without one.
+int startRun() {
+  std::vector<std::string> args;
+  if (!ed.fileName.empty()) args.push_back(ed.fileName.str());
+  return pc::dos::runThroughInterpreter("RUN", args);
+}
+
+}  // namespace
+
+void runShell(int (*startProgram)()) {
+  placeCursor(20, 10);
+  clearScreen();
+  // The timer must put no save key into the buffer while the other program runs; the ticks that
+  // passed meanwhile are counted out before it may again.
+  ed.autosaveHeld = 1;
+  startProgram();
+  pc::clock::ticks();
+  ed.autosaveHeld = 0;
+  requestFullRedraw();
+  enterStage(LAYOUT_STAGE);
+}
+
+void DosShell() { runShell(startInteractiveShell); }
+
+void RunCommand() {
+  // As F2 saves, questions and all; RUN starts whatever the save's outcome.
+  SaveFile();
+  runShell(startRun);
+}

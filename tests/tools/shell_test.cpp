@@ -1,0 +1,85 @@
+// The DOS shell in process: the automatic save is held while the other program has the terminal,
+// and the text, cursor and blocks are as they were when the editor takes it back.
+#include "tools/shell.h"
+
+#include <gtest/gtest.h>
+
+#include "commands/command_table.h"
+#include "core/command.h"
+#include "core/timer.h"
+#include "files/files_fixture.h"
+#include "clock.h"
+#include "keyboard.h"
+
+namespace {
+
+// The other program takes a minute of the clock.
+class SlowProgramFrontEnd : public RecordingFrontEnd {
+ public:
+  int runProgram(const std::vector<std::string>& argv) override {
+    programsRun.push_back(argv);
+    now += 60000;
+    return 0;
+  }
+};
+
+class DosShellRun : public ::testing::Test {
+ protected:
+  SlowProgramFrontEnd fe;
+  std::string dir = makeTempDir();
+  void SetUp() override {
+    pc::MachineConfig config;
+    config.persistSearchRecord = false;
+    pc::boot(config, &fe);
+    ed = EditorState{};
+    allocateLineTable();
+    resetFileState();
+    for (const char* l : {"one", "two", "three"}) ASSERT_TRUE(appendLoadedLine(reinterpret_cast<const uint8_t*>(l), 3, ed.lineWidth));
+    ed.fileName.assign(dir + "/t.txt");  // RUN saves it first: no name would be asked for
+    installEditorCommands();
+    installTimerHandler();
+  }
+  void TearDown() override {
+    removeTimerHandler();
+    pc::shutdown();
+  }
+};
+
+TEST_F(DosShellRun, NoSaveKeyWhileTheProgramRunsAndEverythingAsItWas) {
+  ed.modified = 1;
+  ed.autosaveTicks = 100;  // 5.5 seconds: the program takes far longer
+  ed.tickCount = 40;
+  ed.curLine = 2;
+  ed.curCol = 3;
+  ed.lineBlockFirst = 1;
+  ed.lineBlockLast = 2;
+  ed.rectFirstLine = ed.rectLastLine = 3;
+  ed.rectFirstCol = 1;
+  ed.rectLastCol = 2;
+  const EditorState before = ed;
+  for (Cmd command : {Cmd::DosShell, Cmd::RunCommand}) {
+    ed.modified = 1;
+    fe.programsRun.clear();
+    runCommand(command, WAIT_STAGE);
+    ASSERT_EQ(fe.programsRun.size(), 1u) << commandName(command);
+    EXPECT_FALSE(pc::kbd::bufferHasKey()) << commandName(command) << ": the save key went in";
+    EXPECT_EQ(ed.autosaveDue, 0);
+    EXPECT_EQ(ed.autosaveHeld, 0) << "the save is held only while the program runs";
+    EXPECT_LT(ed.tickCount, before.autosaveTicks) << "the program's minute does not count";
+    EXPECT_EQ(ed.nextStage, LAYOUT_STAGE) << "the whole screen is drawn again";
+    EXPECT_EQ(ed.curLine, before.curLine);
+    EXPECT_EQ(ed.curCol, before.curCol);
+    EXPECT_EQ(ed.lineBlockFirst, before.lineBlockFirst);
+    EXPECT_EQ(ed.lineBlockLast, before.lineBlockLast);
+    EXPECT_EQ(ed.rectFirstLine, before.rectFirstLine);
+    EXPECT_EQ(ed.rectLastCol, before.rectLastCol);
+    EXPECT_EQ(ed.lineCount, 3);
+  }
+  // Back in the editor the timer counts again.
+  ed.modified = 1;
+  fe.now += 10000;
+  pc::clock::ticks();
+  EXPECT_TRUE(pc::kbd::bufferHasKey());
+}
+
+}  // namespace
