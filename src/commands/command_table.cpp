@@ -1,11 +1,14 @@
 #include "commands/command_table.h"
 
 #include "automation/templates.h"
+#include "commands/colours.h"
 #include "commands/keycommands.h"
 #include "commands/lineedit.h"
 #include "commands/movement.h"
 #include "core/exit.h"
 #include "files/commands.h"
+#include "screen/menu_tree.h"
+#include "screen/video_modes.h"
 
 namespace {
 
@@ -94,6 +97,14 @@ constexpr CommandRow ROWS[] = {
     ROW(FrameOff, WAIT_STAGE),
     ROW(ToggleTabView, LAYOUT_STAGE),
     ROW(ToggleMouse, LAYOUT_STAGE),
+    ROW(MainMenu, IDLE_STAGE),
+    ROW(PrevVideoMode, LAYOUT_STAGE),
+    ROW(NextVideoMode, LAYOUT_STAGE),
+    ROW(VideoPage1, WAIT_STAGE),
+    ROW(VideoPage2, WAIT_STAGE),
+    ROW(VideoPage3, WAIT_STAGE),
+    ROW(ShowHeader, LAYOUT_STAGE),
+    ROW(Colours, TEXT_STAGE),
 
     ROW(CtrlKeyTemplate, TEXT_STAGE),
     ROW(TemplateString, TEXT_STAGE),

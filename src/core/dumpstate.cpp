@@ -5,6 +5,7 @@
 #include "core/linestore.h"
 #include "core/state.h"
 #include "cp866.h"
+#include "video.h"
 
 namespace {
 
@@ -118,6 +119,11 @@ std::string stateJson() {
   f.add("blockFileName", ed.blockFileName.view());
   f.add("messageFillCell", ed.messageFillCell);
   f.add("tabView", ed.tabView);
+  f.add("menuItem", ed.menuItem);
+  f.add("hiddenHeaderCount", ed.hiddenHeaderCount);
+  f.add("pageStep", ed.pageStep);
+  f.add("videoMode", pc::video::currentMode());
+  f.add("border", pc::video::border());
   return f.done();
 }
 

@@ -315,5 +315,6 @@ void resetFileState() {
   ed.promptHistoryIndex = 0;
   ed.editFileName.assign("keydef.zlt");
   for (auto& m : ed.menuPositions) m = 0;
+  ed.menuItem = 0;
   ed.lfLineEnds = 0;
 }

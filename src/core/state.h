@@ -141,6 +141,10 @@ struct EditorState {
   ShortStr<53> promptHistory[PROMPT_HISTORY_SIZE];
   uint8_t promptHistoryIndex = 0;
   int8_t hiddenHeaderCount = 0;
+  // The highlighted item of the menu on the screen, set by each menu's caller and left by the
+  // menu on the last item highlighted. The search commands keep their direction in the same byte
+  // (F0h backward), so opening a menu makes the search go forward again.
+  uint8_t menuItem = 0;
 
   // ---- screen: keyboard and mouse ----
   uint8_t keyChar = 0;
