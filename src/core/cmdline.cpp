@@ -97,3 +97,8 @@ bool parseCommandLine(const std::vector<std::string>& params) {
   }
   return nameTaken;
 }
+
+std::string largestModeSwitch() {
+  const int mode = VideoModeTable[largestVideoModeIndex()];
+  return "/" + std::to_string(mode / 10) + std::to_string(mode % 10);
+}

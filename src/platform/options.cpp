@@ -84,6 +84,8 @@ struct Parser {
       flag(out.noMouse);
     } else if (name == "--bright-background") {
       flag(out.brightBackground);
+    } else if (name == "--largest-mode") {
+      flag(out.largestMode);
     } else {
       fail("unknown option " + name);
     }

@@ -7,6 +7,7 @@
 //   --no-ems, --no-mouse               no expanded-memory driver / no mouse driver
 //   --esc-delay MS                     terminal: how long a lone Esc waits for more bytes
 //   --bright-background                terminal: attribute bit 7 as bright background, not blink
+//   --largest-mode                     start in the largest text mode the display can show
 // Every option also takes the form --name=value. "--" ends the options.
 #pragma once
 #include <cstdint>
@@ -28,6 +29,7 @@ struct PlatformOptions {
   bool noMouse = false;
   std::optional<int> escDelayMs;
   bool brightBackground = false;
+  bool largestMode = false;
 
   std::vector<std::string> params;  // what is left: the editor's own parameters, in order
   std::string error;                // empty when the command line was good
