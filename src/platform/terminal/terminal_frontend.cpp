@@ -113,7 +113,12 @@ void TerminalFrontEnd::pollInput() {
 
 void TerminalFrontEnd::waitInput(std::optional<uint64_t> deadlineMs) {
   if (!open_ || gone_) return;
+  // A resize that takes the current mode away sets mode 03h and clears the screen: the editor
+  // must look at once to draw it again.
+  const uint8_t modeBefore = pc::video::currentMode();
+  auto modeChanged = [&] { return pc::video::currentMode() != modeBefore; };
   serviceSignals();
+  if (modeChanged()) return;
   if (!readInput(0)) terminalGone();
   input_.expire(nowMs());
   if (!input_.mouse.empty()) {
@@ -140,7 +145,7 @@ void TerminalFrontEnd::waitInput(std::optional<uint64_t> deadlineMs) {
     if (!readInput(timeout)) terminalGone();
     serviceSignals();
     input_.expire(nowMs());
-    if (deliverKey() || !input_.mouse.empty()) return;
+    if (deliverKey() || !input_.mouse.empty() || modeChanged()) return;
   }
 }
 

@@ -79,12 +79,13 @@ class TerminalInTmux : public ::testing::Test {
   // code and the terminal settings before and after (each file complete once it has its name),
   // and then keeps the pane alive (a dead pane's modes are tmux's, not the program's) until the
   // terminal goes.
-  void start() {
+  void start(int cols = 80, int rows = 25, const std::string& options = "") {
     std::string inner = "cd " + shellQuoted(dir_) + " && trap '' HUP && stty -a > stty.before && ZOLTEN_STATE_DIR=" +
-                        shellQuoted(dir_) + " " + shellQuoted(ZOLTEN_BINARY) +
+                        shellQuoted(dir_) + " " + shellQuoted(ZOLTEN_BINARY) + " " + options +
                         " text.txt; echo $? > status.new; mv status.new status;"
                         " stty -a > stty.new; mv stty.new stty.after; read wait";
-    tmux("-f " + shellQuoted(dir_ + "/tmux.conf") + " new-session -d -x 80 -y 25 -s e2e " + shellQuoted("sh -c " + shellQuoted(inner)));
+    tmux("-f " + shellQuoted(dir_ + "/tmux.conf") + " new-session -d -x " + std::to_string(cols) + " -y " +
+         std::to_string(rows) + " -s e2e " + shellQuoted("sh -c " + shellQuoted(inner)));
     ASSERT_TRUE(eventually([&] { return screen().find("строка=1") != std::string::npos; }))
         << "the editor did not show its status line:\n" << screen();
   }
@@ -139,6 +140,44 @@ TEST_F(TerminalInTmux, KeysAndMouseEditTheTextAndExitRestoresTheTerminal) {
   ASSERT_TRUE(eventually([&] { return exists(dir_ + "/stty.after"); }));
   EXPECT_EQ(readFile(dir_ + "/stty.after"), readFile(dir_ + "/stty.before"));
   EXPECT_EQ(tmux("display -p -t e2e '#{alternate_on} #{mouse_any_flag} #{keypad_flag} #{cursor_flag}'"), "0 0 0 1\n");
+}
+
+// F10 opens the main menu, and so does a click on the status line; a command chosen there runs.
+TEST_F(TerminalInTmux, TheMenuOpensWithF10AndWithAClickAndRunsACommand) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  keys("F10");
+  ASSERT_TRUE(eventually([&] { return row(1).rfind("Осн.меню: │1 Файл", 0) == 0; })) << screen();
+  EXPECT_NE(row(2).find("F1=Alt-H"), std::string::npos) << screen();
+  literal("25");  // Text, Line
+  ASSERT_TRUE(eventually([&] { return row(1).rfind("Строка:│1 Добавить пустую", 0) == 0; })) << screen();
+  literal("2");  // duplicate the line
+  ASSERT_TRUE(eventually([&] { return row(4).rfind("first line of text", 0) == 0; })) << screen();
+  EXPECT_NE(row(1).find("строка=2"), std::string::npos) << "the status line is back:\n" << screen();
+
+  literal("\x1b[<0;5;1M\x1b[<0;5;1m");  // the status line
+  ASSERT_TRUE(eventually([&] { return row(1).rfind("Осн.меню:", 0) == 0; })) << screen();
+  literal("\x1b[<0;22;1M\x1b[<0;22;1m");  // "2 Текст"
+  ASSERT_TRUE(eventually([&] { return row(1).rfind("Текст:│1 Блоки", 0) == 0; })) << screen();
+  literal("\x1b[<0;45;1M\x1b[<0;45;1m");  // "4 Экран"
+  ASSERT_TRUE(eventually([&] { return row(1).rfind("Экран: │1 Верхний файла", 0) == 0; })) << screen();
+  literal("\x1b[<0;48;1M\x1b[<0;48;1m");  // "3 Строка по номеру": the go-to-line prompt
+  ASSERT_TRUE(eventually([&] { return row(2).find("Введите номер строки:") != std::string::npos; })) << screen();
+}
+
+// Started in the largest mode that fits, the editor uses the whole terminal; when the terminal
+// shrinks below it under an open menu, the mode falls back to 80 x 25 and the menu is drawn again.
+TEST_F(TerminalInTmux, LargestModeAndAMenuRedrawnAfterAResize) {
+  ASSERT_NO_FATAL_FAILURE(start(132, 44, "--largest-mode"));
+  ASSERT_TRUE(eventually([&] { return rows().size() == 44 && row(1).find("строка=1") != std::string::npos; }))
+      << screen();
+  keys("F10");
+  ASSERT_TRUE(eventually([&] { return row(1).rfind("Осн.меню:", 0) == 0; })) << screen();
+  tmux("resize-window -t e2e -x 80 -y 25");
+  ASSERT_TRUE(eventually([&] { return rows().size() == 25 && row(1).rfind("Осн.меню: │1 Файл", 0) == 0; }))
+      << screen();
+  EXPECT_NE(row(2).find("F1=Alt-H"), std::string::npos) << screen();
+  keys("Escape");
+  ASSERT_TRUE(eventually([&] { return row(3).rfind("first line of text", 0) == 0; })) << screen();
 }
 
 TEST_F(TerminalInTmux, PastedLinesAreInsertedAsTyped) {
