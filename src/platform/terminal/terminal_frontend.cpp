@@ -312,6 +312,7 @@ void TerminalFrontEnd::present() {
   pc::video::getCursorPos(page, s.cursorRow, s.cursorCol);
   s.cursorVisible = pc::video::cursorVisible();
   pc::video::getCursorShape(s.shapeStart, s.shapeEnd);
+  s.border = pc::video::border();
   std::string bytes = renderer_.render(composeFrame(s, cols_, rows_));
   if (bells_) {
     bytes.insert(0, "\a");
