@@ -164,6 +164,39 @@ TEST_F(MenuTest, EveryPathOfTheTreeRunsItsCommandWithTheKeyCodeOfItsDirectKey) {
   }
 }
 
+// The first column of item n on a menu's title line: a click there chooses it.
+int itemColumn(MenuId id, int n) {
+  const std::string title = cp(menuDef(id).title);
+  int separators = 0;
+  for (size_t i = 0; i < title.size(); i++)
+    if (static_cast<uint8_t>(title[i]) == MENU_ITEM_SEPARATOR && ++separators == n) return int(i) + 2;
+  return 0;
+}
+
+TEST_F(MenuTest, EveryPathOfTheTreeByMouse) {
+  ed.mousePresent = 1;
+  for (const PathCase& c : EVERY_COMMAND) {
+    SCOPED_TRACE(c.path);
+    ran = {};
+    ed.lineBlockFirst = ed.lineBlockLast = 1;
+    MenuId id = MenuId::MAIN;
+    for (const char* d = c.path; *d; d++) {
+      const int n = *d - '0';
+      const uint16_t col0 = static_cast<uint16_t>(itemColumn(id, n) - 1);
+      fe.mouse(col0, 0, 1);
+      fe.mouse(col0, 0, 0);
+      const MenuItem& item = menuDef(id).items[n - 1];
+      if (item.kind == ItemKind::SUBMENU || item.kind == ItemKind::LINE_BLOCK_MENU) id = item.menu;
+    }
+    mainMenu();
+    fe.queue.clear();
+    EXPECT_EQ(commandName(ran.id), commandName(c.command));
+    if (c.stored == KEY_CHAR) {
+      EXPECT_EQ(ran.keyChar, c.code);
+    }
+  }
+}
+
 // The column marks and the video pages see the cursor back on the text cursor, where the others
 // find it wherever the menu left it.
 TEST_F(MenuTest, ColumnMarksAndVideoPagesStartWithTheCursorOnTheText) {
