@@ -1,5 +1,6 @@
 #include "screen/video_modes.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/stages.h"
@@ -93,7 +94,9 @@ void ShowHeader() {
     ed.hiddenHeaderCount = static_cast<int8_t>(ed.headerLineCount);
     ed.headerLineCount = 0;
   } else if (ed.hiddenHeaderCount > 0) {
-    ed.headerLineCount = static_cast<uint8_t>(ed.hiddenHeaderCount);
+    // Lines deleted while the header was hidden: a header pinned beyond the last line would
+    // leave no text line to stand on, so only lines with one below them are pinned.
+    ed.headerLineCount = static_cast<uint8_t>(std::clamp(ed.lineCount - 1, 0, int(ed.hiddenHeaderCount)));
     ed.hiddenHeaderCount = 0;
   } else {
     enterStage(WAIT_STAGE);

@@ -200,6 +200,15 @@ TEST(HeaderToggleEndToEnd, AltF1Twice) {
   // The jump is remembered: Ctrl-F3 goes back to line 3.
   const HeadlessRun back = runOn(text, "<A-F1><Down><Down><A-F1><C-F3>");
   EXPECT_EQ(stateInt(back, "curLine"), 3);
+  // Header lines deleted while hidden: what is left is pinned, always with a text line below.
+  for (const char* keys : {"<A-F1><C-y><C-y><C-y><A-F1>", "<A-F1><C-y><C-y><A-F1>"}) {
+    SCOPED_TRACE(keys);
+    const HeadlessRun cut = runOn(text, keys);
+    EXPECT_EQ(stateInt(cut, "headerLineCount"), stateInt(cut, "lineCount") - 1);
+    EXPECT_EQ(stateInt(cut, "curLine"), stateInt(cut, "lineCount"));
+    EXPECT_EQ(cut.lines().back(), "аа body");
+    expectScreen(screenOfDump(cut.dump), {.area = {.row = 2, .lastCol = 3}, .text = {"░░░"}});
+  }
   // Without a header the key does nothing.
   const HeadlessRun none = runOn(TEXT, "<Down><A-F1>");
   EXPECT_EQ(stateInt(none, "curLine"), 2);
