@@ -21,6 +21,7 @@ constexpr uint8_t ROW_MARK = 0;
 constexpr uint8_t BLINK = 8;
 constexpr MenuColours PICKER_COLOURS = {0x17, 0x07, 0x0F, 0x0D};
 constexpr MenuColours SYMBOL_COLOURS = {0x17, 0x08, 0x0F, 0x0D};
+constexpr std::string_view SCOPE_MENU = " Цвета: │ 1 Символ │ 2 Слово │ 3 Строка │ 4 До конца строки │";
 
 // The outcome of a picker: a value, or back to the scope menu, or out of the dialog.
 struct Pick {
@@ -174,7 +175,7 @@ void Colours() {
   captureKeptStatusCell();
   ed.menuItem = 1;
   for (;;) {
-    const uint8_t scope = runMenu(cp(" Цвета: │ 1 Символ │ 2 Слово │ 3 Строка │ 4 До конца строки │"), "", MENU_CYAN);
+    const uint8_t scope = runMenu(cp(SCOPE_MENU), "", MENU_CYAN);
     if (scope == MENU_BACK || scope == MENU_LEAVE) break;
     const Outcome outcome =
         scope == SCOPE_SYMBOL ? insertSymbol() : colourText(static_cast<ColourScope>(scope));

@@ -22,7 +22,9 @@ enum class ItemKind : uint8_t {
   KEYED_COMMAND,   // the same, with `code` first stored in keyChar as the direct key leaves it
   PAGE_COMMAND,    // the cursor back on the text, `code` stored in keyScan, then `command`
   CURSOR_COMMAND,  // the cursor back on the text, then `command`
-  COMMAND_THEN_MENU,  // runs `command` and goes on with `menu`, item `code` highlighted
+  // runs `command` and goes on with `menu`, item `code` highlighted (the item chosen stays
+  // highlighted when the command failed); does nothing until the command is built
+  COMMAND_THEN_MENU,
 };
 
 struct MenuItem {

@@ -59,7 +59,8 @@ TEST(MenuEndToEnd, CommandsReachedThroughTheMenus) {
       {"<click:5,1><click:22,1><click:53,1><click:30,1>",
        [](const HeadlessRun& r) { EXPECT_EQ(r.lines()[1], "alpha beta"); }},
       // A click on a menu's name goes back to the parent, "2 Текст" highlighted.
-      {"<click:5,1><click:22,1><click:3,1><Enter>52", [](const HeadlessRun& r) { EXPECT_EQ(r.lines()[1], "alpha beta"); }},
+      {"<click:5,1><click:22,1><click:3,1><Enter>52",
+       [](const HeadlessRun& r) { EXPECT_EQ(r.lines()[1], "alpha beta"); }},
       // Alt-Esc leaves every menu at once: the digit is then typed.
       {"<F10>25<A-Esc>2", [](const HeadlessRun& r) { EXPECT_EQ(r.lines()[0], "2alpha beta"); }},
       // Esc in the main menu leaves it; "8" there does nothing.
@@ -87,7 +88,8 @@ TEST(MenuEndToEnd, TheMainMenuOnTheScreen) {
                         .attrs = {std::string(10, 'n') + std::string(9, 's') + std::string(60, 'l'), "h"},
                         .legend = {{'n', 0x3F}, {'l', 0x2F}, {'s', 0x5F}, {'h', 0x0D}}});
   // Beyond column 80 the rows are blank in 07h.
-  expectScreen(screen, {.area = {.row = 1, .col = 81}, .text = {"", ""}, .attrs = {".", "."}, .legend = {{'.', 0x07}}});
+  expectScreen(screen,
+               {.area = {.row = 1, .col = 81}, .text = {"", ""}, .attrs = {".", "."}, .legend = {{'.', 0x07}}});
 }
 
 // Alt-PgUp steps up the table of modes to one of another size; on a display that offers only
@@ -176,7 +178,8 @@ TEST(VideoPagesEndToEnd, PagesShownAndLeftWithCtrlF5) {
   EXPECT_EQ(back.lines()[0], "xalpha beta");
 }
 
-// A 3-line header (the ruler on line 3; Cyrillic letters keep the text in code page 866) hidden becomes three ordinary rows from row 3; shown
+// A 3-line header (the ruler on line 3; Cyrillic letters keep the text in code page 866) hidden
+// becomes three ordinary rows from row 3; shown
 // again it is pinned, and the cursor is on the first line below it.
 TEST(HeaderToggleEndToEnd, AltF1Twice) {
   const std::string text = "head one\r\nhead two\r\n\xC5\r\n\xA0\xA0 body\r\n";
@@ -228,20 +231,24 @@ TEST(ColourDialogEndToEnd, MarksAndSymbols) {
   const ColourCase cases[] = {
       // The fifth foreground item and the third background item by Enter, no blinking: the word
       // gets 2, 4, 2; the blank in front of it goes.
-      {"word red on green", "hello world", times("<Right>", 6) + "<C-F10>2<Right><Right><Right><Right><Enter><Right><Right><Enter><Enter>",
+      {"word red on green", "hello world",
+       times("<Right>", 6) + "<C-F10>2" + times("<Right>", 4) + "<Enter><Right><Right><Enter><Enter>",
        "hello\x02\x04\x02world"},
       // With blanks enough in front, the text does not move.
       {"word mark in blanks", "ab    cd", times("<Right>", 7) + "<C-F10>2<F4><F2>1", "ab \x02\x04\x02" "cd"},
       // The word's start is found before the control characters in front of it.
-      {"word with a mark", "ab  \x02\x0C" "cd", times("<Right>", 6) + "<C-F10>2<F4><F2>1", "ab\x02\x04\x02\x02\x0C" "cd"},
+      {"word with a mark", "ab  \x02\x0C" "cd", times("<Right>", 6) + "<C-F10>2<F4><F2>1",
+       "ab\x02\x04\x02\x02\x0C" "cd"},
       // Foreground 13 (item 14) on 6 (item 7) with blinking: 0, 29, 29, never 13.
       {"to the end 13 on 6 blinking", "ab   cd",
-       times("<Right>", 5) + "<C-F10>4<End><Left><Left><Enter>" + times("<Right>", 6) + "<Enter>0", "ab\x00\x1D\x1D" "cd"s},
+       times("<Right>", 5) + "<C-F10>4<End><Left><Left><Enter>" + times("<Right>", 6) + "<Enter>0",
+       "ab\x00\x1D\x1D" "cd"s},
       // Foreground 13 on 5 with blinking: 0, 29, 28.
       {"to the end 13 on 5 blinking", "ab   cd",
        times("<Right>", 5) + "<C-F10>4<End><Left><Left><Enter><F5>0", "ab\x00\x1D\x1C" "cd"s},
       // A line mark goes into column 1 in the place of blanks.
-      {"line yellow on blue", "   text", times("<Right>", 5) + "<C-F10>3<End><Left><Enter><F1>1", "\x00\x0E\x01text"s},
+      {"line yellow on blue", "   text", times("<Right>", 5) + "<C-F10>3<End><Left><Enter><F1>1",
+       "\x00\x0E\x01text"s},
       {"line 13 on black", "x", "<C-F10>3<End><Left><Left><Enter><Enter><Enter>", "\x00\x01x"s},
       {"line blue on black", "x", "<C-F10>3<F1><Enter><Enter>", "\x00\x08x"s},
       // The symbol picker: the digit 9 is code 9; item 9 by Enter is code 8.
