@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/cmdline.h"
 #include "core/dumpstate.h"
 #include "core/recovery.h"
 #include "core/run.h"
@@ -11,6 +12,18 @@
 #include "options.h"
 #include "terminal_runner.h"
 #include "usage.h"
+
+namespace {
+
+// The editor's own parameters; --largest-mode becomes the switch of that mode, found once the
+// front-end knows the size of its display.
+std::vector<std::string> editorParams(const pc::PlatformOptions& options) {
+  std::vector<std::string> params = options.params;
+  if (options.largestMode) params.insert(params.begin(), largestModeSwitch());
+  return params;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -30,11 +43,11 @@ int main(int argc, char** argv) {
   pc::setEmergencySaveHook(emergencySave);
   if (options.headless()) {
     headless::EditorCalls calls;
-    calls.run = [&] { return runEditor(options.params); };
+    calls.run = [&] { return runEditor(editorParams(options)); };
     calls.stateJson = stateJson;
     calls.linesJson = linesJson;
     return headless::runHeadless(options, calls);
   }
-  return terminal::runInTerminal(options, [&] { return runEditor(options.params); });
+  return terminal::runInTerminal(options, [&] { return runEditor(editorParams(options)); });
 }
 

@@ -7,6 +7,7 @@
 #include "blocks/conversion.h"
 #include "blocks/marking.h"
 #include "blocks/operations.h"
+#include "commands/colours.h"
 #include "commands/keycommands.h"
 #include "commands/lineedit.h"
 #include "commands/movement.h"
@@ -21,6 +22,8 @@
 #include "tools/blocksum.h"
 #include "tools/drawing.h"
 #include "tools/shell.h"
+#include "screen/menu_tree.h"
+#include "screen/video_modes.h"
 
 namespace {
 
@@ -113,6 +116,14 @@ constexpr CommandRow ROWS[] = {
     ROW(FrameOff, WAIT_STAGE),
     ROW(ToggleTabView, LAYOUT_STAGE),
     ROW(ToggleMouse, LAYOUT_STAGE),
+    ROW(MainMenu, IDLE_STAGE),
+    ROW(PrevVideoMode, LAYOUT_STAGE),
+    ROW(NextVideoMode, LAYOUT_STAGE),
+    ROW(VideoPage1, WAIT_STAGE),
+    ROW(VideoPage2, WAIT_STAGE),
+    ROW(VideoPage3, WAIT_STAGE),
+    ROW(ShowHeader, LAYOUT_STAGE),
+    ROW(Colours, TEXT_STAGE),
 
     // Marking redraws the text (Alt-L, Alt-V, Alt-Z and Alt-U the whole screen); the operations
     // end in the stage they choose, the conversions redraw the header too.
@@ -177,6 +188,19 @@ constexpr CommandRow ROWS[] = {
     ROW(DrawOff, WAIT_STAGE),
     ROW(DosShell, LAYOUT_STAGE),
     ROW(RunCommand, LAYOUT_STAGE),
+    ROW(PrintFileBlanks, TEXT_STAGE),
+    ROW(PrintFileUnchanged, TEXT_STAGE),
+    ROW(PrintFileRemoved, TEXT_STAGE),
+    ROW(PrintBlockCodes, TEXT_STAGE),
+    ROW(PrintBlockBlanks, TEXT_STAGE),
+    ROW(PrintBlockUnchanged, TEXT_STAGE),
+    ROW(PrintBlockRemoved, TEXT_STAGE),
+    ROW(FitBlockOnPage, TEXT_STAGE),
+    ROW(SetPageLength, TEXT_STAGE),
+    ROW(MacroTakeWordAsked, TEXT_STAGE),
+    ROW(MacroPlayAsked, LAYOUT_STAGE),
+    ROW(BufferWrite, TEXT_STAGE),
+    ROW(BufferRead, TEXT_STAGE),
 };
 
 #undef ROW

@@ -6,11 +6,8 @@
 #include "core/timer.h"
 #include "core/state.h"
 #include "cp866.h"
+#include "screen/video_modes.h"
 #include "video.h"
-
-const uint8_t VideoModeTable[26] = {0,    0x03, 0x03, 0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D,
-                                    0x1E, 0x26, 0x2A, 0x23, 0x24, 0x22, 0x50, 0x51, 0x52,
-                                    0x53, 0x54, 0x55, 0x56, 0x57, 0x58, 0x59, 0x5A};
 
 namespace {
 
@@ -99,4 +96,9 @@ bool parseCommandLine(const std::vector<std::string>& params) {
     }
   }
   return nameTaken;
+}
+
+std::string largestModeSwitch() {
+  const int mode = VideoModeTable[largestVideoModeIndex()];
+  return "/" + std::to_string(mode / 10) + std::to_string(mode % 10);
 }

@@ -15,5 +15,9 @@ constexpr size_t MAX_FILE_NAME = 63;
 // stays empty, so that no file of a mangled or shortened name is ever opened or created.
 bool parseCommandLine(const std::vector<std::string>& params);
 
+// The switch /nn that selects the largest text mode the display offers (by cells): placed before
+// the user's switches, so that a mode switch given as well wins.
+std::string largestModeSwitch();
+
 // Entries 1..25 of the video-mode table.
 extern const uint8_t VideoModeTable[26];

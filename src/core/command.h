@@ -46,7 +46,12 @@
   X(CtrlKeyTemplate) X(TemplateString) X(TemplatePop) X(TemplateAssign)                             \
   /* printing and tools */                                                                          \
   X(PrintFileCodes) X(PrintHeaders) X(PageBreaks) X(BlockSum) X(DrawOn) X(DrawOff) X(DosShell)      \
-  X(RunCommand)
+  X(RunCommand)                                                                                     \
+  /* reached only through the menus: the keystroke buffer's file, the format width, the other */   \
+  /* colour-code choices of printing and the page length */                                         \
+  X(MacroTakeWordAsked) X(MacroPlayAsked) X(BufferWrite) X(BufferRead) X(PrintFileBlanks) X(PrintFileUnchanged)           \
+  X(PrintFileRemoved) X(PrintBlockCodes) X(PrintBlockBlanks) X(PrintBlockUnchanged)                 \
+  X(PrintBlockRemoved) X(FitBlockOnPage) X(SetPageLength)
 
 enum class Cmd : uint8_t {
   NONE,  // no command: the key is not in the key map

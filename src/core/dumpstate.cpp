@@ -5,6 +5,7 @@
 #include "core/linestore.h"
 #include "core/state.h"
 #include "cp866.h"
+#include "video.h"
 
 namespace {
 
@@ -137,6 +138,10 @@ std::string stateJson() {
   f.addArray("keyBufferImage", ed.keyBufferImage, KEY_BUFFER_IMAGE_SIZE);
   f.add("completionCount", ed.completionCount);
   f.add("replacementCount", ed.replacementCount);
+  f.add("hiddenHeaderCount", ed.hiddenHeaderCount);
+  f.add("pageStep", ed.pageStep);
+  f.add("videoMode", pc::video::currentMode());
+  f.add("border", pc::video::border());
   return f.done();
 }
 

@@ -74,6 +74,7 @@ struct Parser {
   void setNoEms(const std::string&) { out.noEms = true; }
   void setNoMouse(const std::string&) { out.noMouse = true; }
   void setCp866(const std::string&) { out.cp866 = true; }
+  void setLargestMode(const std::string&) { out.largestMode = true; }
   void setBrightBackground(const std::string&) { out.brightBackground = true; }
   void setHelp(const std::string&) { out.help = true; }
   void setVersion(const std::string&) { out.version = true; }
@@ -93,6 +94,7 @@ struct Parser {
       {{"--no-ems", nullptr}, &Parser::setNoEms},
       {{"--no-mouse", nullptr}, &Parser::setNoMouse},
       {{"--cp866", nullptr}, &Parser::setCp866},
+      {{"--largest-mode", nullptr}, &Parser::setLargestMode},
       {{"--esc-delay", "MS"}, &Parser::setEscDelay},
       {{"--bright-background", nullptr}, &Parser::setBrightBackground},
       {{"--help", nullptr}, &Parser::setHelp},

@@ -8,6 +8,7 @@
 //   --cp866                            texts are code page 866 (or 1251): never taken for UTF-8
 //   --esc-delay MS                     terminal: how long a lone Esc waits for more bytes
 //   --bright-background                terminal: attribute bit 7 as bright background, not blink
+//   --largest-mode                     start in the largest text mode the display can show
 //   --help, --version                  print the usage or the version and end
 // Every option also takes the form --name=value. "--" ends the options.
 #pragma once
@@ -33,6 +34,7 @@ struct PlatformOptions {
   bool brightBackground = false;
   bool help = false;
   bool version = false;
+  bool largestMode = false;
 
   std::vector<std::string> params;  // what is left: the editor's own parameters, in order
   std::string error;                // empty when the command line was good

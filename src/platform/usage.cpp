@@ -41,6 +41,7 @@ Options (also --name=value; "--" ends them):
   --no-ems             no expanded memory: the line table goes on the heap
   --no-mouse           no mouse driver
   --cp866              never take a file for UTF-8
+  --largest-mode       start in the largest text mode the terminal shows
   --esc-delay MS       terminal: how long a lone Esc waits for more bytes (25)
   --bright-background  terminal: attribute bit 7 is bright background, no blink
   --help               this text (Russian when LC_ALL, LC_MESSAGES or LANG
@@ -86,6 +87,7 @@ constexpr std::string_view RUSSIAN = R"(zolten: полноэкранный те�
   --no-ems             без дополнительной памяти: таблица строк в куче
   --no-mouse           без драйвера мыши
   --cp866              не считать файл текстом в UTF-8
+  --largest-mode       начать в самом большом видеорежиме, какой виден
   --esc-delay MS       терминал: сколько ждать байтов после одиночного Esc (25)
   --bright-background  терминал: бит 7 атрибута - яркий фон, а не мерцание
   --help               этот текст (по-русски, если LC_ALL, LC_MESSAGES или LANG

@@ -134,6 +134,15 @@ bool changePageLength() {
 }
 
 void PrintFileCodes() { printText(OUT_PRINTER_CODES); }
+void PrintFileBlanks() { printText(OUT_PRINTER_BLANKS); }
+void PrintFileUnchanged() { printText(OUT_PRINTER); }
+void PrintFileRemoved() { printText(OUT_PRINTER_CLEAN); }
+void PrintBlockCodes() { printBlock(OUT_PRINTER_CODES); }
+void PrintBlockBlanks() { printBlock(OUT_PRINTER_BLANKS); }
+void PrintBlockUnchanged() { printBlock(OUT_PRINTER); }
+void PrintBlockRemoved() { printBlock(OUT_PRINTER_CLEAN); }
+void FitBlockOnPage() { fitBlockOnPage(); }
+void SetPageLength() { changePageLength(); }
 
 void PrintHeaders() {
   if (ed.headerLineCount == 0) return;

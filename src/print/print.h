@@ -23,5 +23,16 @@ void fitBlockOnPage();
 bool changePageLength();
 
 void PrintFileCodes();
+// The menu's other colour-code choices for the text and the block, the fitting of a block on a
+// page and the page length.
+void PrintFileBlanks();
+void PrintFileUnchanged();
+void PrintFileRemoved();
+void PrintBlockCodes();
+void PrintBlockBlanks();
+void PrintBlockUnchanged();
+void PrintBlockRemoved();
+void FitBlockOnPage();
+void SetPageLength();
 void PrintHeaders();
 void PageBreaks();

@@ -21,7 +21,8 @@ ShownArea shownArea(int screenCols, int screenRows, int termCols, int termRows) 
 Frame composeFrame(const ScreenSource& screen, int termCols, int termRows, ViewOrigin origin) {
   termCols = std::max(termCols, 1);
   termRows = std::max(termRows, 1);
-  Frame f(termCols, termRows);
+  // The rest of a larger terminal stands for the border round the PC's picture.
+  Frame f(termCols, termRows, static_cast<uint16_t>((screen.border & 0x0F) << 12 | 0x0720));
   const bool tooSmall = termCols < screen.cols || termRows < screen.rows;
   // The notice takes the last row of a terminal that cannot show the whole screen.
   const auto [shownCols, shownRows] = shownArea(screen.cols, screen.rows, termCols, termRows);

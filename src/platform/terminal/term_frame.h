@@ -1,5 +1,5 @@
 // What the terminal shows: the displayed video page at the top left, the rest of a larger
-// terminal blank, and, on a terminal smaller than the screen, the part that fits with a notice
+// terminal blank in the border colour, and, on a terminal smaller than the screen, the part that fits with a notice
 // on its last row.
 #pragma once
 #include <cstdint>
@@ -16,6 +16,7 @@ struct ScreenSource {
   int cursorRow = 0, cursorCol = 0;
   bool cursorVisible = false;
   uint8_t shapeStart = 6, shapeEnd = 7;
+  uint8_t border = 0;  // the overscan colour: the rest of a larger terminal is shown in it
 };
 
 constexpr uint8_t NOTICE_ATTR = 0x4F;

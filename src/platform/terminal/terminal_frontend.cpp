@@ -114,7 +114,12 @@ void TerminalFrontEnd::pollInput() {
 
 void TerminalFrontEnd::waitInput(std::optional<uint64_t> deadlineMs) {
   if (!open_ || gone_) return;
+  // A resize that takes the current mode away sets mode 03h and clears the screen: the editor
+  // must look at once to draw it again.
+  const uint8_t modeBefore = pc::video::currentMode();
+  auto modeChanged = [&] { return pc::video::currentMode() != modeBefore; };
   serviceSignals();
+  if (modeChanged()) return;
   if (!readInput(0)) terminalGone();
   input_.expire(nowMs());
   if (!input_.mouse.empty()) {
@@ -141,7 +146,7 @@ void TerminalFrontEnd::waitInput(std::optional<uint64_t> deadlineMs) {
     if (!readInput(timeout)) terminalGone();
     serviceSignals();
     input_.expire(nowMs());
-    if (deliverKey() || !input_.mouse.empty()) return;
+    if (deliverKey() || !input_.mouse.empty() || modeChanged()) return;
     // A prefix key gives the editor no key: its mark is shown while the next key is awaited.
     presentIfMarkChanged();
   }
@@ -326,6 +331,7 @@ void TerminalFrontEnd::present() {
   pc::video::getCursorPos(page, s.cursorRow, s.cursorCol);
   s.cursorVisible = pc::video::cursorVisible();
   pc::video::getCursorShape(s.shapeStart, s.shapeEnd);
+  s.border = pc::video::border();
   followCursor(origin_, s, cols_, rows_);
   Frame frame = composeFrame(s, cols_, rows_, origin_);
   shownMark_ = input_.pendingPrefixMark();

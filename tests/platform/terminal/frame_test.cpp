@@ -45,6 +45,20 @@ TEST(TerminalFrame, LargerTerminalShowsThePageTopLeftAndBlankAround) {
   EXPECT_EQ(f.cursorShape, CursorShape::BLOCK);
 }
 
+// The frame commands set the border colour: the rest of a larger terminal shows it.
+TEST(TerminalFrame, TheBorderColourFillsTheRestOfALargerTerminal) {
+  Page page(80, 25, 80);
+  ScreenSource source = page.source(0, 0);
+  source.border = 1;
+  Frame f = composeFrame(source, 100, 30);
+  EXPECT_EQ(f.at(0, 0), 0x1E41);
+  EXPECT_EQ(f.at(0, 80), 0x1720);
+  EXPECT_EQ(f.at(25, 0), 0x1720);
+  EXPECT_EQ(f.at(29, 99), 0x1720);
+  Frame exact = composeFrame(source, 80, 25);
+  EXPECT_EQ(exact.at(24, 79), 0x1E00 | 'Y');
+}
+
 TEST(TerminalFrame, SmallerTerminalShowsWhatFitsAndANoticeOnItsLastRow) {
   Page page(80, 25, 80);
   Frame f = composeFrame(page.source(3, 5), 40, 10);

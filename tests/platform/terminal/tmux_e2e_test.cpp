@@ -90,10 +90,15 @@ class TerminalInTmux : public ::testing::Test {
   void startOn(const std::string& file, const std::string& environment, const std::string& ready) {
     launch(80, 25, environment, file, ready);
   }
-  void launch(int cols, int rows, const std::string& environment, const std::string& file, const std::string& ready) {
+  // options: the editor's own options, before the file.
+  void startWithOptions(int cols, int rows, const std::string& options) {
+    launch(cols, rows, "", "text.txt", "строка=1", options);
+  }
+  void launch(int cols, int rows, const std::string& environment, const std::string& file, const std::string& ready,
+              const std::string& options = "") {
     std::string inner = "cd " + shellQuoted(dir_) + " && trap '' HUP && stty -a > stty.before && " + environment +
-                        " ZOLTEN_STATE_DIR=" + shellQuoted(dir_) + " " + shellQuoted(ZOLTEN_BINARY) + " " +
-                        shellQuoted(file) + "; echo $? > status.new; mv status.new status;"
+                        " ZOLTEN_STATE_DIR=" + shellQuoted(dir_) + " " + shellQuoted(ZOLTEN_BINARY) + " " + options +
+                        " " + shellQuoted(file) + "; echo $? > status.new; mv status.new status;"
                         " stty -a > stty.new; mv stty.new stty.after; read wait";
     tmux("-f " + shellQuoted(dir_ + "/tmux.conf") + " new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
          " -s e2e " + shellQuoted("sh -c " + shellQuoted(inner)));
@@ -471,6 +476,44 @@ TEST_F(TerminalInTmux, AStalledPipeHoldsNoWriteAgainstSigterm) {
   EXPECT_EQ(readFile(file_), text);
   ASSERT_TRUE(eventually([&] { return exists(dir_ + "/stty.after"); }));
   EXPECT_EQ(readFile(dir_ + "/stty.after"), readFile(dir_ + "/stty.before"));
+}
+
+// F10 opens the main menu, and so does a click on the status line; a command chosen there runs.
+TEST_F(TerminalInTmux, TheMenuOpensWithF10AndWithAClickAndRunsACommand) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  keys("F10");
+  ASSERT_TRUE(eventually([&] { return row(1).rfind("Осн.меню: │1 Файл", 0) == 0; })) << screen();
+  EXPECT_NE(row(2).find("F1=Alt-H"), std::string::npos) << screen();
+  literal("25");  // Text, Line
+  ASSERT_TRUE(eventually([&] { return row(1).rfind("Строка:│1 Добавить пустую", 0) == 0; })) << screen();
+  literal("2");  // duplicate the line
+  ASSERT_TRUE(eventually([&] { return row(4).rfind("first line of text", 0) == 0; })) << screen();
+  EXPECT_NE(row(1).find("строка=2"), std::string::npos) << "the status line is back:\n" << screen();
+
+  literal("\x1b[<0;5;1M\x1b[<0;5;1m");  // the status line
+  ASSERT_TRUE(eventually([&] { return row(1).rfind("Осн.меню:", 0) == 0; })) << screen();
+  literal("\x1b[<0;22;1M\x1b[<0;22;1m");  // "2 Текст"
+  ASSERT_TRUE(eventually([&] { return row(1).rfind("Текст:│1 Блоки", 0) == 0; })) << screen();
+  literal("\x1b[<0;45;1M\x1b[<0;45;1m");  // "4 Экран"
+  ASSERT_TRUE(eventually([&] { return row(1).rfind("Экран: │1 Верхний файла", 0) == 0; })) << screen();
+  literal("\x1b[<0;48;1M\x1b[<0;48;1m");  // "3 Строка по номеру": the go-to-line prompt
+  ASSERT_TRUE(eventually([&] { return row(2).find("Введите номер строки:") != std::string::npos; })) << screen();
+}
+
+// Started in the largest mode that fits, the editor uses the whole terminal; when the terminal
+// shrinks below it under an open menu, the mode falls back to 80 x 25 and the menu is drawn again.
+TEST_F(TerminalInTmux, LargestModeAndAMenuRedrawnAfterAResize) {
+  ASSERT_NO_FATAL_FAILURE(startWithOptions(132, 44, "--largest-mode"));
+  ASSERT_TRUE(eventually([&] { return rows().size() == 44 && row(1).find("строка=1") != std::string::npos; }))
+      << screen();
+  keys("F10");
+  ASSERT_TRUE(eventually([&] { return row(1).rfind("Осн.меню:", 0) == 0; })) << screen();
+  tmux("resize-window -t e2e -x 80 -y 25");
+  ASSERT_TRUE(eventually([&] { return rows().size() == 25 && row(1).rfind("Осн.меню: │1 Файл", 0) == 0; }))
+      << screen();
+  EXPECT_NE(row(2).find("F1=Alt-H"), std::string::npos) << screen();
+  keys("Escape");
+  ASSERT_TRUE(eventually([&] { return row(3).rfind("first line of text", 0) == 0; })) << screen();
 }
 
 }  // namespace

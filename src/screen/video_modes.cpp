@@ -1,0 +1,118 @@
+#include "screen/video_modes.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/stages.h"
+#include "core/state.h"
+#include "screen/key_input.h"
+#include "screen/message.h"
+#include "screen/output.h"
+#include "video.h"
+
+const uint8_t VideoModeTable[26] = {0,    0x03, 0x03, 0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D,
+                                    0x1E, 0x26, 0x2A, 0x23, 0x24, 0x22, 0x50, 0x51, 0x52,
+                                    0x53, 0x54, 0x55, 0x56, 0x57, 0x58, 0x59, 0x5A};
+
+namespace {
+
+constexpr int MODE_ATTEMPTS = 26;
+constexpr int FIRST_CYCLED_INDEX = 2;  // index 1 is used only at start and after ToggleMouse
+constexpr uint8_t SCAN_CTRL_F5 = 0x62;
+constexpr uint8_t PAGES = 4;
+
+int nextModeIndex(int index, int step) {
+  index += step;
+  if (index > VIDEO_MODE_COUNT) return FIRST_CYCLED_INDEX;
+  if (index <= 0) return VIDEO_MODE_COUNT;
+  return index;
+}
+
+// Half a screen at a time, as the horizontal scrolling goes, and one step short of the cursor's
+// half, so that the cursor stands in the right half of the screen.
+void keepCursorColumnInView() {
+  const int half = screenCols() / 2;
+  int k = (ed.curCol - 1) / half;
+  if (k > 0) k--;
+  ed.hScroll = static_cast<uint8_t>(half * k);
+}
+
+void stepVideoMode(int step) {
+  changeVideoMode(step);
+  ed.pageStep = static_cast<uint8_t>(screenRows() - 1 - (ed.headerLineCount + 2));
+  enterStage(LAYOUT_STAGE);
+}
+
+}  // namespace
+
+void changeVideoMode(int step) {
+  const int rows = screenRows(), cols = screenCols();
+  int index = ed.videoModeIndex;
+  for (int attempt = 0; attempt < MODE_ATTEMPTS; attempt++) {
+    index = nextModeIndex(index, step);
+    pc::video::setMode(VideoModeTable[index]);
+    if (screenRows() != rows || screenCols() != cols) break;
+  }
+  ed.videoModeIndex = static_cast<int8_t>(index);
+  if (step < 2) showMessage("Videomode " + std::to_string(VideoModeTable[index]), MESSAGE_ERROR);
+  keepCursorColumnInView();
+}
+
+int largestVideoModeIndex() {
+  int best = 1, bestCells = 80 * 25;
+  for (int index = FIRST_CYCLED_INDEX; index <= VIDEO_MODE_COUNT; index++) {
+    const uint8_t mode = VideoModeTable[index];
+    if (!pc::video::modeOffered(mode)) continue;
+    for (const pc::video::Mode& m : pc::video::knownModes())
+      if (m.number == mode && m.cols * m.rows > bestCells) {
+        best = index;
+        bestCells = m.cols * m.rows;
+      }
+  }
+  return best;
+}
+
+void PrevVideoMode() { stepVideoMode(+1); }
+void NextVideoMode() { stepVideoMode(-1); }
+
+void showVideoPages() {
+  for (;;) {
+    const uint8_t page = static_cast<uint8_t>(ed.keyScan - SCAN_CTRL_F5);
+    if (page < PAGES) pc::video::selectPage(page);
+    if (page == 0) break;
+    readKey();
+  }
+  enterStage(WAIT_STAGE);
+}
+
+void VideoPage1() { showVideoPages(); }
+void VideoPage2() { showVideoPages(); }
+void VideoPage3() { showVideoPages(); }
+
+void ShowHeader() {
+  if (ed.headerLineCount > 0) {
+    ed.hiddenHeaderCount = static_cast<int8_t>(ed.headerLineCount);
+    ed.headerLineCount = 0;
+  } else if (ed.hiddenHeaderCount > 0) {
+    // Lines deleted while the header was hidden: a header pinned beyond the last line would
+    // leave no text line to stand on, so only lines with one below them are pinned.
+    ed.headerLineCount = static_cast<uint8_t>(std::clamp(ed.lineCount - 1, 0, int(ed.hiddenHeaderCount)));
+    ed.hiddenHeaderCount = 0;
+  } else {
+    enterStage(WAIT_STAGE);
+    return;
+  }
+  ed.prevTop = ed.topLine;
+  ed.prevLine = ed.curLine;
+  ed.prevCol = static_cast<uint8_t>(ed.curCol);
+  // The starting view again, for the new number of header lines.
+  ed.firstTextLine = static_cast<uint8_t>(ed.headerLineCount + 1);
+  ed.firstTextRow = static_cast<uint8_t>(ed.headerLineCount + 3);
+  ed.pageStep = static_cast<uint8_t>(screenRows() - ed.headerLineCount - 3);
+  ed.topLine = ed.firstTextLine;
+  ed.curLine = ed.topLine;
+  ed.curCol = ed.tabStops[1];
+  ed.columnMark = ed.tabStops[1];
+  ed.drawnTopLine = ed.topLine;
+  enterStage(LAYOUT_STAGE);
+}

@@ -1,0 +1,30 @@
+// The screen commands of the Video menu: stepping through the text modes of other sizes, looking
+// at the other display pages, and hiding or showing the fixed header.
+#pragma once
+#include <cstdint>
+
+constexpr int VIDEO_MODE_COUNT = 25;
+// BIOS text modes, entries 1 to 25 (entry 0 unused). Apart from 03h they are the extended modes of
+// particular adapters; a mode the adapter does not offer leaves the screen as it is.
+extern const uint8_t VideoModeTable[26];
+
+// Sets the next mode of the table, going by step, whose size differs from the current screen's;
+// gives up after 26 attempts, leaving the last mode tried. Below a step of 2 the mode is
+// reported on the message line. The horizontal offset then keeps the cursor column in view.
+void changeVideoMode(int step);
+// The index of the largest mode (by cells) that the display offers; 1 (mode 03h) when none is
+// larger than 80 x 25.
+int largestVideoModeIndex();
+
+void PrevVideoMode();  // Alt-PgUp
+void NextVideoMode();  // Alt-PgDn
+
+// Shows display page ed.keyScan - 62h (Ctrl-F6..F8 give 1..3) and reads keys until Ctrl-F5 brings
+// back page 0, where the editor draws; the other Ctrl-F6..F8 switch between the pages.
+void showVideoPages();
+void VideoPage1();  // Ctrl-F6
+void VideoPage2();  // Ctrl-F7
+void VideoPage3();  // Ctrl-F8
+
+// Alt-F1: the header lines become ordinary lines that scroll with the text, or are pinned again.
+void ShowHeader();
