@@ -1,5 +1,6 @@
-// The Russian (ЙЦУКЕН) layout on a PC keyboard: which key types which Cyrillic letter. Both
-// front-ends use it, so that a Cyrillic letter gets the scan code of its key whatever the source.
+// The Russian (ЙЦУКЕН) layout on a PC keyboard: which key types which Cyrillic letter. The PC
+// key table (pckeys) reads it for both front-ends, so that a Cyrillic letter gets the scan code of
+// its key whatever the source.
 #pragma once
 #include <cstdint>
 
