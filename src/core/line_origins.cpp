@@ -12,6 +12,15 @@ bool validLevel(int level) { return level >= 0 && level <= MAX_FILE_DEPTH; }
 
 }  // namespace
 
+uint64_t lineTextHash(const char* text, size_t length) {
+  uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (size_t i = 0; i < length; i++) {
+    hash ^= static_cast<uint8_t>(text[i]);
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
 void clearOrigins(int level) {
   if (validLevel(level)) origins[level].clear();
 }

@@ -6,15 +6,25 @@
 // and deleted lines move nothing.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 enum class LineEnding : uint8_t { NONE, CR_LF, LF, CR };
 
+// What is kept is small: a line is known to be unchanged by a hash of its text, and its bytes are
+// kept only where the code page would not give them back.
 struct LineOrigin {
-  std::string loaded;  // the line as it was read, in code page 866 (trailing blanks kept)
-  std::string raw;     // the bytes it was read from, without the line end
+  uint64_t textHash = 0;  // of the line as read, in code page 866, trailing blanks removed
+  // The bytes it was read from, without the line end, where the code page would not give them
+  // back; null when the bytes are the text in its code page followed by the blanks.
+  std::unique_ptr<std::string> raw;
+  uint8_t trailingBlanks = 0;
   LineEnding end = LineEnding::CR_LF;
 };
+
+// The hash a line's text (trailing blanks removed) is compared by; no allocation, so that a
+// signal handler may use it.
+uint64_t lineTextHash(const char* text, size_t length);
 
 // Levels are 0 for the first text, 1 to 16 for nested ones; lines are known by their heap
 // reference.

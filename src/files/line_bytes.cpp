@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "blocks/mappings.h"
+
 namespace {
 
 std::string_view trimmed(std::string_view s) {
@@ -10,17 +12,32 @@ std::string_view trimmed(std::string_view s) {
   return last == std::string_view::npos ? s.substr(0, 0) : s.substr(0, last + 1);
 }
 
-// Where each character of the origin's text starts in its raw bytes; one more entry for the end.
-std::vector<size_t> characterStarts(const LineOrigin& origin, size_t characters, CodePage page) {
+// Where each character of the text starts in the bytes it was read from; one more entry for the
+// end.
+std::vector<size_t> characterStarts(std::string_view raw, size_t characters, CodePage page) {
   std::vector<size_t> starts;
   starts.reserve(characters + 1);
   size_t at = 0;
-  for (size_t k = 0; k < characters && at < origin.raw.size(); k++) {
+  for (size_t k = 0; k < characters && at < raw.size(); k++) {
     starts.push_back(at);
-    at += characterBytes(origin.raw, at, page);
+    at += characterBytes(raw, at, page);
   }
-  while (starts.size() < characters + 1) starts.push_back(std::min(at, origin.raw.size()));
+  while (starts.size() < characters + 1) starts.push_back(std::min(at, raw.size()));
   return starts;
+}
+
+// The text, in code page 866, that bytes read in the code page gave.
+std::string textOf(std::string_view raw, CodePage page) {
+  switch (page) {
+    case CodePage::CP866: return std::string(raw);
+    case CodePage::UTF8: return decodeUtf8Line(raw).text.str();
+    case CodePage::CP1251: {
+      std::string text(raw);
+      for (char& c : text) c = static_cast<char>(from1251(static_cast<uint8_t>(c)));
+      return text;
+    }
+  }
+  return std::string(raw);
 }
 
 }  // namespace
@@ -38,8 +55,16 @@ std::string_view lineEndBytes(LineEnding end) {
 LineBytes lineBytes(std::string_view text, const LineOrigin* origin, CodePage page, LineEnding usual) {
   const std::string_view now = trimmed(text);
   if (!origin) return {encodeText(now, page), usual, 0};
-  const std::string_view was = trimmed(origin->loaded);
-  if (now == was) return {origin->raw, origin->end, 0};
+  const bool unchanged = lineTextHash(now.data(), now.size()) == origin->textHash;
+  if (!origin->raw) {
+    LineBytes out{encodeText(now, page), origin->end, 0};
+    if (unchanged) out.bytes.append(origin->trailingBlanks, ' ');
+    return out;
+  }
+  const std::string& raw = *origin->raw;
+  if (unchanged) return {raw, origin->end, 0};
+  const std::string loaded = textOf(raw, page);
+  const std::string_view was = trimmed(loaded);
   // The unchanged beginning and end keep the bytes they were read from; the edited middle is
   // written in the code page.
   const size_t room = std::min(now.size(), was.size());
@@ -47,8 +72,7 @@ LineBytes lineBytes(std::string_view text, const LineOrigin* origin, CodePage pa
   while (prefix < room && now[prefix] == was[prefix]) prefix++;
   size_t suffix = 0;
   while (suffix < room - prefix && now[now.size() - 1 - suffix] == was[was.size() - 1 - suffix]) suffix++;
-  const std::vector<size_t> starts = characterStarts(*origin, was.size(), page);
-  const std::string_view raw = origin->raw;
+  const std::vector<size_t> starts = characterStarts(raw, was.size(), page);
   LineBytes out{std::string(raw.substr(0, starts[prefix])), origin->end, 0};
   out.bytes += encodeText(now.substr(prefix, now.size() - prefix - suffix), page);
   out.bytes += raw.substr(starts[was.size() - suffix], starts[was.size()] - starts[was.size() - suffix]);

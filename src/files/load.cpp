@@ -231,19 +231,17 @@ void Loader::recordOrigins(const std::string& name) {
     if (!reread && standIns == utf8Bytes_.end() && note.end == usual &&
         (note.length == 0 || linePtr(n)[note.length] != ' '))
       continue;
-    LineOrigin origin;
-    origin.loaded.assign(reinterpret_cast<const char*>(linePtr(n) + 1), note.length);
-    origin.end = note.end;
-    if (reread) {
-      origin.raw = line.text.str();
-    } else if (standIns != utf8Bytes_.end()) {
-      origin.raw = standIns->second;
-    } else {
-      origin.raw = encodeText(origin.loaded, page);
-    }
-    const std::string_view loaded = origin.loaded;
+    const std::string_view loaded(reinterpret_cast<const char*>(linePtr(n) + 1), note.length);
     const std::string_view trimmed = loaded.substr(0, loaded.find_last_not_of(' ') + 1);
-    if (origin.end == usual && origin.raw == encodeText(trimmed, page)) continue;
+    LineOrigin origin;
+    origin.textHash = lineTextHash(trimmed.data(), trimmed.size());
+    origin.trailingBlanks = static_cast<uint8_t>(loaded.size() - trimmed.size());
+    origin.end = note.end;
+    if (reread || standIns != utf8Bytes_.end()) {
+      std::string raw = reread ? line.text.str() : standIns->second;
+      if (raw != encodeText(loaded, page)) origin.raw = std::make_unique<std::string>(std::move(raw));
+    }
+    if (!origin.raw && origin.trailingBlanks == 0 && origin.end == usual) continue;
     setOrigin(ed.depth, lineRef(n), std::move(origin));
   }
   if (reread) closeChannel(original);

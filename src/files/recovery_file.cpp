@@ -71,20 +71,20 @@ bool writeText(const EditorState& text, pc::rescue::File& file) {
     while (length > 0 && line[length] == ' ') length--;
     const std::string_view now(reinterpret_cast<const char*>(line ? line + 1 : nullptr), length);
     const LineOrigin* origin = originOf(text.depth, table[n]);
-    if (origin) {
-      const std::string_view was = origin->loaded;
-      if (now == was.substr(0, was.find_last_not_of(' ') + 1)) {
-        const std::string_view end = lineEndBytes(origin->end);
-        if (!put(file, chunk, used, origin->raw.data(), origin->raw.size()) ||
-            !put(file, chunk, used, end.data(), end.size()))
-          return false;
-        continue;
-      }
+    const bool unchanged = origin && lineTextHash(now.data(), now.size()) == origin->textHash;
+    if (unchanged && origin->raw) {
+      const std::string_view end = lineEndBytes(origin->end);
+      if (!put(file, chunk, used, origin->raw->data(), origin->raw->size()) ||
+          !put(file, chunk, used, end.data(), end.size()))
+        return false;
+      continue;
     }
     for (char c : now) {
       char bytes[4];
       if (!put(file, chunk, used, bytes, encodeCharacterInto(static_cast<uint8_t>(c), page, bytes))) return false;
     }
+    for (int blank = 0; unchanged && blank < origin->trailingBlanks; blank++)
+      if (!put(file, chunk, used, " ", 1)) return false;
     const std::string_view end = origin ? lineEndBytes(origin->end) : usual;
     if (!put(file, chunk, used, end.data(), end.size())) return false;
   }
