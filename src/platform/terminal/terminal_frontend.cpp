@@ -20,6 +20,7 @@ namespace {
 constexpr int KITTY_FLAGS_WANTED = 31;  // every enhancement: events, alternate keys, all keys, text
 constexpr uint64_t REPLY_WAIT_MS = 1000;  // a terminal that has not answered by then never will
 constexpr int HELD_BUTTON_WAIT_MS = 250;
+constexpr uint64_t FRAME_INTERVAL_MS = 50;  // the longest a paste or burst goes without a frame
 
 uint64_t monotonicNs() {
   return static_cast<uint64_t>(
@@ -107,10 +108,23 @@ uint64_t TerminalFrontEnd::nowMs() { return (monotonicNs() - startNs_) / 1000000
 void TerminalFrontEnd::pollInput() {
   if (!open_ || gone_) return;
   serviceSignals();
-  if (!readInput(0)) terminalGone();
-  input_.expire(nowMs());
+  // Keys already decoded go first: the terminal is read again when they are used up, so that
+  // a paste costs no system call a key.
+  if (input_.keys.empty()) {
+    if (!readInput(0)) terminalGone();
+    input_.expire(nowMs());
+  }
   deliverKey();
 }
+
+bool TerminalFrontEnd::inputWaiting() {
+  if (!open_ || gone_) return false;
+  if (!input_.keys.empty()) return true;
+  if (!readInput(0)) terminalGone();
+  return !input_.keys.empty();
+}
+
+bool TerminalFrontEnd::frameDue() { return nowMs() - lastFrameMs_ >= FRAME_INTERVAL_MS; }
 
 void TerminalFrontEnd::waitInput(std::optional<uint64_t> deadlineMs) {
   if (!open_ || gone_) return;
@@ -312,6 +326,7 @@ void TerminalFrontEnd::present() {
   s.cursorVisible = pc::video::cursorVisible();
   pc::video::getCursorShape(s.shapeStart, s.shapeEnd);
   std::string bytes = renderer_.render(composeFrame(s, cols_, rows_));
+  lastFrameMs_ = nowMs();
   if (bells_) {
     bytes.insert(0, "\a");
     bells_ = 0;

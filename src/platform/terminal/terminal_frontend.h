@@ -40,6 +40,9 @@ class TerminalFrontEnd : public pc::FrontEnd {
   void pollInput() override;
   void waitInput(std::optional<uint64_t> deadlineMs) override;
   void beforeMouseRead() override;
+  bool inputWaiting() override;
+  bool frameDue() override;
+  void showFrame() override { present(); }
   void bell() override { bells_++; }
   void toneOn(unsigned hz) override;
   int runProgram(const std::vector<std::string>& argv) override;
@@ -65,6 +68,7 @@ class TerminalFrontEnd : public pc::FrontEnd {
   bool linuxConsole_ = false;
   int cols_ = 80, rows_ = 25;
   uint64_t startNs_ = 0;
+  uint64_t lastFrameMs_ = 0;  // when the screen was last written
   int bells_ = 0;
 
   enum class KittyState { UNKNOWN, PUSHED, DONE } kitty_ = KittyState::UNKNOWN;
