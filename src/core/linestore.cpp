@@ -57,10 +57,28 @@ LineStr getLine(int n) {
   return s;
 }
 
+namespace {
+
+constexpr int BLANK_RUN = 32;
+constexpr uint8_t BLANKS[BLANK_RUN] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                       ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+
+// The length of s[1..len] without its trailing blanks. Lines are kept padded to their width, so
+// the blanks behind the text are most of a typed line: they are passed a run at a time (asked
+// several times for every typed character).
+int withoutTrailingBlanks(const uint8_t* s, int len) {
+  while (len >= BLANK_RUN && std::memcmp(s + len - BLANK_RUN + 1, BLANKS, BLANK_RUN) == 0) len -= BLANK_RUN;
+  while (len >= 8 && std::memcmp(s + len - 7, BLANKS, 8) == 0) len -= 8;
+  while (len > 0 && s[len] == ' ') len--;
+  return len;
+}
+
+}  // namespace
+
 uint8_t trimmedLength(const uint8_t* s) {
   int len = s[0];
   for (;;) {
-    while (len > 0 && s[len] == ' ') len--;
+    len = withoutTrailingBlanks(s, len);
     // A line colour mark (optional background, foreground, TAB) at the end counts as blanks.
     if (len > 1 && s[len] == 9 && s[len - 1] < 32) {
       len -= 2;

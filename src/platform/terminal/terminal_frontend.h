@@ -55,6 +55,7 @@ class TerminalFrontEnd : public pc::FrontEnd {
   bool deliverKey();
   void applyMouse(const MouseReport& r);
   void present();
+  int64_t coarseNowMs() const;
   void updateSize();
   bool takeBack();
 
@@ -68,7 +69,7 @@ class TerminalFrontEnd : public pc::FrontEnd {
   bool linuxConsole_ = false;
   int cols_ = 80, rows_ = 25;
   uint64_t startNs_ = 0;
-  uint64_t lastFrameMs_ = 0;  // when the screen was last written
+  int64_t lastFrameMs_ = 0;  // when the screen was last written (coarseNowMs)
   int bells_ = 0;
 
   enum class KittyState { UNKNOWN, PUSHED, DONE } kitty_ = KittyState::UNKNOWN;
