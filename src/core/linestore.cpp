@@ -115,7 +115,11 @@ void storeLine(const LineStr& text, int n) {
     std::memset(work.data + 1 + work.length(), ' ', current - work.length());
     work.setLength(current);
   }
-  int t = trimmedLength(work);
+  // Only text beyond the block makes it grow: with blanks alone there (a typed character pushes
+  // one out of a padded line) the text's end need not be looked for.
+  bool textBeyond = false;
+  for (int p = current + 1; p <= work.length(); p++) textBeyond = textBeyond || work[p] != ' ';
+  int t = textBeyond ? trimmedLength(work) : current;
   if (t > current && static_cast<uint32_t>(t) < pc::heap::largestFreeBlock()) {
     pc::heap::release(lineTable()[n], current + 1u);
     pc::heap::FarRef ref = allocateOrFail(t + 1u);
