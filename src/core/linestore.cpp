@@ -1,6 +1,7 @@
 #include "core/linestore.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "core/failure.h"
@@ -68,7 +69,16 @@ constexpr uint8_t BLANKS[BLANK_RUN] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', '
 // several times for every typed character).
 int withoutTrailingBlanks(const uint8_t* s, int len) {
   while (len >= BLANK_RUN && std::memcmp(s + len - BLANK_RUN + 1, BLANKS, BLANK_RUN) == 0) len -= BLANK_RUN;
-  while (len >= 8 && std::memcmp(s + len - 7, BLANKS, 8) == 0) len -= 8;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight characters as one word, the last in its top byte: the blanks behind the text's end
+    // are the zero bytes above the first difference from eight blanks.
+    constexpr uint64_t EIGHT_BLANKS = 0x2020202020202020u;
+    for (; len >= 8; len -= 8) {
+      uint64_t word;
+      std::memcpy(&word, s + len - 7, sizeof word);
+      if (const uint64_t diff = word ^ EIGHT_BLANKS; diff != 0) return len - std::countl_zero(diff) / 8;
+    }
+  }
   while (len > 0 && s[len] == ' ') len--;
   return len;
 }
