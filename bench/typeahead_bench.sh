@@ -77,7 +77,7 @@ for round in $(seq "$runs"); do
     python3 "$bench/ttybench.py" --cmd "$cmd" --copy "$text" --ready "$ready" --label "$name" \
       --keys-scenario all --burst 190 --runs 1 --size 80x25 --prep "$prep" --quit "$quit" \
       >> "$records/$name.keys.jsonl" || true
-    [ "$name" = zolten ] && paste_ready="строка=1" || paste_ready="new.txt"
+    case "$name" in zolten | baseline) paste_ready="строка=1" ;; *) paste_ready="new.txt" ;; esac
     python3 "$here/bench/paste_bench.py" --bench "$bench" --cmd "$cmd" --text "$utf8" --lines 3000 \
       --ready "$paste_ready" --label "$name" --runs 1 --quit "$quit" \
       >> "$records/$name.paste.jsonl" || true
