@@ -118,28 +118,26 @@ void storeLine(const LineStr& text, int n) {
     std::memcpy(scratchLine, text.data, text.length() + 1u);
     return;
   }
-  LineStr work = text;
   int current = lineLength(n);
-  // Pad with blanks up to the line's current length (a line never shrinks).
-  if (work.length() < current) {
-    std::memset(work.data + 1 + work.length(), ' ', current - work.length());
-    work.setLength(current);
-  }
+  const int given = text.length();
   // Only text beyond the block makes it grow: with blanks alone there (a typed character pushes
   // one out of a padded line) the text's end need not be looked for.
   bool textBeyond = false;
-  for (int p = current + 1; p <= work.length(); p++) textBeyond = textBeyond || work[p] != ' ';
-  int t = textBeyond ? trimmedLength(work) : current;
+  for (int p = current + 1; p <= given; p++) textBeyond = textBeyond || text[p] != ' ';
+  const int t = textBeyond ? trimmedLength(text) : current;
   if (t > current && static_cast<uint32_t>(t) < pc::heap::largestFreeBlock()) {
     pc::heap::release(lineTable()[n], current + 1u);
     pc::heap::FarRef ref = allocateOrFail(t + 1u);
     lineTable()[n] = ref;
-    pc::heap::pointer(ref)[0] = static_cast<uint8_t>(t);
     current = t;
   }
-  // What does not fit in the block is cut off silently.
-  work.setLength(current);
-  std::memcpy(linePtr(n), work.data, current + 1u);
+  // Shorter text is padded with blanks up to the line's length (a line never shrinks); what does
+  // not fit in the block is cut off silently.
+  uint8_t* stored = linePtr(n);
+  const int kept = std::min(given, current);
+  std::memcpy(stored + 1, text.data + 1, static_cast<size_t>(kept));
+  std::memset(stored + 1 + kept, ' ', static_cast<size_t>(current - kept));
+  stored[0] = static_cast<uint8_t>(current);
 }
 
 void widenLine(int n, int width) {
