@@ -9,14 +9,50 @@
 #include "core/linestore.h"
 #include "core/stages.h"
 #include "core/state.h"
+#include "screen/held_repaint.h"
 #include "screen/mouse_input.h"
 
 namespace {
 
 constexpr uint8_t BACKSLASH = 0x5C;
 
+// The commands that draw only through the main loop's stages and the current line's redraw, and
+// ask nothing: they run while the drawing is held for keys typed ahead. Any other command finds
+// the screen drawn up to date first, as it may draw over the text or wait for an answer there.
+bool drawsOnlyThroughStages(Cmd command) {
+  switch (command) {
+    case Cmd::CursorUp:
+    case Cmd::CursorDown:
+    case Cmd::CursorRight:
+    case Cmd::CursorLeft:
+    case Cmd::LineStart:
+    case Cmd::LineEnd:
+    case Cmd::TabForward:
+    case Cmd::TabBack:
+    case Cmd::WordRight:
+    case Cmd::WordLeft:
+    case Cmd::NextLineStart:
+    case Cmd::PageUp:
+    case Cmd::PageDown:
+    case Cmd::ScrollUp:
+    case Cmd::ScrollDown:
+    case Cmd::TypeCharacter:
+    case Cmd::TypeBackslash:
+    case Cmd::TypeAltPunctuation:
+    case Cmd::SpaceKey:
+    case Cmd::DeleteCharLeft:
+    case Cmd::SplitLine:
+    case Cmd::JoinLines:
+    case Cmd::AddEmptyLine: return true;
+    default: return false;
+  }
+}
+
 // A key whose command is not built is ignored like an unlisted one.
-void run(Cmd command, Stage whenIgnored) { runCommand(command, whenIgnored); }
+void run(Cmd command, Stage whenIgnored) {
+  if (!drawsOnlyThroughStages(command)) releaseTextDrawing();
+  runCommand(command, whenIgnored);
+}
 
 // Before every key the current line is copied, so that the copy taken before the previous key
 // is there for the undo command.

@@ -12,6 +12,7 @@
 #include "core/state.h"
 #include "heap.h"
 #include "screen/drawline.h"
+#include "screen/held_drawing.h"
 #include "screen/key_input.h"
 #include "screen/message.h"
 #include "screen/output.h"
@@ -189,7 +190,7 @@ bool typeCharAt(uint8_t c, const Margins& m) {
 bool lengthLimitOn() { return (ed.messageFillCell & 0x8000) == 0; }
 
 void redrawCurrentLine() {
-  if (ed.drawnTopLine != ed.topLine) return;
+  if (ed.drawnTopLine != ed.topLine || textDrawingHeld()) return;
   mouseHide();
   drawLine(ed.hScroll, ed.curLine, static_cast<uint8_t>(ed.cursorRow));
   mouseShow();

@@ -1,6 +1,7 @@
 #include "core/linestore.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "core/failure.h"
@@ -64,10 +65,37 @@ LineStr getLine(int n) {
   return s;
 }
 
+namespace {
+
+constexpr int BLANK_RUN = 32;
+constexpr uint8_t BLANKS[BLANK_RUN] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                       ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+
+// The length of s[1..len] without its trailing blanks. Lines are kept padded to their width, so
+// the blanks behind the text are most of a typed line: they are passed a run at a time (asked
+// several times for every typed character).
+int withoutTrailingBlanks(const uint8_t* s, int len) {
+  while (len >= BLANK_RUN && std::memcmp(s + len - BLANK_RUN + 1, BLANKS, BLANK_RUN) == 0) len -= BLANK_RUN;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight characters as one word, the last in its top byte: the blanks behind the text's end
+    // are the zero bytes above the first difference from eight blanks.
+    constexpr uint64_t EIGHT_BLANKS = 0x2020202020202020u;
+    for (; len >= 8; len -= 8) {
+      uint64_t word;
+      std::memcpy(&word, s + len - 7, sizeof word);
+      if (const uint64_t diff = word ^ EIGHT_BLANKS; diff != 0) return len - std::countl_zero(diff) / 8;
+    }
+  }
+  while (len > 0 && s[len] == ' ') len--;
+  return len;
+}
+
+}  // namespace
+
 uint8_t trimmedLength(const uint8_t* s) {
   int len = s[0];
   for (;;) {
-    while (len > 0 && s[len] == ' ') len--;
+    len = withoutTrailingBlanks(s, len);
     // A line colour mark (optional background, foreground, TAB) at the end counts as blanks.
     if (len > 1 && s[len] == 9 && s[len - 1] < 32) {
       len -= 2;
@@ -97,26 +125,28 @@ void storeLine(const LineStr& text, int n) {
     std::memcpy(scratchLine, text.data, text.length() + 1u);
     return;
   }
-  LineStr work = text;
   int current = lineLength(n);
-  // Pad with blanks up to the line's current length (a line never shrinks).
-  if (work.length() < current) {
-    std::memset(work.data + 1 + work.length(), ' ', current - work.length());
-    work.setLength(current);
-  }
-  int t = trimmedLength(work);
+  const int given = text.length();
+  // Only text beyond the block makes it grow: with blanks alone there (a typed character pushes
+  // one out of a padded line) the text's end need not be looked for.
+  bool textBeyond = false;
+  for (int p = current + 1; p <= given; p++) textBeyond = textBeyond || text[p] != ' ';
+  const int t = textBeyond ? trimmedLength(text) : current;
   if (t > current && static_cast<uint32_t>(t) < pc::heap::largestFreeBlock()) {
     const pc::heap::FarRef old = lineTable()[n];
     pc::heap::release(old, current + 1u);
     pc::heap::FarRef ref = allocateOrFail(t + 1u);
     lineTable()[n] = ref;
     moveOrigin(ed.depth, old, ref);
-    pc::heap::pointer(ref)[0] = static_cast<uint8_t>(t);
     current = t;
   }
-  // What does not fit in the block is cut off silently.
-  work.setLength(current);
-  std::memcpy(linePtr(n), work.data, current + 1u);
+  // Shorter text is padded with blanks up to the line's length (a line never shrinks); what does
+  // not fit in the block is cut off silently.
+  uint8_t* stored = linePtr(n);
+  const int kept = std::min(given, current);
+  std::memcpy(stored + 1, text.data + 1, static_cast<size_t>(kept));
+  std::memset(stored + 1 + kept, ' ', static_cast<size_t>(current - kept));
+  stored[0] = static_cast<uint8_t>(current);
 }
 
 void widenLine(int n, int width) {

@@ -7,9 +7,12 @@
 #include "core/state.h"
 #include "files/recovery_file.h"
 #include "files/write.h"
+#include "keyboard.h"
 #include "machine.h"
 #include "mouse.h"
 #include "screen/drawline.h"
+#include "screen/held_drawing.h"
+#include "screen/held_repaint.h"
 #include "screen/key_input.h"
 #include "screen/message.h"
 #include "screen/mouse_input.h"
@@ -45,7 +48,8 @@ void layoutStage() {
 
 void headerStage() {
   mouseHide();
-  for (int n = 1; n <= ed.headerLineCount; n++) drawLine(ed.hScroll, static_cast<int16_t>(n), static_cast<uint8_t>(n + 2));
+  if (!textDrawingHeld())
+    for (int n = 1; n <= ed.headerLineCount; n++) drawLine(ed.hScroll, static_cast<int16_t>(n), static_cast<uint8_t>(n + 2));
   mouseShow();
   ed.drawnTopLine = static_cast<int16_t>(ed.topLine + 1);
 }
@@ -63,7 +67,7 @@ void textStage() {
 
 void lineStage() {
   mouseHide();
-  drawLine(ed.hScroll, ed.curLine, static_cast<uint8_t>(ed.cursorRow));
+  if (!textDrawingHeld()) drawLine(ed.hScroll, ed.curLine, static_cast<uint8_t>(ed.cursorRow));
   mouseShow();
 }
 
@@ -93,7 +97,7 @@ Stage placeStage() {
     ed.hScroll = static_cast<uint8_t>(ed.halfScreenScroll ? std::max(0, ed.hScroll - width / 2) : ed.curCol - 1);
     return HEADER_STAGE;
   }
-  writeStatusLine();
+  if (!textDrawingHeld()) writeStatusLine();
   mouseShow();
   return IDLE_STAGE;
 }
@@ -129,6 +133,26 @@ Stage handleMouse(uint8_t event) {
   }
 }
 
+// Keys typed ahead or pasted are handled as typed, one by one, but the screen is drawn for the
+// last of them: while more input waits behind a key, its drawing is held. A frame is still
+// written every so often, so that a long paste shows its progress.
+void holdDrawingWhileInputWaits() {
+  pc::FrontEnd& frontEnd = pc::frontEnd();
+  const bool more = pc::kbd::bufferHasKey() || frontEnd.inputWaiting();
+  if (more && !frontEnd.frameDue()) {
+    holdTextDrawing();
+    return;
+  }
+  releaseTextDrawing();
+  if (more) frontEnd.showFrame();
+}
+
+// Held drawing never outlives the main loop: a failure ends it too (its dialogue clears the
+// screen).
+struct HoldEndsWithLoop {
+  ~HoldEndsWithLoop() { endTextDrawingHold(); }
+};
+
 // Waits for a key or a mouse event; returns the stage the command or event asked for.
 Stage waitStage() {
   // Whatever ends the editor while it waits finds the recovery file's places ready.
@@ -141,6 +165,7 @@ Stage waitStage() {
     uint8_t event = MOUSE_NONE;
     if (ed.mousePresent) {
       event = pollMouse();
+      if (event != MOUSE_NONE) releaseTextDrawing();
       Stage next = handleMouse(event);
       if (next != WAIT_STAGE) return next;
       if (const int notches = pc::mouse::takeWheel()) {
@@ -154,6 +179,7 @@ Stage waitStage() {
     if (event == MOUSE_NONE) pc::waitForInput();
   }
   const KeyCode key = readKey();
+  holdDrawingWhileInputWaits();
   ed.nextStage = WAIT_STAGE;
   dispatchKey(key);
   return ed.nextStage;
@@ -162,6 +188,7 @@ Stage waitStage() {
 }  // namespace
 
 void mainLoop() {
+  const HoldEndsWithLoop holdEnds;
   Stage stage = LAYOUT_STAGE;
   ed.leavingText = 0;
   while (!ed.leavingText) {
@@ -200,5 +227,6 @@ void mainLoop() {
         continue;
     }
   }
+  releaseTextDrawing();
   ed.leavingText = 0;
 }

@@ -22,6 +22,14 @@ class FrontEnd {
   virtual void waitInput(std::optional<uint64_t> deadlineMs) = 0;
   // The editor is about to read the mouse state (driver function 3).
   virtual void beforeMouseRead() {}
+  // Whether more input is already there behind the BIOS buffer: keys the front-end holds, or
+  // bytes the terminal has sent. The editor then handles it before it draws the screen.
+  virtual bool inputWaiting() { return false; }
+  // Whether the screen last shown is old enough that a frame is written even though input is
+  // still waiting, so that a long paste shows its progress.
+  virtual bool frameDue() { return true; }
+  // Writes the screen as it is now (the editor has drawn it whole while input is waiting).
+  virtual void showFrame() {}
   virtual void bell() = 0;
   virtual void toneOn(unsigned hz) = 0;
   virtual void toneOff() {}

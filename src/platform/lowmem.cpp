@@ -6,9 +6,11 @@
 #include "internal.h"
 
 namespace pc {
+
+uint8_t lowMemoryBytes[LOW_MEMORY_SIZE] = {};
+
 namespace {
 
-std::array<uint8_t, LOW_MEMORY_SIZE> memory{};
 std::array<InterruptHandler, 256> handlers{};
 
 // Every distinct handler gets a far address of its own in the ROM area, so that two vectors
@@ -28,28 +30,6 @@ uint32_t farAddressOf(InterruptHandler handler) {
 
 }  // namespace
 
-uint8_t* lowMemory() { return memory.data(); }
-
-uint8_t peekByte(uint32_t addr) { return addr < LOW_MEMORY_SIZE ? memory[addr] : 0; }
-
-void pokeByte(uint32_t addr, uint8_t value) {
-  if (addr < LOW_MEMORY_SIZE) memory[addr] = value;
-}
-
-uint16_t peekWord(uint32_t addr) { return static_cast<uint16_t>(peekByte(addr) | peekByte(addr + 1) << 8); }
-
-void pokeWord(uint32_t addr, uint16_t value) {
-  pokeByte(addr, static_cast<uint8_t>(value));
-  pokeByte(addr + 1, static_cast<uint8_t>(value >> 8));
-}
-
-uint32_t peekDword(uint32_t addr) { return peekWord(addr) | uint32_t{peekWord(addr + 2)} << 16; }
-
-void pokeDword(uint32_t addr, uint32_t value) {
-  pokeWord(addr, static_cast<uint16_t>(value));
-  pokeWord(addr + 2, static_cast<uint16_t>(value >> 16));
-}
-
 InterruptHandler getVector(uint8_t n) { return handlers[n]; }
 
 void setVector(uint8_t n, InterruptHandler handler) {
@@ -62,7 +42,7 @@ void callVector(uint8_t n) {
 }
 
 void internal::resetLowMemory() {
-  memory.fill(0);
+  std::memset(lowMemoryBytes, 0, sizeof lowMemoryBytes);
   handlers.fill(nullptr);
 }
 

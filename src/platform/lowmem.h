@@ -33,13 +33,25 @@ constexpr uint32_t SHARED_SEARCH_RECORD_SIZE = 0x24C - 0x228;
 constexpr uint32_t SHARED_SEARCH_TEXT_OFFSET = 4;
 constexpr uint8_t SHARED_SEARCH_TEXT_MAX = 31;
 
-uint8_t* lowMemory();
-uint8_t peekByte(uint32_t addr);
-void pokeByte(uint32_t addr, uint8_t value);
-uint16_t peekWord(uint32_t addr);
-void pokeWord(uint32_t addr, uint16_t value);
-uint32_t peekDword(uint32_t addr);
-void pokeDword(uint32_t addr, uint32_t value);
+// The bytes themselves; the BIOS data area is read and written for every key the editor takes,
+// so the accessors below are inline.
+extern uint8_t lowMemoryBytes[LOW_MEMORY_SIZE];
+
+inline uint8_t* lowMemory() { return lowMemoryBytes; }
+inline uint8_t peekByte(uint32_t addr) { return addr < LOW_MEMORY_SIZE ? lowMemoryBytes[addr] : 0; }
+inline void pokeByte(uint32_t addr, uint8_t value) {
+  if (addr < LOW_MEMORY_SIZE) lowMemoryBytes[addr] = value;
+}
+inline uint16_t peekWord(uint32_t addr) { return static_cast<uint16_t>(peekByte(addr) | peekByte(addr + 1) << 8); }
+inline void pokeWord(uint32_t addr, uint16_t value) {
+  pokeByte(addr, static_cast<uint8_t>(value));
+  pokeByte(addr + 1, static_cast<uint8_t>(value >> 8));
+}
+inline uint32_t peekDword(uint32_t addr) { return peekWord(addr) | uint32_t{peekWord(addr + 2)} << 16; }
+inline void pokeDword(uint32_t addr, uint32_t value) {
+  pokeWord(addr, static_cast<uint16_t>(value));
+  pokeWord(addr + 2, static_cast<uint16_t>(value >> 16));
+}
 
 // Interrupt vectors. The vector table entries in low memory hold a far address; the code behind
 // a vector is a plain function kept beside the table. A null handler leaves the entry 0000:0000.

@@ -7,6 +7,7 @@
 
 #include "core/linestore.h"
 #include "core/state.h"
+#include "screen/held_drawing.h"
 #include "screen/output.h"
 #include "screen/pointer.h"
 
@@ -263,6 +264,7 @@ void redrawTextArea() {
     row = ed.firstTextRow;
   }
   ed.drawnTopLine = ed.topLine;
+  if (textDrawingHeld()) return;
   const int rows = screenRows();
   int lastLine = ed.topLine + rows - ed.headerLineCount - 3;
   if (lastLine > ed.lineCount) lastLine = ed.lineCount;

@@ -47,6 +47,20 @@ TEST(TrimmedLength, BlanksAndLineColourMarks) {
   for (const auto& c : cases) EXPECT_EQ(trimmedLength(LineStr(c.line)), c.expected) << c.line;
 }
 
+// The blanks behind the text are passed in runs and words: every length with the text ending at
+// every position gives what a scan character by character gives.
+TEST(TrimmedLength, EveryLengthAndTextEnd) {
+  for (int length = 0; length <= 255; length++) {
+    for (int end = 0; end <= length; end++) {
+      std::string text;
+      for (int p = 1; p < end; p++) text += p % 3 == 0 ? ' ' : 'x';  // blanks inside the text too
+      if (end > 0) text += static_cast<char>(end % 2 ? '.' : 0xA0);
+      LineStr line(text + std::string(static_cast<size_t>(length - end), ' '));
+      ASSERT_EQ(trimmedLength(line), end) << "length " << length << ", text to " << end;
+    }
+  }
+}
+
 TEST(FirstNonBlank, Positions) {
   EXPECT_EQ(firstNonBlank(LineStr("")), 0);
   EXPECT_EQ(firstNonBlank(LineStr("   ")), 0);

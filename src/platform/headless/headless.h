@@ -33,6 +33,10 @@ class HeadlessFrontEnd : public pc::FrontEnd {
   void pollInput() override;
   void waitInput(std::optional<uint64_t> deadlineMs) override;
   void beforeMouseRead() override;
+  // Keys of a <burst> not yet in the BIOS buffer are input waiting; the virtual clock does not
+  // move while they are handled, so no frame falls due among them.
+  bool inputWaiting() override { return typedAheadNext_ < typedAhead_.size(); }
+  bool frameDue() override { return false; }
   void bell() override { bells_++; }
   void toneOn(unsigned) override { beeps_++; }
   int runProgram(const std::vector<std::string>& argv) override;

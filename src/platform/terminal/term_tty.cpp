@@ -300,6 +300,9 @@ bool Tty::size(int& cols, int& rows) const {
 bool Tty::endRequested() const { return hangupFlag || terminateFlag; }
 
 PendingSignals Tty::takeSignals() {
+  // Asked before every key: with nothing to take, the mask is left alone (two system calls a
+  // key otherwise). A signal that comes just after this look is seen at the next one.
+  if (!resizedFlag && !hangupFlag && !terminateFlag && !resumedFlag) return {};
   // Read and clear with the handlers held off, so that none is lost in between.
   sigset_t all, old;
   sigfillset(&all);

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "keyboard.h"
 #include "machine.h"
@@ -20,6 +21,7 @@ namespace {
 constexpr int KITTY_FLAGS_WANTED = 31;  // every enhancement: events, alternate keys, all keys, text
 constexpr uint64_t REPLY_WAIT_MS = 1000;  // a terminal that has not answered by then never will
 constexpr int HELD_BUTTON_WAIT_MS = 250;
+constexpr int64_t FRAME_INTERVAL_MS = 50;  // the longest a paste or burst goes without a frame
 
 uint64_t monotonicNs() {
   return static_cast<uint64_t>(
@@ -104,13 +106,34 @@ void TerminalFrontEnd::close() {
 
 uint64_t TerminalFrontEnd::nowMs() { return (monotonicNs() - startNs_) / 1000000; }
 
+// Frames are timed for every key of a paste: the coarse clock (a few milliseconds fine) is
+// enough and costs a fraction of the precise one.
+int64_t TerminalFrontEnd::coarseNowMs() const {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+  return (static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec - static_cast<int64_t>(startNs_)) / 1000000;
+}
+
 void TerminalFrontEnd::pollInput() {
   if (!open_ || gone_) return;
   serviceSignals();
-  if (!readInput(0)) terminalGone();
-  input_.expire(nowMs());
+  // Keys already decoded go first: the terminal is read again when they are used up, so that
+  // a paste costs no system call a key.
+  if (input_.keys.empty()) {
+    if (!readInput(0)) terminalGone();
+    input_.expire(nowMs());
+  }
   deliverKey();
 }
+
+bool TerminalFrontEnd::inputWaiting() {
+  if (!open_ || gone_) return false;
+  if (!input_.keys.empty()) return true;
+  if (!readInput(0)) terminalGone();
+  return !input_.keys.empty();
+}
+
+bool TerminalFrontEnd::frameDue() { return coarseNowMs() >= lastFrameMs_ + FRAME_INTERVAL_MS; }
 
 void TerminalFrontEnd::waitInput(std::optional<uint64_t> deadlineMs) {
   if (!open_ || gone_) return;
@@ -155,8 +178,11 @@ void TerminalFrontEnd::waitInput(std::optional<uint64_t> deadlineMs) {
 void TerminalFrontEnd::beforeMouseRead() {
   if (!open_ || gone_) return;
   serviceSignals();
-  if (!readInput(0)) terminalGone();
-  input_.expire(nowMs());
+  // Behind keys already decoded, what the terminal sends next is read when they are used up.
+  if (input_.keys.empty()) {
+    if (!readInput(0)) terminalGone();
+    input_.expire(nowMs());
+  }
   deliverKey();
   mouseReadSinceWait_ = true;
   if (!input_.mouse.empty()) {
@@ -337,6 +363,7 @@ void TerminalFrontEnd::present() {
   shownMark_ = input_.pendingPrefixMark();
   markPendingPrefix(frame, shownMark_, s, origin_);
   std::string bytes = renderer_.render(frame);
+  lastFrameMs_ = coarseNowMs();
   if (bells_) {
     bytes.insert(0, "\a");
     bells_ = 0;

@@ -42,6 +42,9 @@ class TerminalFrontEnd : public pc::FrontEnd {
   void pollInput() override;
   void waitInput(std::optional<uint64_t> deadlineMs) override;
   void beforeMouseRead() override;
+  bool inputWaiting() override;
+  bool frameDue() override;
+  void showFrame() override { present(); }
   void bell() override { bells_++; }
   void toneOn(unsigned hz) override;
   int runProgram(const std::vector<std::string>& argv) override;
@@ -56,6 +59,7 @@ class TerminalFrontEnd : public pc::FrontEnd {
   void applyMouse(const MouseReport& r);
   void present();
   void presentIfMarkChanged();
+  int64_t coarseNowMs() const;
   void updateSize();
   bool takeBack();
 
@@ -71,6 +75,7 @@ class TerminalFrontEnd : public pc::FrontEnd {
   ViewOrigin origin_;       // the part of the screen a smaller terminal shows
   std::string shownMark_;   // the pending prefix mark in the last frame
   uint64_t startNs_ = 0;
+  int64_t lastFrameMs_ = 0;  // when the screen was last written (coarseNowMs)
   int bells_ = 0;
 
   enum class KittyState { UNKNOWN, PUSHED, DONE } kitty_ = KittyState::UNKNOWN;

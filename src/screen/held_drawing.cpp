@@ -1,0 +1,17 @@
+#include "screen/held_drawing.h"
+
+namespace {
+
+bool held = false;
+
+}  // namespace
+
+bool textDrawingHeld() { return held; }
+
+void holdTextDrawing() { held = true; }
+
+bool endTextDrawingHold() {
+  const bool owed = held;
+  held = false;
+  return owed;
+}
