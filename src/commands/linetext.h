@@ -41,6 +41,22 @@ inline std::string_view slice(const LineStr& s, int from, int to) {
   return s.view().substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from + 1));
 }
 
+// A decimal number with an optional sign, as typed at a prompt; large values are capped at a
+// million, not wrapped. False when the text is no number.
+inline bool parseDecimal(std::string_view s, long& n) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+  if (i == s.size()) return false;
+  n = 0;
+  for (; i < s.size(); i++) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    n = std::min(n * 10 + (s[i] - '0'), 1000000L);
+  }
+  if (negative) n = -n;
+  return true;
+}
+
 // The position of the last blank at or before pos, 0 when there is none.
 inline int lastBlankAtOrBefore(const LineStr& s, int pos) {
   for (int p = std::min<int>(pos, s.length()); p >= 1; p--)

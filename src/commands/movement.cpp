@@ -6,6 +6,7 @@
 #include "blocks/marking.h"
 #include "commands/keystate.h"
 #include "commands/lineedit.h"
+#include "commands/linetext.h"
 #include "commands/marks.h"
 #include "core/linestore.h"
 #include "core/stages.h"
@@ -106,22 +107,6 @@ void gotoPosition(int k) {
   }
   requestFullRedraw();
   enterStage(TEXT_STAGE);
-}
-
-// The answer of the go-to-line prompt as a number; false when it is not one.
-bool parseLineNumber(const LineStr& answer, long& n) {
-  std::string_view s = answer.view();
-  size_t i = 0;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
-  if (i == s.size()) return false;
-  n = 0;
-  for (; i < s.size(); i++) {
-    if (s[i] < '0' || s[i] > '9') return false;
-    n = std::min(n * 10 + (s[i] - '0'), 1000000L);
-  }
-  if (negative) n = -n;
-  return true;
 }
 
 }  // namespace
@@ -419,7 +404,7 @@ void GotoLineNumber() {
       enterStage(TEXT_STAGE);
       return;
     }
-    if (parseLineNumber(answer, n)) break;
+    if (parseDecimal(answer.view(), n)) break;
   }
   if (n <= 0) {
     enterStage(TEXT_STAGE);

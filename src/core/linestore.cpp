@@ -372,6 +372,10 @@ void setStartingView() {
   ed.modified = 0;
   ed.searchText.setLength(0);
   if (ed.formatWidth == 0) ed.formatWidth = ed.lineWidth;
+  placeStartingView();
+}
+
+void placeStartingView() {
   ed.firstTextLine = static_cast<uint8_t>(ed.headerLineCount + 1);
   ed.firstTextRow = static_cast<uint8_t>(ed.headerLineCount + 3);
   ed.pageStep = static_cast<uint8_t>(screenRows() - ed.headerLineCount - 3);

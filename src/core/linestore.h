@@ -41,6 +41,9 @@ void resetFileState();
 // The view a text starts with: its first text line at the top, the cursor on it at the left
 // margin; the text counts as unchanged.
 void setStartingView();
+// The view part of it, for the present number of header lines: the first text line at the top,
+// the cursor there at the left margin.
+void placeStartingView();
 // Sets blankLine to lineWidth blanks.
 void setBlankLine();
 // The vector 67h found when the expanded-memory stub was installed (restored at exit).

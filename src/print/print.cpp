@@ -3,6 +3,7 @@
 #include <string>
 
 #include "blocks/marking.h"
+#include "commands/linetext.h"
 #include "core/linestore.h"
 #include "core/stages.h"
 #include "core/state.h"
@@ -27,28 +28,13 @@ void showPrinterNotReady() { showMessage(cp("Принтер не готов!\a")
 
 enum class Answer { CANCELLED, NOT_A_NUMBER, NUMBER };
 
-// A decimal number with an optional sign; large values are capped, not wrapped.
-bool parseNumber(std::string_view s, long& n) {
-  size_t i = 0;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
-  if (i == s.size()) return false;
-  n = 0;
-  for (; i < s.size(); i++) {
-    if (s[i] < '0' || s[i] > '9') return false;
-    n = std::min(n * 10 + (s[i] - '0'), 1000000L);
-  }
-  if (negative) n = -n;
-  return true;
-}
-
 Answer askLinesPerPage(long& n) {
   showMessage(cp("Сколько строк на страницу?"));
   LineStr answer;
   ed.failFlag = 0;
   promptLine(answer, PROMPT_PLAIN);
   if (ed.failFlag > 0 || answer.length() == 0) return Answer::CANCELLED;
-  return parseNumber(answer.view(), n) ? Answer::NUMBER : Answer::NOT_A_NUMBER;
+  return parseDecimal(answer.view(), n) ? Answer::NUMBER : Answer::NOT_A_NUMBER;
 }
 
 // Lines first..last on PRN, the printer setup string first. A failed open or setup makes the

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/stages.h"
+#include "core/linestore.h"
 #include "core/state.h"
 #include "screen/key_input.h"
 #include "screen/message.h"
@@ -105,14 +106,6 @@ void ShowHeader() {
   ed.prevTop = ed.topLine;
   ed.prevLine = ed.curLine;
   ed.prevCol = static_cast<uint8_t>(ed.curCol);
-  // The starting view again, for the new number of header lines.
-  ed.firstTextLine = static_cast<uint8_t>(ed.headerLineCount + 1);
-  ed.firstTextRow = static_cast<uint8_t>(ed.headerLineCount + 3);
-  ed.pageStep = static_cast<uint8_t>(screenRows() - ed.headerLineCount - 3);
-  ed.topLine = ed.firstTextLine;
-  ed.curLine = ed.topLine;
-  ed.curCol = ed.tabStops[1];
-  ed.columnMark = ed.tabStops[1];
-  ed.drawnTopLine = ed.topLine;
+  placeStartingView();
   enterStage(LAYOUT_STAGE);
 }
