@@ -156,6 +156,9 @@ def run_one(binary, index, seed, keys_per_run, failures_dir):
                 f.write(data)
         with open(os.path.join(work, "script.keys"), "w", encoding="utf-8") as f:
             f.write(script)
+        # F1 opens this one, not the help text the program ships, which random keys could save over.
+        with open(os.path.join(work, "zolten.hlp"), "wb") as f:
+            f.write(b"help\r\n")
         env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0", UBSAN_OPTIONS="print_stacktrace=1",
                    ZOLTEN_STATE_DIR=work)
         command = [binary, "--keys-file", "script.keys", "--dump", "out.json"] + args

@@ -96,6 +96,8 @@ TEST(KeyFuzz, RandomKeysKeepTheTextSound) {
   ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
   ASSERT_EQ(chdir(dir.c_str()), 0);
   writeFile("t.20", "aaaa bbbb cccc dddd\r\n1) eeee ffff\r\n\r\n        gggg hhhh iiii\r\n* jj kk\r\n");
+  // F1 opens this one, not the help text the program ships, which random keys could save over.
+  writeFile("zolten.hlp", "help\r\n");
   for (unsigned seed = 1; seed <= 8; seed++) {
     CheckingFrontEnd fe;
     pc::MachineConfig config;

@@ -200,6 +200,8 @@ TEST(ScriptFuzz, RandomScriptsNeverBreakTheEditor) {
     script += "<wait:2500><wait:2500>";
     const std::string dir = makeTempDir();
     if (text.name != "NEW.TXT") writeFile(dir + "/" + text.name, text.bytes);
+    // F1 opens this one, not the help text the program ships, which random keys could save over.
+    writeFile(dir + "/zolten.hlp", "help\r\n");
     std::vector<std::string> args = text.switches;
     args.push_back(text.name);
     checkRun(runHeadless(script, args, dir), "seed " + std::to_string(seed) + " on " + text.name);

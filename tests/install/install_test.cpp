@@ -57,7 +57,9 @@ class Installed : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     prefix_ = fs::canonical(makeTempDir()).string() + "/prefix";
-    ProgramRun run = runProgram({ZOLTEN_CMAKE, "--install", ZOLTEN_BUILD_DIR, "--prefix", prefix_});
+    // The install and the package both write into the build tree: one at a time.
+    ProgramRun run = runProgram({"/usr/bin/flock", ZOLTEN_BUILD_DIR "/install.lock", ZOLTEN_CMAKE, "--install", ZOLTEN_BUILD_DIR,
+                                 "--prefix", prefix_});
     installed_ = run.exitCode == 0;
     if (!installed_) installError_ = run.out + run.err;
   }
@@ -137,7 +139,8 @@ TEST_F(Installed, F1OpensTheHelpFromAnotherFolderAndEscLeavesIt) {
 TEST(Package, TheDebianPackageHoldsTheInstalledFilesUnderUsr) {
   if (system("command -v dpkg-deb >/dev/null 2>&1") != 0) GTEST_SKIP() << "dpkg-deb is not installed";
   std::string out = fs::canonical(makeTempDir()).string();
-  ProgramRun pack = runProgram({ZOLTEN_CPACK, "--config", ZOLTEN_BUILD_DIR "/CPackConfig.cmake", "-B", out});
+  ProgramRun pack = runProgram(
+      {"/usr/bin/flock", ZOLTEN_BUILD_DIR "/install.lock", ZOLTEN_CPACK, "--config", ZOLTEN_BUILD_DIR "/CPackConfig.cmake", "-B", out});
   ASSERT_EQ(pack.exitCode, 0) << pack.out << pack.err;
   std::string deb = out + "/zolten_" ZOLTEN_VERSION "_" + runProgram({"/usr/bin/dpkg", "--print-architecture"}).out;
   deb.erase(deb.find_last_not_of('\n') + 1);
