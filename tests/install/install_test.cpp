@@ -61,7 +61,7 @@ class Installed : public ::testing::Test {
     ProgramRun run = runProgram({"/usr/bin/flock", ZOLTEN_BUILD_DIR "/install.lock", ZOLTEN_CMAKE, "--install", ZOLTEN_BUILD_DIR,
                                  "--prefix", prefix_});
     installed_ = run.exitCode == 0;
-    if (!installed_) installError_ = run.out + run.err;
+    if (!installed_) installError_ = "exit " + std::to_string(run.exitCode) + "\n" + run.out + run.err;
   }
   void SetUp() override { ASSERT_TRUE(installed_) << "cmake --install failed:\n" << installError_; }
 
