@@ -44,10 +44,19 @@ constexpr std::array<uint8_t, 128> buildCyrillicTable() {
 }
 constexpr std::array<uint8_t, 128> CYRILLIC_866 = buildCyrillicTable();
 
-uint8_t cyrillic866(uint8_t lead, uint8_t next) {
-  if ((next & 0xC0) != 0x80) return 0;
-  return CYRILLIC_866[(lead & 1u) << 6 | (next & 0x3Fu)];
+// The same by the two bytes as one number (lead << 8 | next), for every pair at once: the loop
+// then takes one look-up a letter.
+std::array<uint8_t, 65536> buildPairTable() {
+  std::array<uint8_t, 65536> table{};
+  for (unsigned next = 0x80; next <= 0xBF; next++) {
+    table[0xD000 | next] = CYRILLIC_866[next & 0x3Fu];
+    table[0xD100 | next] = CYRILLIC_866[64 | (next & 0x3Fu)];
+  }
+  return table;
 }
+const std::array<uint8_t, 65536> CYRILLIC_PAIRS = buildPairTable();
+
+uint8_t cyrillic866(uint8_t lead, uint8_t next) { return CYRILLIC_PAIRS[static_cast<unsigned>(lead) << 8 | next]; }
 
 // Whether the 8 bytes at p are all below 80h.
 bool asciiWord(const uint8_t* p) {
@@ -161,7 +170,7 @@ DecodedLine decodeUtf8Line(std::string_view raw) {
       p++;
       continue;
     }
-    if ((b & 0xFE) == 0xD0 && end - p >= 2) {
+    if (end - p >= 2) {
       if (const uint8_t c = cyrillic866(b, p[1])) {
         *out++ = c;
         p += 2;
