@@ -15,46 +15,12 @@
 #include "core/state.h"
 #include "frontend.h"
 #include "keyboard.h"
+#include "keys_frontend.h"
 #include "machine.h"
 
 namespace {
 
 constexpr int PLAYS = 100;
-
-// Feeds the keys one at a time; the timed part starts with the key at startAt.
-class KeysFrontEnd : public pc::FrontEnd {
- public:
-  KeysFrontEnd(benchmark::State& state, std::deque<pc::kbd::Key> keys, size_t startAt)
-      : state_(state), keys_(std::move(keys)), startAt_(startAt) {}
-
-  uint64_t nowMs() override { return now_; }
-  void pollInput() override {
-    if (keys_.empty() || pc::kbd::bufferHasKey()) return;
-    if (delivered_ == startAt_) state_.ResumeTiming();
-    pc::kbd::deliverKey(keys_.front());
-    keys_.pop_front();
-    delivered_++;
-  }
-  void waitInput(std::optional<uint64_t> deadlineMs) override {
-    if (!keys_.empty()) return pollInput();
-    if (deadlineMs) {
-      now_ = *deadlineMs;
-      return;
-    }
-    state_.PauseTiming();
-    throw pc::MachineHalt{0};
-  }
-  void bell() override {}
-  void toneOn(unsigned) override {}
-  int runProgram(const std::vector<std::string>&) override { return 0; }
-
- private:
-  benchmark::State& state_;
-  std::deque<pc::kbd::Key> keys_;
-  size_t startAt_;
-  size_t delivered_ = 0;
-  uint64_t now_ = 0;
-};
 
 const std::string LINE =
     "\xE1\xEA\xA0\xA7\xAA\xA0 \xAE \xE6\xA0\xE0\xA5 \xE1\xA0\xAB\xE2\xA0\xAD\xA5 the quick brown fox jumps over "

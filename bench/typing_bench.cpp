@@ -13,45 +13,10 @@
 #include "core/state.h"
 #include "frontend.h"
 #include "keyboard.h"
+#include "keys_frontend.h"
 #include "machine.h"
 
 namespace {
-
-// Feeds the keys one at a time, as a keyboard would; the timed part starts with the key at
-// startAt and ends when the keys are used up.
-class TypingFrontEnd : public pc::FrontEnd {
- public:
-  TypingFrontEnd(benchmark::State& state, std::deque<pc::kbd::Key> keys, size_t startAt)
-      : state_(state), keys_(std::move(keys)), startAt_(startAt) {}
-
-  uint64_t nowMs() override { return now_; }
-  void pollInput() override {
-    if (keys_.empty() || pc::kbd::bufferHasKey()) return;
-    if (delivered_ == startAt_) state_.ResumeTiming();
-    pc::kbd::deliverKey(keys_.front());
-    keys_.pop_front();
-    delivered_++;
-  }
-  void waitInput(std::optional<uint64_t> deadlineMs) override {
-    if (!keys_.empty()) return pollInput();
-    if (deadlineMs) {
-      now_ = *deadlineMs;
-      return;
-    }
-    state_.PauseTiming();
-    throw pc::MachineHalt{0};
-  }
-  void bell() override {}
-  void toneOn(unsigned) override {}
-  int runProgram(const std::vector<std::string>&) override { return 0; }
-
- private:
-  benchmark::State& state_;
-  std::deque<pc::kbd::Key> keys_;
-  size_t startAt_;
-  size_t delivered_ = 0;
-  uint64_t now_ = 0;
-};
 
 // The extension sets the width: "txt" 254, a number that many columns.
 std::string writeText(int lines, const std::string& extension) {
@@ -100,7 +65,7 @@ void typeInto(benchmark::State& state, int textLines, const std::string& extensi
   config.persistSearchRecord = false;
   for (auto _ : state) {
     state.PauseTiming();
-    TypingFrontEnd fe(state, keys, startAt);
+    KeysFrontEnd fe(state, keys, startAt);
     pc::boot(config, &fe);
     ed = EditorState{};
     try {

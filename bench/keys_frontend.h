@@ -1,0 +1,47 @@
+// A front-end for benchmarks that feeds keys one at a time, as a keyboard would: the timed part
+// starts with the key at startAt and ends when the keys are used up (the run then halts).
+#pragma once
+#include <benchmark/benchmark.h>
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frontend.h"
+#include "keyboard.h"
+#include "machine.h"
+
+class KeysFrontEnd : public pc::FrontEnd {
+ public:
+  KeysFrontEnd(benchmark::State& state, std::deque<pc::kbd::Key> keys, size_t startAt)
+      : state_(state), keys_(std::move(keys)), startAt_(startAt) {}
+
+  uint64_t nowMs() override { return now_; }
+  void pollInput() override {
+    if (keys_.empty() || pc::kbd::bufferHasKey()) return;
+    if (delivered_ == startAt_) state_.ResumeTiming();
+    pc::kbd::deliverKey(keys_.front());
+    keys_.pop_front();
+    delivered_++;
+  }
+  void waitInput(std::optional<uint64_t> deadlineMs) override {
+    if (!keys_.empty()) return pollInput();
+    if (deadlineMs) {
+      now_ = *deadlineMs;
+      return;
+    }
+    state_.PauseTiming();
+    throw pc::MachineHalt{0};
+  }
+  void bell() override {}
+  void toneOn(unsigned) override {}
+  int runProgram(const std::vector<std::string>&) override { return 0; }
+
+ private:
+  benchmark::State& state_;
+  std::deque<pc::kbd::Key> keys_;
+  size_t startAt_;
+  size_t delivered_ = 0;
+  uint64_t now_ = 0;
+};
