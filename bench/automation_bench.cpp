@@ -11,7 +11,6 @@
 
 #include "automation/abbreviations.h"
 #include "core/linestore.h"
-#include "core/run.h"
 #include "core/state.h"
 #include "frontend.h"
 #include "keyboard.h"
@@ -57,21 +56,7 @@ void BM_PlayMacro255Times100(benchmark::State& state) {
   keys.push_back(key(0x0D, 0x1C));
   const size_t startAt = keys.size();
   for (int i = 0; i < PLAYS; i++) keys.push_back(key(0x01, 0x1E, pc::kbd::NUM_ON | pc::kbd::CTRL | pc::kbd::LEFT_SHIFT));
-  pc::MachineConfig config;
-  config.persistSearchRecord = false;
-  for (auto _ : state) {
-    state.PauseTiming();
-    KeysFrontEnd fe(state, keys, startAt);
-    pc::boot(config, &fe);
-    ed = EditorState{};
-    try {
-      runEditor({"text.txt"});
-      state.SkipWithError("the editor ended before the keys did");
-    } catch (const pc::MachineHalt&) {
-    }
-    pc::shutdown();
-    state.ResumeTiming();
-  }
+  timeEditorOverKeys(state, keys, startAt, {"text.txt"});
   state.counters["per_char"] = benchmark::Counter(PLAYS * 255.0, benchmark::Counter::kIsIterationInvariantRate |
                                                                       benchmark::Counter::kInvert);
   if (chdir(here) != 0) state.SkipWithError("cannot go back");

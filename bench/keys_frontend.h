@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/run.h"
+#include "core/state.h"
 #include "frontend.h"
 #include "keyboard.h"
 #include "machine.h"
@@ -45,3 +47,24 @@ class KeysFrontEnd : public pc::FrontEnd {
   size_t delivered_ = 0;
   uint64_t now_ = 0;
 };
+
+// Every iteration of the benchmark runs the editor afresh on params and times the keys from
+// startAt on: the start-up before them and the shutdown after them are not timed.
+inline void timeEditorOverKeys(benchmark::State& state, const std::deque<pc::kbd::Key>& keys, size_t startAt,
+                               const std::vector<std::string>& params) {
+  pc::MachineConfig config;
+  config.persistSearchRecord = false;
+  for (auto _ : state) {
+    state.PauseTiming();
+    KeysFrontEnd fe(state, keys, startAt);
+    pc::boot(config, &fe);
+    ed = EditorState{};
+    try {
+      runEditor(params);
+      state.SkipWithError("the editor ended before the keys did");
+    } catch (const pc::MachineHalt&) {
+    }
+    pc::shutdown();
+    state.ResumeTiming();
+  }
+}

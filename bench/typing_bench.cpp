@@ -9,7 +9,6 @@
 #include <fstream>
 #include <string>
 
-#include "core/run.h"
 #include "core/state.h"
 #include "frontend.h"
 #include "keyboard.h"
@@ -61,21 +60,7 @@ void typeInto(benchmark::State& state, int textLines, const std::string& extensi
     }
   }
   const std::vector<std::string> params = {path};
-  pc::MachineConfig config;
-  config.persistSearchRecord = false;
-  for (auto _ : state) {
-    state.PauseTiming();
-    KeysFrontEnd fe(state, keys, startAt);
-    pc::boot(config, &fe);
-    ed = EditorState{};
-    try {
-      runEditor(params);
-      state.SkipWithError("the editor ended before the keys did");
-    } catch (const pc::MachineHalt&) {
-    }
-    pc::shutdown();
-    state.ResumeTiming();
-  }
+  timeEditorOverKeys(state, keys, startAt, params);
   state.counters["per_char"] =
       benchmark::Counter(typed, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   std::remove(path.c_str());

@@ -16,6 +16,7 @@
 #include "files/load.h"
 #include "files/write.h"
 #include "support/fake_frontend.h"
+#include "support/fresh_text.h"
 
 namespace {
 
@@ -40,27 +41,11 @@ std::string readFile(const std::string& path) {
   return s.str();
 }
 
-// A fresh outermost text with the start-up's settings, on a fresh machine.
-void startText(FakeFrontEnd& fe, uint32_t heapKB) {
-  pc::MachineConfig config;
-  config.heapKB = heapKB;
-  config.persistSearchRecord = false;
-  pc::boot(config, &fe);
-  ed = EditorState{};
-  ed.markerString.assign("??");
-  for (int i = 1; i <= 32; i++) ed.tabStops[i] = static_cast<uint8_t>(1 + (i - 1) * 8);
-  for (int i = 33; i <= TAB_STOP_COUNT; i++) ed.tabStops[i] = 254;
-  ed.wordDelimiters.assign(".,:;?!/()-");
-  ed.blockFileName.assign("KEYDEF.ZLT");
-  allocateLineTable();
-  resetFileState();
-}
-
 // Loads the file and saves it over itself; the saved bytes, or false when it did not load or
 // save (a question the fake front-end has no key for ends the run too).
 bool loadAndSave(const std::string& path, uint32_t heapKB, std::string& saved) {
   FakeFrontEnd fe;
-  startText(fe, heapKB);
+  startFreshText(&fe, heapKB);
   bool done = false;
   try {
     ed.fileName.assign(path);

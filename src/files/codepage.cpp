@@ -45,8 +45,9 @@ constexpr std::array<uint8_t, 128> buildCyrillicTable() {
 constexpr std::array<uint8_t, 128> CYRILLIC_866 = buildCyrillicTable();
 
 // The same by the two bytes as one number (lead << 8 | next), for every pair at once: the loop
-// then takes one look-up a letter.
-std::array<uint8_t, 65536> buildPairTable() {
+// then takes one look-up a letter. Built by the compiler, so that a start-up pays nothing for it
+// and only the two rows of Cyrillic leads are ever read in.
+constexpr std::array<uint8_t, 65536> buildPairTable() {
   std::array<uint8_t, 65536> table{};
   for (unsigned next = 0x80; next <= 0xBF; next++) {
     table[0xD000 | next] = CYRILLIC_866[next & 0x3Fu];
@@ -54,7 +55,7 @@ std::array<uint8_t, 65536> buildPairTable() {
   }
   return table;
 }
-const std::array<uint8_t, 65536> CYRILLIC_PAIRS = buildPairTable();
+constexpr std::array<uint8_t, 65536> CYRILLIC_PAIRS = buildPairTable();
 
 uint8_t cyrillic866(uint8_t lead, uint8_t next) { return CYRILLIC_PAIRS[static_cast<unsigned>(lead) << 8 | next]; }
 

@@ -9,6 +9,7 @@
 #include "core/linestore.h"
 #include "core/state.h"
 #include "support/fake_frontend.h"
+#include "support/fresh_text.h"
 #include "support/run_editor.h"
 #include "video.h"
 
@@ -49,20 +50,7 @@ class FilesTest : public ::testing::Test {
   RecordingFrontEnd fe;
   std::string dir = makeTempDir();
 
-  explicit FilesTest(uint32_t heapKB = 9000) {
-    pc::MachineConfig config;
-    config.heapKB = heapKB;
-    config.persistSearchRecord = false;
-    pc::boot(config, &fe);
-    ed = EditorState{};
-    ed.markerString.assign("??");
-    for (int i = 1; i <= 32; i++) ed.tabStops[i] = static_cast<uint8_t>(1 + (i - 1) * 8);
-    for (int i = 33; i <= TAB_STOP_COUNT; i++) ed.tabStops[i] = 254;
-    ed.wordDelimiters.assign(".,:;?!/()-");
-    ed.blockFileName.assign("KEYDEF.ZLT");
-    allocateLineTable();
-    resetFileState();
-  }
+  explicit FilesTest(uint32_t heapKB = 9000) { startFreshText(&fe, heapKB); }
   ~FilesTest() override { pc::shutdown(); }
 
   std::string path(const std::string& name) const { return dir + "/" + name; }

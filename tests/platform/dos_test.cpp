@@ -139,9 +139,12 @@ TEST_F(PlatformDos, NothingReachesTheOldFileBeforeTheCommitAndAnAbortLeavesIt) {
   EXPECT_EQ(entriesIn(dir), 1);
 }
 
-TEST_F(PlatformDos, AFailedWriteLeavesTheOldFile) {
-  put(dir / "a.txt", "the old text");
-  // A file-size limit makes the write fail like a full disk.
+// Replaces the file with 1000 bytes under a file-size limit of 100, which makes the write fail
+// like a full disk; the limit is lifted again before the results are looked at.
+struct OversizedWrite {
+  int opened, written, committed;
+};
+OversizedWrite writePastAFileSizeLimit(const char* name) {
   struct sigaction ignore = {}, previous;
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGXFSZ, &ignore, &previous);
@@ -151,15 +154,22 @@ TEST_F(PlatformDos, AFailedWriteLeavesTheOldFile) {
   small.rlim_cur = 100;
   setrlimit(RLIMIT_FSIZE, &small);
   dos::Handle h;
-  int opened = dos::createReplacing("D:\\a.txt", h);
-  std::string big(1000, 'x');
-  int written = dos::write(h, big.data(), big.size());
-  int committed = dos::commitReplace(h);
+  OversizedWrite w{};
+  w.opened = dos::createReplacing(name, h);
+  const std::string big(1000, 'x');
+  w.written = dos::write(h, big.data(), big.size());
+  w.committed = dos::commitReplace(h);
   setrlimit(RLIMIT_FSIZE, &old);
   sigaction(SIGXFSZ, &previous, nullptr);
-  ASSERT_EQ(opened, dos::OK);
-  EXPECT_EQ(written, dos::DISK_FULL);
-  EXPECT_EQ(committed, dos::DISK_FULL);  // a close after a failed write reports it again
+  return w;
+}
+
+TEST_F(PlatformDos, AFailedWriteLeavesTheOldFile) {
+  put(dir / "a.txt", "the old text");
+  const OversizedWrite w = writePastAFileSizeLimit("D:\\a.txt");
+  ASSERT_EQ(w.opened, dos::OK);
+  EXPECT_EQ(w.written, dos::DISK_FULL);
+  EXPECT_EQ(w.committed, dos::DISK_FULL);  // a close after a failed write reports it again
   EXPECT_EQ(get(dir / "a.txt"), "the old text");
   EXPECT_EQ(entriesIn(dir), 1);
 }
@@ -192,24 +202,10 @@ TEST_F(PlatformDos, AHardLinkedFileIsWrittenInPlace) {
 TEST_F(PlatformDos, AFailedWriteOfAHardLinkedFileBringsBackItsText) {
   put(dir / "a.txt", "the old text");
   ASSERT_EQ(link((dir / "a.txt").c_str(), (dir / "b.txt").c_str()), 0);
-  struct sigaction ignore = {}, previous;
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &previous);
-  rlimit old;
-  getrlimit(RLIMIT_FSIZE, &old);
-  rlimit small = old;
-  small.rlim_cur = 100;
-  setrlimit(RLIMIT_FSIZE, &small);
-  dos::Handle h;
-  int opened = dos::createReplacing("D:\\a.txt", h);
-  std::string big(1000, 'x');
-  int written = dos::write(h, big.data(), big.size());
-  int committed = dos::commitReplace(h);
-  setrlimit(RLIMIT_FSIZE, &old);
-  sigaction(SIGXFSZ, &previous, nullptr);
-  ASSERT_EQ(opened, dos::OK);
-  EXPECT_EQ(written, dos::DISK_FULL);
-  EXPECT_EQ(committed, dos::DISK_FULL);
+  const OversizedWrite w = writePastAFileSizeLimit("D:\\a.txt");
+  ASSERT_EQ(w.opened, dos::OK);
+  EXPECT_EQ(w.written, dos::DISK_FULL);
+  EXPECT_EQ(w.committed, dos::DISK_FULL);
   EXPECT_EQ(get(dir / "a.txt"), "the old text");
   EXPECT_EQ(get(dir / "b.txt"), "the old text");
   EXPECT_EQ(fs::hard_link_count(dir / "a.txt"), 2u);
