@@ -9,26 +9,8 @@
 #   RUNS           runs per scenario (default 5)
 #   KEEP           a folder to keep the JSON records in
 set -euo pipefail
-here="$(cd "$(dirname "$0")/.." && pwd)"
-. "$here/scripts/need.sh"
-need tmux tmux python3 python3
+. "$(dirname "$0")/ttybench_setup.sh"
 
-binary="${1:-$here/build/release/zolten}"
-if [ ! -x "$binary" ] && [ -z "${1:-}" ]; then
-  need cmake cmake g++ g++ make make
-  cmake -S "$here" -B "$here/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOLTEN_TESTS=ON -DZOLTEN_BENCH=ON >/dev/null
-  cmake --build "$here/build/release" --target zolten -j"$(nproc 2>/dev/null || echo 2)" >/dev/null
-fi
-binary="$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")"
-bench="${TTYBENCH_DIR:-$here/../shared/bench}"
-[ -f "$bench/ttybench.py" ] || { echo "ttybench.py not found in $bench (set TTYBENCH_DIR)" >&2; exit 2; }
-runs="${RUNS:-5}"
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-records="${KEEP:-$work}"
-mkdir -p "$records"
-python3 "$bench/make_input.py" --out "$work/text" >/dev/null
 text="$work/text/ru-cp866.txt"
 
 # The text has all the lines the editor takes, so F3 would be refused: the typing goes on the

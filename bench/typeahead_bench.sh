@@ -14,20 +14,7 @@
 #   KEEP           a folder to keep the JSON records in
 #   BASELINE       another build of the editor to run beside it (shown, not counted as a peer)
 set -euo pipefail
-here="$(cd "$(dirname "$0")/.." && pwd)"
-. "$here/scripts/need.sh"
-need tmux tmux python3 python3
-
-binary="${1:-$here/build/release/zolten}"
-if [ ! -x "$binary" ] && [ -z "${1:-}" ]; then
-  need cmake cmake g++ g++ make make
-  cmake -S "$here" -B "$here/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$here/build/release" --target zolten -j"$(nproc 2>/dev/null || echo 2)" >/dev/null
-fi
-binary="$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")"
-bench="${TTYBENCH_DIR:-$here/../shared/bench}"
-[ -f "$bench/ttybench.py" ] || { echo "ttybench.py not found in $bench (set TTYBENCH_DIR)" >&2; exit 2; }
-runs="${RUNS:-5}"
+. "$(dirname "$0")/ttybench_setup.sh"
 
 peers=()
 for peer in ${PEERS-nano micro}; do
@@ -44,11 +31,6 @@ for peer in ${PEERS-nano micro}; do
   fi
 done
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-records="${KEEP:-$work}"
-mkdir -p "$records"
-python3 "$bench/make_input.py" --out "$work/text" >/dev/null
 cp866="$work/text/ru-cp866.txt"
 utf8="$work/text/ru-utf8.txt"
 
