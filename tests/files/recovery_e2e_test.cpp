@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "support/pty_read.h"
 #include "support/run_editor.h"
 #include "support/small_disk.h"
 
@@ -157,20 +158,7 @@ class EditorOnPty {
     }
   }
 
-  bool readUntil(const std::string& text, int ms = 5000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (output.find(text) == std::string::npos) {
-      int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
-      if (left <= 0) return false;
-      pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, left) <= 0) continue;
-      char buf[4096];
-      ssize_t n = read(master_, buf, sizeof buf);
-      if (n <= 0) return output.find(text) != std::string::npos;
-      output.append(buf, size_t(n));
-    }
-    return true;
-  }
+  bool readUntil(const std::string& text, int ms = 5000) { return readPtyUntil(master_, output, 0, text, ms); }
 
   void send(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
 

@@ -25,6 +25,7 @@
 #include "cp866.h"
 #include "terminal_frontend.h"
 #include "video.h"
+#include "support/pty_read.h"
 #include "vt_model.h"
 
 namespace {
@@ -77,20 +78,7 @@ class TerminalOnPty : public ::testing::Test {
   }
 
   // Reads what the program writes until the text appears (true) or the time is up.
-  bool readUntil(const std::string& text, int ms = 5000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (output_.find(text, seen_) == std::string::npos) {
-      int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
-      if (left <= 0) return false;
-      pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, left) <= 0) continue;
-      char buf[4096];
-      ssize_t n = read(master_, buf, sizeof buf);
-      if (n <= 0) return output_.find(text, seen_) != std::string::npos;
-      output_.append(buf, size_t(n));
-    }
-    return true;
-  }
+  bool readUntil(const std::string& text, int ms = 5000) { return readPtyUntil(master_, output_, seen_, text, ms); }
   // The terminal's screen after everything written so far, as an xterm-like terminal shows it.
   std::string screenRow(int row) {
     VtModel vt(cols_, rows_);
