@@ -131,6 +131,23 @@ bool atEndOfText(TextChannel& channel) {
 
 namespace {
 
+// Takes the line end at channel.pos (a CR, LF or 1Ah found there) and notes it in line.
+void takeLineEnd(TextChannel& channel, TextLine& line) {
+  const uint8_t c = channel.buffer[channel.pos];
+  // The 1Ah stays unread: it ends the text for every later read too, and what follows it can
+  // still be looked at (textAfterEndMark).
+  if (c == END_OF_TEXT) return;
+  channel.pos++;
+  if (c == '\n') {
+    line.end = LineEnding::LF;
+  } else if (peekByte(channel) == '\n') {
+    channel.pos++;
+    line.end = LineEnding::CR_LF;
+  } else {
+    line.end = LineEnding::CR;
+  }
+}
+
 // Reads one line's bytes into line.text, or for a UTF-8 channel into line.raw, as far as they
 // hold; the rest is skipped and `cut` says so.
 void readLineBytes(TextChannel& channel, TextLine& line) {
@@ -162,21 +179,37 @@ void readLineBytes(TextChannel& channel, TextLine& line) {
       }
       continue;
     }
-    uint8_t c = *p;
-    // The 1Ah stays unread: it ends the text for every later read too, and what follows it can
-    // still be looked at (textAfterEndMark).
-    if (c == END_OF_TEXT) return;
-    channel.pos++;
-    if (c == '\n') {
-      line.end = LineEnding::LF;
-    } else if (peekByte(channel) == '\n') {
-      channel.pos++;
-      line.end = LineEnding::CR_LF;
-    } else {
-      line.end = LineEnding::CR;
-    }
+    takeLineEnd(channel, line);
     return;
   }
+}
+
+void noteDecoding(TextLine& line, const Utf8LineFacts& facts) {
+  line.cut = line.cut || facts.cut;
+  line.standIns = facts.standIns;
+  line.invalid = facts.invalid;
+}
+
+// A UTF-8 line. One that lies whole in the buffer (nearly every line) is decoded where it lies;
+// only a line with stand-ins keeps its bytes, which the loader needs to write them back. A line
+// that runs past the buffer is gathered in line.raw first.
+void readUtf8Line(TextChannel& channel, TextLine& line) {
+  const uint8_t* begin = channel.buffer.data() + channel.pos;
+  const uint8_t* stop = channel.buffer.data() + channel.end;
+  const uint8_t* p = lineEndIn(begin, stop);
+  if (p == stop) {
+    readLineBytes(channel, line);
+    noteDecoding(line, decodeUtf8Into(line.raw, line.text));
+    return;
+  }
+  const std::string_view bytes(reinterpret_cast<const char*>(begin), static_cast<size_t>(p - begin));
+  // 255 characters of at most four bytes each lie within the bytes a gathered line keeps, so
+  // decoding the whole line gives what decoding those bytes would.
+  line.cut = bytes.size() > UTF8_LINE_BYTES;
+  noteDecoding(line, decodeUtf8Into(bytes, line.text));
+  if (line.standIns > 0) line.raw.assign(bytes.substr(0, UTF8_LINE_BYTES));
+  channel.pos += bytes.size();
+  takeLineEnd(channel, line);
 }
 
 }  // namespace
@@ -189,14 +222,10 @@ bool readTextLine(TextChannel& channel, TextLine& line) {
   line.standIns = 0;
   line.invalid = false;
   if (atEndOfText(channel)) return false;
-  readLineBytes(channel, line);
-  if (channel.utf8) {
-    DecodedLine decoded = decodeUtf8Line(line.raw);
-    line.text = decoded.text;
-    line.cut = line.cut || decoded.cut;
-    line.standIns = decoded.standIns;
-    line.invalid = decoded.invalid;
-  }
+  if (channel.utf8)
+    readUtf8Line(channel, line);
+  else
+    readLineBytes(channel, line);
   return true;
 }
 

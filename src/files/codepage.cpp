@@ -6,6 +6,7 @@
 
 #include "blocks/mappings.h"
 #include "cp866.h"
+#include "files/utf8_blocks.h"
 
 namespace {
 
@@ -153,16 +154,26 @@ uint8_t standInFor(char32_t ch) {
   return FIXED_MARK;
 }
 
-DecodedLine decodeUtf8Line(std::string_view raw) {
-  DecodedLine line;
-  const auto* p = reinterpret_cast<const uint8_t*>(raw.data());
+namespace {
+
+// The one decoder of UTF-8 lines; with blocks, the runs of ASCII and Cyrillic letters between
+// the other characters go through decodeCommonBlocks, to the same result.
+template <bool BLOCKS>
+Utf8LineFacts decodeLine(std::string_view raw, LineStr& text) {
+  Utf8LineFacts facts;
+  const auto* const start = reinterpret_cast<const uint8_t*>(raw.data());
+  const auto* p = start;
   const auto* const end = p + raw.size();
-  uint8_t* const first = line.text.data + 1;
+  uint8_t* const first = text.data + 1;
   uint8_t* out = first;
   uint8_t* const full = first + 255;
   while (p < end) {
+    if constexpr (BLOCKS) {
+      p = decodeCommonBlocks(p, end, out, full);
+      if (p == end) break;
+    }
     if (out == full) {
-      line.cut = true;
+      facts.cut = true;
       break;
     }
     const uint8_t b = *p;
@@ -178,23 +189,39 @@ DecodedLine decodeUtf8Line(std::string_view raw) {
         continue;
       }
     }
-    size_t i = static_cast<size_t>(p - reinterpret_cast<const uint8_t*>(raw.data()));
+    size_t i = static_cast<size_t>(p - start);
     const size_t at = i;
     const char32_t ch = pc::cp866::decodeUtf8(raw, i);
     if (ch == 0xFFFD && raw.substr(at, 3) != "\xEF\xBF\xBD") {
-      line.invalid = true;
+      facts.invalid = true;
       break;
     }
-    p = reinterpret_cast<const uint8_t*>(raw.data()) + i;
+    p = start + i;
     const int byte = pc::cp866::fromUnicode(ch);
     if (byte >= 0) {
       *out++ = static_cast<uint8_t>(byte);
     } else {
       *out++ = standInFor(ch);
-      line.standIns++;
+      facts.standIns++;
     }
   }
-  line.text.setLength(static_cast<int>(out - first));
+  text.setLength(static_cast<int>(out - first));
+  return facts;
+}
+
+}  // namespace
+
+Utf8LineFacts decodeUtf8Into(std::string_view raw, LineStr& text) { return decodeLine<true>(raw, text); }
+
+DecodedLine decodeUtf8Line(std::string_view raw) {
+  DecodedLine line;
+  static_cast<Utf8LineFacts&>(line) = decodeLine<true>(raw, line.text);
+  return line;
+}
+
+DecodedLine decodeUtf8LineByCharacter(std::string_view raw) {
+  DecodedLine line;
+  static_cast<Utf8LineFacts&>(line) = decodeLine<false>(raw, line.text);
   return line;
 }
 

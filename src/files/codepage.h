@@ -40,14 +40,22 @@ class Utf8Detector {
 // The UTF-8 byte-order mark.
 constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
 
-struct DecodedLine {
-  LineStr text;          // code page 866, at most 255 characters
+// What decoding a UTF-8 line met besides its characters.
+struct Utf8LineFacts {
   bool cut = false;      // more characters than the line holds
   int standIns = 0;      // characters shown as a stand-in
-  bool invalid = false;  // the bytes are no well-formed UTF-8
+  bool invalid = false;  // the bytes are no well-formed UTF-8 (decoding stopped there)
+};
+struct DecodedLine : Utf8LineFacts {
+  LineStr text;  // code page 866, at most 255 characters
 };
 // A line of UTF-8 bytes as code page 866.
 DecodedLine decodeUtf8Line(std::string_view raw);
+// The same into text, which need not be cleared first: nothing is copied twice.
+Utf8LineFacts decodeUtf8Into(std::string_view raw, LineStr& text);
+// decodeUtf8Line one character at a time, without its sixteen-byte blocks: the same result,
+// more slowly, for a comparison.
+DecodedLine decodeUtf8LineByCharacter(std::string_view raw);
 
 // The stand-in a character 866 lacks is shown as: a look-alike where one exists, else ■.
 uint8_t standInFor(char32_t ch);

@@ -1,0 +1,205 @@
+#include "files/utf8_blocks.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+
+// SSE2 finds the characters of a block, but leaving out the second bytes of letters takes a
+// byte shuffle, which came with SSSE3: the blocks are used where the processor has it, which a
+// start-up asks once.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define UTF8_BLOCKS 1
+#include <tmmintrin.h>
+#endif
+
+#if UTF8_BLOCKS
+
+namespace {
+
+constexpr int BLOCK = 16;
+
+// For each set of bytes kept out of eight (bit i: byte i): the byte shuffle that moves them to
+// the front, in their order.
+constexpr std::array<uint64_t, 256> buildPackTable() {
+  std::array<uint64_t, 256> table{};
+  for (unsigned kept = 0; kept < 256; kept++) {
+    uint64_t shuffle = 0;
+    unsigned at = 0;
+    for (unsigned i = 0; i < 8; i++)
+      if (kept >> i & 1) shuffle |= uint64_t{i} << (8 * at++);
+    table[kept] = shuffle;
+  }
+  return table;
+}
+constexpr std::array<uint64_t, 256> PACK = buildPackTable();
+
+// The number of set bits of each byte value (without relying on a popcount instruction).
+constexpr std::array<uint8_t, 256> buildBitCounts() {
+  std::array<uint8_t, 256> table{};
+  for (unsigned b = 0; b < 256; b++) table[b] = static_cast<uint8_t>(std::popcount(b));
+  return table;
+}
+constexpr std::array<uint8_t, 256> BIT_COUNT = buildBitCounts();
+
+unsigned bitCount16(unsigned bits) { return BIT_COUNT[bits & 0xFF] + BIT_COUNT[bits >> 8 & 0xFF]; }
+
+// Lanes of v that lie in [low, high], unsigned.
+__m128i inRange(__m128i v, uint8_t low, uint8_t high) {
+  const __m128i shifted = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(low)));
+  const __m128i span = _mm_set1_epi8(static_cast<char>(high - low));
+  return _mm_cmpeq_epi8(_mm_min_epu8(shifted, span), shifted);
+}
+
+__m128i equalTo(__m128i v, uint8_t byte) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(byte))); }
+
+// where ? a : b, lane by lane.
+__m128i select(__m128i where, __m128i a, __m128i b) { return _mm_or_si128(_mm_and_si128(where, a), _mm_andnot_si128(where, b)); }
+
+unsigned maskOf(__m128i lanes) { return static_cast<unsigned>(_mm_movemask_epi8(lanes)); }
+
+// One block read: the character each byte starts, in code page 866, and which bytes are what.
+struct Block {
+  __m128i chars;     // ASCII as it is; at a lead byte, the letter it starts with the next byte
+  unsigned seconds;  // bits of the second bytes of the letters, which give no character
+  unsigned usable;   // bits of the bytes before the first byte the blocks cannot take
+  bool leadAtEnd;    // the last byte starts a letter whose second byte follows the block
+};
+
+// next: the bytes one further on; firstIsSecond: the block begins with the second byte of a
+// letter of the block before.
+Block readBlock(__m128i v, __m128i next, bool firstIsSecond) {
+  const __m128i leadD0 = equalTo(v, 0xD0), leadD1 = equalTo(v, 0xD1);
+  // А–п are D0 90–BF, р–я D1 80–8F; Ё and ё are D0 81 and D1 91.
+  const __m128i yoCapital = equalTo(next, 0x81);
+  const __m128i letterD0 = _mm_or_si128(inRange(next, 0x90, 0xBF), yoCapital);
+  const __m128i letterD1 = _mm_or_si128(inRange(next, 0x80, 0x8F), equalTo(next, 0x91));
+  const __m128i leads = _mm_or_si128(_mm_and_si128(leadD0, letterD0), _mm_and_si128(leadD1, letterD1));
+  // In 866 А–п are 80h–AFh (next - 10h), р–я E0h–EFh and ё F1h (next + 60h), Ё F0h.
+  const __m128i offset = select(leadD0, _mm_set1_epi8(-0x10), _mm_set1_epi8(0x60));
+  const __m128i letter = select(_mm_and_si128(leadD0, yoCapital), _mm_set1_epi8(static_cast<char>(0xF0)),
+                                _mm_add_epi8(next, offset));
+  const __m128i high = _mm_cmplt_epi8(v, _mm_setzero_si128());
+  Block block;
+  block.chars = select(high, letter, v);
+  const unsigned leadBits = maskOf(leads);
+  block.seconds = (leadBits << 1 | (firstIsSecond ? 1u : 0u)) & 0xFFFF;
+  block.leadAtEnd = leadBits >> (BLOCK - 1);
+  const unsigned others = maskOf(high) & ~(leadBits | block.seconds);
+  block.usable = others ? (1u << std::countr_zero(others)) - 1 : (1u << BLOCK) - 1;
+  return block;
+}
+
+// The bits below the (n+1)-th set bit of bits, which must have more than n.
+unsigned belowNthPlusOne(unsigned bits, unsigned n) {
+  for (; n > 0; n--) bits &= bits - 1;
+  return (1u << std::countr_zero(bits)) - 1;
+}
+
+// Writes the characters of the bytes in `kept` (a bit a byte) to out, in their order; returns how
+// many. Writes 16 bytes at out whatever the count.
+__attribute__((target("ssse3"))) unsigned packCharacters(__m128i chars, unsigned kept, uint8_t* out) {
+  const unsigned low = kept & 0xFF, high = kept >> 8 & 0xFF;
+  const __m128i lowShuffle = _mm_cvtsi64_si128(static_cast<long long>(PACK[low]));
+  const __m128i highShuffle = _mm_add_epi8(_mm_cvtsi64_si128(static_cast<long long>(PACK[high])), _mm_set1_epi8(8));
+  const unsigned lowCount = BIT_COUNT[low];
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(chars, lowShuffle));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out + lowCount), _mm_shuffle_epi8(chars, highShuffle));
+  return lowCount + BIT_COUNT[high];
+}
+
+// The blocks in the middle of the input, 16 bytes apart whatever they hold, with room for 16
+// characters: where the next block starts never waits for what this one held, so that the
+// processor reads ahead. A letter may span two blocks. Stops at the first block not wholly
+// taken, after the part of it that is; returns where it stopped, at the start of a character.
+__attribute__((target("ssse3"))) const uint8_t* decodeWholeBlocks(const uint8_t* p, const uint8_t* end, uint8_t*& out,
+                                                                  const uint8_t* full) {
+  uint8_t* o = out;
+  bool firstIsSecond = false;
+  // The block's next bytes are read one further on: a 17th byte must be there.
+  while (end - p > BLOCK && full - o >= BLOCK) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if (_mm_movemask_epi8(v) == 0) {
+      // All ASCII: the bytes are the characters.
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
+      p += BLOCK;
+      o += BLOCK;
+      firstIsSecond = false;
+      continue;
+    }
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+    const Block block = readBlock(v, next, firstIsSecond);
+    if (block.usable != (1u << BLOCK) - 1) {
+      o += packCharacters(block.chars, block.usable & ~block.seconds, o);
+      p += std::countr_one(block.usable);
+      firstIsSecond = false;
+      break;
+    }
+    o += packCharacters(block.chars, ~block.seconds & 0xFFFF, o);
+    p += BLOCK;
+    firstIsSecond = block.leadAtEnd;
+  }
+  // The second byte of the last letter written is not read again.
+  if (firstIsSecond) p++;
+  out = o;
+  return p;
+}
+
+// The last bytes of the input, and the blocks that would give more characters than there is
+// room for: a block at a time, as much of it as may be taken.
+__attribute__((target("ssse3"))) const uint8_t* decodeLastBlocks(const uint8_t* p, const uint8_t* end, uint8_t*& out,
+                                                                 const uint8_t* full) {
+  uint8_t* o = out;
+  while (p < end && o < full) {
+    const size_t left = static_cast<size_t>(end - p);
+    const size_t room = static_cast<size_t>(full - o);
+    // Padded with NULs that are never taken; a lead byte just before them has no letter.
+    alignas(16) uint8_t bytes[BLOCK + 1] = {};
+    std::memcpy(bytes, p, std::min<size_t>(left, BLOCK));
+    const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i next = left > BLOCK ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1)) : _mm_srli_si128(v, 1);
+    const Block block = readBlock(v, next, false);
+    unsigned usable = block.usable;
+    if (left < BLOCK) usable &= (1u << left) - 1;
+    // A letter that begins in the last byte is left to the next block.
+    if (block.leadAtEnd) usable &= (1u << (BLOCK - 1)) - 1;
+    unsigned starts = usable & ~block.seconds;
+    if (room < BLOCK && bitCount16(starts) > room) {
+      usable &= belowNthPlusOne(starts, static_cast<unsigned>(room));
+      starts &= usable;
+    }
+    const unsigned take = static_cast<unsigned>(std::countr_one(usable));
+    if (take == 0) break;
+    uint8_t chars[BLOCK];
+    const unsigned written = packCharacters(block.chars, starts, chars);
+    std::memcpy(o, chars, written);
+    o += written;
+    p += take;
+  }
+  out = o;
+  return p;
+}
+
+const bool HAS_SHUFFLE = [] {
+  __builtin_cpu_init();  // the order of start-up initialisers is not known
+  return __builtin_cpu_supports("ssse3") != 0;
+}();
+
+}  // namespace
+
+bool utf8BlocksInUse() { return HAS_SHUFFLE; }
+
+const uint8_t* decodeCommonBlocks(const uint8_t* p, const uint8_t* end, uint8_t*& out, uint8_t* full) {
+  if (!HAS_SHUFFLE) return p;
+  const uint8_t* const stop = decodeWholeBlocks(p, end, out, full);
+  // Stopped short of a byte the blocks cannot take: the caller takes that one.
+  if (stop < end && end - stop > BLOCK && full - out >= BLOCK) return stop;
+  return decodeLastBlocks(stop, end, out, full);
+}
+
+#else
+
+bool utf8BlocksInUse() { return false; }
+
+const uint8_t* decodeCommonBlocks(const uint8_t* p, const uint8_t*, uint8_t*&, uint8_t*) { return p; }
+
+#endif
