@@ -238,8 +238,10 @@ void Loader::recordOrigins(const std::string& name) {
     origin.trailingBlanks = static_cast<uint8_t>(loaded.size() - trimmed.size());
     origin.end = note.end;
     if (reread || standIns != utf8Bytes_.end()) {
-      std::string raw = reread ? line.text.str() : standIns->second;
-      if (raw != encodeText(loaded, page)) origin.raw = std::make_unique<std::string>(std::move(raw));
+      std::string raw = reread ? line.text.str() : std::move(standIns->second);
+      // A stand-in is never written as the bytes it stands for: a line with one always keeps
+      // its bytes, and only a 1251 line needs the comparison.
+      if (!reread || raw != encodeText(loaded, page)) origin.raw = std::make_unique<std::string>(std::move(raw));
     }
     if (!origin.raw && origin.trailingBlanks == 0 && origin.end == usual) continue;
     setOrigin(ed.depth, lineRef(n), std::move(origin));

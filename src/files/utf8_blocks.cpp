@@ -9,6 +9,7 @@
 // start-up asks once.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define UTF8_BLOCKS 1
+#include <cpuid.h>
 #include <tmmintrin.h>
 #endif
 
@@ -67,7 +68,7 @@ struct Block {
 
 // next: the bytes one further on; firstIsSecond: the block begins with the second byte of a
 // letter of the block before.
-Block readBlock(__m128i v, __m128i next, bool firstIsSecond) {
+[[gnu::always_inline]] inline Block readBlock(__m128i v, __m128i next, bool firstIsSecond) {
   const __m128i leadD0 = equalTo(v, 0xD0), leadD1 = equalTo(v, 0xD1);
   // А–п are D0 90–BF, р–я D1 80–8F; Ё and ё are D0 81 and D1 91.
   const __m128i yoCapital = equalTo(next, 0x81);
@@ -97,7 +98,7 @@ unsigned belowNthPlusOne(unsigned bits, unsigned n) {
 
 // Writes the characters of the bytes in `kept` (a bit a byte) to out, in their order; returns how
 // many. Writes 16 bytes at out whatever the count.
-__attribute__((target("ssse3"))) unsigned packCharacters(__m128i chars, unsigned kept, uint8_t* out) {
+[[gnu::always_inline]] inline __attribute__((target("ssse3"))) unsigned packCharacters(__m128i chars, unsigned kept, uint8_t* out) {
   const unsigned low = kept & 0xFF, high = kept >> 8 & 0xFF;
   const __m128i lowShuffle = _mm_cvtsi64_si128(static_cast<long long>(PACK[low]));
   const __m128i highShuffle = _mm_add_epi8(_mm_cvtsi64_si128(static_cast<long long>(PACK[high])), _mm_set1_epi8(8));
@@ -180,8 +181,8 @@ __attribute__((target("ssse3"))) const uint8_t* decodeLastBlocks(const uint8_t* 
 }
 
 const bool HAS_SHUFFLE = [] {
-  __builtin_cpu_init();  // the order of start-up initialisers is not known
-  return __builtin_cpu_supports("ssse3") != 0;
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  return __get_cpuid(1, &eax, &ebx, &ecx, &edx) && (ecx & bit_SSSE3) != 0;
 }();
 
 }  // namespace
