@@ -3,7 +3,7 @@
 # runs each for the given number of seconds, starting from the seeds in fuzz/corpus/<target>.
 # What a run finds stays in build/fuzz/work/<target> (new inputs) and build/fuzz/crashes.
 #
-#   fuzz/run.sh [SECONDS] [TARGET...]    targets: decoder loader keyscript (default: all)
+#   fuzz/run.sh [SECONDS] [TARGET...]    targets: decoder loader keyscript utf8_lines (default: all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,7 +15,7 @@ need "$(clang++ -print-runtime-dir)/libclang_rt.fuzzer-$(uname -m).a" "libclang-
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(decoder loader keyscript)
+[ ${#targets[@]} -gt 0 ] || targets=(decoder loader keyscript utf8_lines)
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -le 8 ] || jobs=8
 
