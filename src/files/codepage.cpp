@@ -169,7 +169,7 @@ Utf8LineFacts decodeLine(std::string_view raw, LineStr& text) {
   uint8_t* const full = first + 255;
   while (p < end) {
     if constexpr (BLOCKS) {
-      p = decodeCommonBlocks(p, end, out, full);
+      p = decodeCommonBlocks(start, p, end, out, full);
       if (p == end) break;
     }
     if (out == full) {

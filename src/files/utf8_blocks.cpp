@@ -11,6 +11,9 @@
 #define UTF8_BLOCKS 1
 #include <cpuid.h>
 #include <tmmintrin.h>
+#if __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#endif
 #endif
 
 #if UTF8_BLOCKS
@@ -145,18 +148,40 @@ __attribute__((target("ssse3"))) const uint8_t* decodeWholeBlocks(const uint8_t*
   return p;
 }
 
+// Byte i of the shuffle at SHIFT_DOWN + 16 - n takes byte 16 - n + i, and clears the bytes from n
+// on: the last n bytes of a block moved to its front.
+constexpr std::array<uint8_t, 2 * BLOCK> buildShiftDown() {
+  std::array<uint8_t, 2 * BLOCK> table{};
+  for (int i = 0; i < 2 * BLOCK; i++) table[i] = static_cast<uint8_t>(i < BLOCK ? i : 0x80);
+  return table;
+}
+constexpr std::array<uint8_t, 2 * BLOCK> SHIFT_DOWN = buildShiftDown();
+
+// The block at p, of which `left` bytes are input: where fewer than 16 are, it is padded with
+// NULs that are never taken (a lead byte just before them has no letter). The block is read
+// from 16 bytes before the end where they are all readable, else copied.
+[[gnu::always_inline]] inline __attribute__((target("ssse3"))) __m128i lastBytes(const uint8_t* readable,
+                                                                                const uint8_t* p, size_t left) {
+  if (left >= BLOCK) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const uint8_t* const end = p + left;
+  if (end - readable >= BLOCK) {
+    const __m128i shift = _mm_loadu_si128(reinterpret_cast<const __m128i*>(SHIFT_DOWN.data() + BLOCK - left));
+    return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(end - BLOCK)), shift);
+  }
+  alignas(16) uint8_t bytes[BLOCK] = {};
+  std::memcpy(bytes, p, left);
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
+}
+
 // The last bytes of the input, and the blocks that would give more characters than there is
 // room for: a block at a time, as much of it as may be taken.
-__attribute__((target("ssse3"))) const uint8_t* decodeLastBlocks(const uint8_t* p, const uint8_t* end, uint8_t*& out,
-                                                                 const uint8_t* full) {
+__attribute__((target("ssse3"))) const uint8_t* decodeLastBlocks(const uint8_t* readable, const uint8_t* p,
+                                                                 const uint8_t* end, uint8_t*& out, const uint8_t* full) {
   uint8_t* o = out;
   while (p < end && o < full) {
     const size_t left = static_cast<size_t>(end - p);
     const size_t room = static_cast<size_t>(full - o);
-    // Padded with NULs that are never taken; a lead byte just before them has no letter.
-    alignas(16) uint8_t bytes[BLOCK + 1] = {};
-    std::memcpy(bytes, p, std::min<size_t>(left, BLOCK));
-    const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i v = lastBytes(readable, p, left);
     const __m128i next = left > BLOCK ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1)) : _mm_srli_si128(v, 1);
     const Block block = readBlock(v, next, false);
     unsigned usable = block.usable;
@@ -170,37 +195,48 @@ __attribute__((target("ssse3"))) const uint8_t* decodeLastBlocks(const uint8_t* 
     }
     const unsigned take = static_cast<unsigned>(std::countr_one(usable));
     if (take == 0) break;
-    uint8_t chars[BLOCK];
-    const unsigned written = packCharacters(block.chars, starts, chars);
-    std::memcpy(o, chars, written);
-    o += written;
+    if (room >= BLOCK) {
+      o += packCharacters(block.chars, starts, o);
+    } else {
+      uint8_t chars[BLOCK];
+      const unsigned written = packCharacters(block.chars, starts, chars);
+      std::memcpy(o, chars, written);
+      o += written;
+    }
     p += take;
   }
   out = o;
   return p;
 }
 
+// The C library has asked the processor already; asking again costs a trap to the host in a
+// virtual machine, which every start-up would pay.
 const bool HAS_SHUFFLE = [] {
+#if defined(CPU_FEATURE_ACTIVE)
+  return CPU_FEATURE_ACTIVE(SSSE3);
+#else
   unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
   return __get_cpuid(1, &eax, &ebx, &ecx, &edx) && (ecx & bit_SSSE3) != 0;
+#endif
 }();
 
 }  // namespace
 
 bool utf8BlocksInUse() { return HAS_SHUFFLE; }
 
-const uint8_t* decodeCommonBlocks(const uint8_t* p, const uint8_t* end, uint8_t*& out, uint8_t* full) {
+const uint8_t* decodeCommonBlocks(const uint8_t* readable, const uint8_t* p, const uint8_t* end, uint8_t*& out,
+                                  uint8_t* full) {
   if (!HAS_SHUFFLE) return p;
   const uint8_t* const stop = decodeWholeBlocks(p, end, out, full);
   // Stopped short of a byte the blocks cannot take: the caller takes that one.
   if (stop < end && end - stop > BLOCK && full - out >= BLOCK) return stop;
-  return decodeLastBlocks(stop, end, out, full);
+  return decodeLastBlocks(readable, stop, end, out, full);
 }
 
 #else
 
 bool utf8BlocksInUse() { return false; }
 
-const uint8_t* decodeCommonBlocks(const uint8_t* p, const uint8_t*, uint8_t*&, uint8_t*) { return p; }
+const uint8_t* decodeCommonBlocks(const uint8_t*, const uint8_t* p, const uint8_t*, uint8_t*&, uint8_t*) { return p; }
 
 #endif

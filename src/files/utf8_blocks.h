@@ -9,7 +9,10 @@
 // Cyrillic letter that code page 866 holds (А–я, Ё, ё), and the next one still fits. Stops before
 // the first other byte, before a lead byte whose next byte is not in [p, end), and at full.
 // Returns where it stopped reading; out is advanced past what it wrote. Writes nothing past
-// full. Where the processor has no vector unit it decodes nothing and returns p.
-const uint8_t* decodeCommonBlocks(const uint8_t* p, const uint8_t* end, uint8_t*& out, uint8_t* full);
+// full. The bytes from `readable` (at most p) to end may be read too, though not decoded: the
+// last bytes of the input are then read as a whole block. Where the processor lacks the vector
+// instructions it decodes nothing and returns p.
+const uint8_t* decodeCommonBlocks(const uint8_t* readable, const uint8_t* p, const uint8_t* end, uint8_t*& out,
+                                  uint8_t* full);
 // Whether this processor decodes in blocks at all.
 bool utf8BlocksInUse();

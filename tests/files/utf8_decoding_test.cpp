@@ -136,7 +136,7 @@ TEST(Utf8Decoding, BlocksStopBeforeWhatTheyCannotTake) {
     std::vector<uint8_t> out(c.room + 32, 0xEE);
     uint8_t* at = out.data();
     const auto* begin = reinterpret_cast<const uint8_t*>(c.raw.data());
-    const uint8_t* stop = decodeCommonBlocks(begin, begin + c.raw.size(), at, out.data() + c.room);
+    const uint8_t* stop = decodeCommonBlocks(begin, begin, begin + c.raw.size(), at, out.data() + c.room);
     EXPECT_EQ(static_cast<size_t>(stop - begin), c.read) << c.what;
     EXPECT_EQ(static_cast<size_t>(at - out.data()), c.written) << c.what;
     for (size_t i = c.room; i < out.size(); i++) ASSERT_EQ(out[i], 0xEE) << c.what << ": written past the room at " << i;
