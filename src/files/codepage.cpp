@@ -83,6 +83,20 @@ void Utf8Detector::feed(std::string_view bytes) {
   const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
   const auto* const end = p + bytes.size();
   while (p < end && valid_) {
+    if (pending_ == 0 && *p < 0xD2 && (*p < 0x80 || *p >= 0xD0)) {
+      // Runs of ASCII and Cyrillic letters, as the decoder takes them: every letter is a
+      // well-formed character that text uses.
+      uint8_t scratch[255];
+      uint8_t* out = scratch;
+      const uint8_t* const stop = decodeCommonBlocks(p, p, end, out, scratch + sizeof scratch);
+      const auto letters = static_cast<uint64_t>((stop - p) - (out - scratch));
+      multiByte_ += letters;
+      textLike_ += letters;
+      if (stop != p) {
+        p = stop;
+        continue;
+      }
+    }
     if (pending_ == 0 && end - p >= 8 && asciiWord(p)) {
       p += 8;
       continue;

@@ -47,13 +47,6 @@ constexpr std::array<uint8_t, 256> BIT_COUNT = buildBitCounts();
 
 unsigned bitCount16(unsigned bits) { return BIT_COUNT[bits & 0xFF] + BIT_COUNT[bits >> 8 & 0xFF]; }
 
-// Lanes of v that lie in [low, high], unsigned.
-__m128i inRange(__m128i v, uint8_t low, uint8_t high) {
-  const __m128i shifted = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(low)));
-  const __m128i span = _mm_set1_epi8(static_cast<char>(high - low));
-  return _mm_cmpeq_epi8(_mm_min_epu8(shifted, span), shifted);
-}
-
 __m128i equalTo(__m128i v, uint8_t byte) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(byte))); }
 
 // where ? a : b, lane by lane.
@@ -69,19 +62,30 @@ struct Block {
   bool leadAtEnd;    // the last byte starts a letter whose second byte follows the block
 };
 
+// A letter in two bytes as a number from 0 to 127: the lead's low bit, then the second byte's
+// low six bits (U+0400 + the number). By its high three bits: what code page 866 adds to it for
+// the letter, and whether 866 has the letter at all. 10h–3Fh are А–п, 40h–4Fh р–я; of 00h–0Fh
+// only Ё (01h), of 50h–5Fh only ё (51h).
+constexpr std::array<uint8_t, BLOCK> LETTER_OFFSET = {0xEF, 0x70, 0x70, 0x70, 0xA0, 0xA0};
+constexpr std::array<uint8_t, BLOCK> WHOLE_ROW_IN_866 = {0, 0xFF, 0xFF, 0xFF, 0xFF};
+
+__m128i tableOf(const std::array<uint8_t, BLOCK>& table) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(table.data()));
+}
+
 // next: the bytes one further on; firstIsSecond: the block begins with the second byte of a
 // letter of the block before.
-[[gnu::always_inline]] inline Block readBlock(__m128i v, __m128i next, bool firstIsSecond) {
-  const __m128i leadD0 = equalTo(v, 0xD0), leadD1 = equalTo(v, 0xD1);
-  // А–п are D0 90–BF, р–я D1 80–8F; Ё and ё are D0 81 and D1 91.
-  const __m128i yoCapital = equalTo(next, 0x81);
-  const __m128i letterD0 = _mm_or_si128(inRange(next, 0x90, 0xBF), yoCapital);
-  const __m128i letterD1 = _mm_or_si128(inRange(next, 0x80, 0x8F), equalTo(next, 0x91));
-  const __m128i leads = _mm_or_si128(_mm_and_si128(leadD0, letterD0), _mm_and_si128(leadD1, letterD1));
-  // In 866 А–п are 80h–AFh (next - 10h), р–я E0h–EFh and ё F1h (next + 60h), Ё F0h.
-  const __m128i offset = select(leadD0, _mm_set1_epi8(-0x10), _mm_set1_epi8(0x60));
-  const __m128i letter = select(_mm_and_si128(leadD0, yoCapital), _mm_set1_epi8(static_cast<char>(0xF0)),
-                                _mm_add_epi8(next, offset));
+[[gnu::always_inline]] inline __attribute__((target("ssse3"))) Block readBlock(__m128i v, __m128i next,
+                                                                              bool firstIsSecond) {
+  const __m128i lead = equalTo(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xFE))), 0xD0);
+  const __m128i nextIsSecond = _mm_cmplt_epi8(next, _mm_set1_epi8(static_cast<char>(0xC0)));  // 80h–BFh
+  const __m128i number =
+      _mm_or_si128(_mm_and_si128(next, _mm_set1_epi8(0x3F)), _mm_and_si128(equalTo(v, 0xD1), _mm_set1_epi8(0x40)));
+  const __m128i row = _mm_and_si128(_mm_srli_epi16(number, 4), _mm_set1_epi8(0x0F));
+  const __m128i letter = _mm_add_epi8(number, _mm_shuffle_epi8(tableOf(LETTER_OFFSET), row));
+  const __m128i in866 = _mm_or_si128(_mm_shuffle_epi8(tableOf(WHOLE_ROW_IN_866), row),
+                                     _mm_or_si128(equalTo(number, 0x01), equalTo(number, 0x51)));
+  const __m128i leads = _mm_and_si128(_mm_and_si128(lead, nextIsSecond), in866);
   const __m128i high = _mm_cmplt_epi8(v, _mm_setzero_si128());
   Block block;
   block.chars = select(high, letter, v);

@@ -1,7 +1,8 @@
 // UTF-8 lines decoded sixteen bytes at a time give what decoding one character at a time gives,
 // wherever a block begins or ends: inside a letter, before a character the blocks leave alone,
-// at the 255-character limit. And a UTF-8 channel gives the same lines whether a line lies whole
-// in its buffer (decoded where it lies) or runs past it (gathered first).
+// at the 255-character limit. The detector counts the letters the blocks pass over. And a UTF-8
+// channel gives the same lines whether a line lies whole in its buffer (decoded where it lies) or
+// runs past it (gathered first).
 #include "files/utf8_blocks.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,33 @@ TEST(Utf8Decoding, BlocksStopBeforeWhatTheyCannotTake) {
     EXPECT_EQ(hex(std::string(out.begin(), out.begin() + static_cast<long>(c.written))),
               hex(whole.text.str().substr(0, c.written)))
         << c.what;
+  }
+}
+
+// The detector counts the letters its blocks pass over as it counts the others: the share of
+// characters a text uses decides, whatever the pieces the file is fed in.
+TEST(Utf8Detection, LettersCountWhereverThePiecesEnd) {
+  const std::string armenian = "\xD4\xB1";  // well-formed, but no character of Russian or Latin text
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool utf8;
+  } cases[] = {
+      {"four letters against three others", "Жжжж " + repeat(armenian, 3), true},
+      {"three letters against three others", "Жжж " + repeat(armenian, 3), false},
+      {"600 letters in words against 599 others", repeat("слово ", 120) + repeat(armenian, 599), true},
+      {"600 letters in words against 600 others", repeat("слово ", 120) + repeat(armenian, 600), false},
+      {"Cyrillic that 866 lacks counts as text", repeat("\xD1\x92", 4) + repeat(armenian, 3), true},
+      {"an invalid byte after a long run", repeat("слово ", 40) + "\xFF" + repeat("слово ", 4), false},
+      {"a lead without its second byte after a long run", repeat("слово ", 40) + "\xD0 ", false},
+      {"ASCII only", repeat("plain ", 40), false},
+  };
+  for (const Case& c : cases) {
+    for (size_t piece : {c.bytes.size(), size_t{1}, size_t{2}, size_t{3}, size_t{7}, size_t{16}, size_t{17}, size_t{33}}) {
+      Utf8Detector detector;
+      for (size_t at = 0; at < c.bytes.size(); at += piece) detector.feed(std::string_view(c.bytes).substr(at, piece));
+      EXPECT_EQ(detector.isUtf8(), c.utf8) << c.what << ", in pieces of " << piece;
+    }
   }
 }
 
