@@ -5,12 +5,12 @@
 #include <cstring>
 
 // SSE2 finds the characters of a block, but leaving out the second bytes of letters takes a
-// byte shuffle, which came with SSSE3: the blocks are used where the processor has it, which a
-// start-up asks once.
+// byte shuffle, which came with SSSE3: the blocks are used where the processor has it. Where it
+// has AVX2 too, the long runs go 32 bytes at a time.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define UTF8_BLOCKS 1
 #include <cpuid.h>
-#include <tmmintrin.h>
+#include <immintrin.h>
 #if __has_include(<sys/platform/x86.h>)
 #include <sys/platform/x86.h>
 #endif
@@ -177,6 +177,72 @@ constexpr std::array<uint8_t, 2 * BLOCK> SHIFT_DOWN = buildShiftDown();
   return _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
 }
 
+// The same as decodeWholeBlocks 32 bytes at a time: two blocks side by side, each shuffled in
+// its own half; needs room for 32 characters.
+__attribute__((target("avx2"))) const uint8_t* decodeWideBlocks(const uint8_t* p, const uint8_t* end, uint8_t*& out,
+                                                                const uint8_t* full) {
+  constexpr int WIDE = 2 * BLOCK;
+  const __m256i offsets = _mm256_broadcastsi128_si256(tableOf(LETTER_OFFSET));
+  const __m256i wholeRows = _mm256_broadcastsi128_si256(tableOf(WHOLE_ROW_IN_866));
+  uint8_t* o = out;
+  bool firstIsSecond = false;
+  while (end - p > WIDE && full - o >= WIDE) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const auto highBits = static_cast<uint32_t>(_mm256_movemask_epi8(v));
+    if (highBits == 0) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), v);
+      p += WIDE;
+      o += WIDE;
+      firstIsSecond = false;
+      continue;
+    }
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+    // As readBlock does it.
+    const __m256i lead = _mm256_cmpeq_epi8(_mm256_and_si256(v, _mm256_set1_epi8(static_cast<char>(0xFE))),
+                                           _mm256_set1_epi8(static_cast<char>(0xD0)));
+    const __m256i nextIsSecond = _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0xC0)), next);
+    const __m256i number =
+        _mm256_or_si256(_mm256_and_si256(next, _mm256_set1_epi8(0x3F)),
+                        _mm256_and_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(0xD1))),
+                                         _mm256_set1_epi8(0x40)));
+    const __m256i row = _mm256_and_si256(_mm256_srli_epi16(number, 4), _mm256_set1_epi8(0x0F));
+    const __m256i letter = _mm256_add_epi8(number, _mm256_shuffle_epi8(offsets, row));
+    const __m256i in866 = _mm256_or_si256(_mm256_shuffle_epi8(wholeRows, row),
+                                          _mm256_or_si256(_mm256_cmpeq_epi8(number, _mm256_set1_epi8(0x01)),
+                                                          _mm256_cmpeq_epi8(number, _mm256_set1_epi8(0x51))));
+    const __m256i chars = _mm256_blendv_epi8(v, letter, v);  // the high bit of v chooses
+    const auto leadBits = static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_and_si256(_mm256_and_si256(lead, nextIsSecond), in866)));
+    const uint32_t seconds = leadBits << 1 | (firstIsSecond ? 1u : 0u);
+    const uint32_t others = highBits & ~(leadBits | seconds);
+    uint32_t kept = ~seconds;
+    if (others != 0) kept &= (uint32_t{1} << std::countr_zero(others)) - 1;
+    const __m256i shuffle = _mm256_set_epi64x(
+        static_cast<long long>(PACK[kept >> 24] + 0x0808080808080808ull), static_cast<long long>(PACK[kept >> 16 & 0xFF]),
+        static_cast<long long>(PACK[kept >> 8 & 0xFF] + 0x0808080808080808ull), static_cast<long long>(PACK[kept & 0xFF]));
+    const __m256i packed = _mm256_shuffle_epi8(chars, shuffle);
+    const __m128i low = _mm256_castsi256_si128(packed), high = _mm256_extracti128_si256(packed, 1);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(o), low);
+    o += BIT_COUNT[kept & 0xFF];
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_unpackhi_epi64(low, low));
+    o += BIT_COUNT[kept >> 8 & 0xFF];
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(o), high);
+    o += BIT_COUNT[kept >> 16 & 0xFF];
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_unpackhi_epi64(high, high));
+    o += BIT_COUNT[kept >> 24];
+    if (others != 0) {
+      p += std::countr_zero(others);
+      firstIsSecond = false;
+      break;
+    }
+    p += WIDE;
+    firstIsSecond = leadBits >> (WIDE - 1);
+  }
+  if (firstIsSecond) p++;
+  out = o;
+  return p;
+}
+
 // The last bytes of the input, and the blocks that would give more characters than there is
 // room for: a block at a time, as much of it as may be taken.
 __attribute__((target("ssse3"))) const uint8_t* decodeLastBlocks(const uint8_t* readable, const uint8_t* p,
@@ -223,6 +289,15 @@ const bool HAS_SHUFFLE = [] {
   return __get_cpuid(1, &eax, &ebx, &ecx, &edx) && (ecx & bit_SSSE3) != 0;
 #endif
 }();
+// AVX2 needs the system's consent too (it saves the wide registers), which the C library has
+// checked; without its word the wide blocks are not used.
+const bool HAS_WIDE = [] {
+#if defined(CPU_FEATURE_ACTIVE)
+  return CPU_FEATURE_ACTIVE(AVX2);
+#else
+  return false;
+#endif
+}();
 
 }  // namespace
 
@@ -231,6 +306,7 @@ bool utf8BlocksInUse() { return HAS_SHUFFLE; }
 const uint8_t* decodeCommonBlocks(const uint8_t* readable, const uint8_t* p, const uint8_t* end, uint8_t*& out,
                                   uint8_t* full) {
   if (!HAS_SHUFFLE) return p;
+  if (HAS_WIDE) p = decodeWideBlocks(p, end, out, full);
   const uint8_t* const stop = decodeWholeBlocks(p, end, out, full);
   // Stopped short of a byte the blocks cannot take: the caller takes that one.
   if (stop < end && end - stop > BLOCK && full - out >= BLOCK) return stop;

@@ -131,6 +131,8 @@ TEST(Utf8Decoding, BlocksStopBeforeWhatTheyCannotTake) {
       {"as far as the room: letters", repeat("ж", 40), 21, 42, 21},
       {"as far as the room: ASCII", repeat("a", 40), 5, 5, 5},
       {"as far as the room: mixed", repeat("жa", 40), 17, 26, 17},
+      {"as far as the room, short of 32: ASCII", repeat("a", 80), 30, 30, 30},
+      {"as far as the room, short of 32: letters", repeat("ж", 40), 27, 54, 27},
       {"nothing: the first byte is no letter", "«abc", 255, 0, 0},
   };
   for (const Case& c : cases) {
