@@ -9,9 +9,11 @@
 // has AVX2 too, the long runs go 32 bytes at a time.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define UTF8_BLOCKS 1
-#include <cpuid.h>
 #include <immintrin.h>
-#if __has_include(<sys/platform/x86.h>)
+// The C library's word on the processor's features is a C header, which clang's C++ does not
+// take (it declares _Bool).
+#if !defined(__clang__) && __has_include(<sys/platform/x86.h>)
+#define FEATURES_FROM_LIBC 1
 #include <sys/platform/x86.h>
 #endif
 #endif
@@ -279,25 +281,22 @@ __attribute__((target("ssse3"))) const uint8_t* decodeLastBlocks(const uint8_t* 
   return p;
 }
 
-// The C library has asked the processor already; asking again costs a trap to the host in a
-// virtual machine, which every start-up would pay.
+// The C library has asked the processor already (and the system, whether it saves the AVX2
+// registers); asking again costs a trap to the host in a virtual machine, which every start-up
+// would pay. Elsewhere the compiler's run-time asks.
+#if FEATURES_FROM_LIBC
+const bool HAS_SHUFFLE = CPU_FEATURE_ACTIVE(SSSE3);
+const bool HAS_WIDE = CPU_FEATURE_ACTIVE(AVX2);
+#else
 const bool HAS_SHUFFLE = [] {
-#if defined(CPU_FEATURE_ACTIVE)
-  return CPU_FEATURE_ACTIVE(SSSE3);
-#else
-  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-  return __get_cpuid(1, &eax, &ebx, &ecx, &edx) && (ecx & bit_SSSE3) != 0;
-#endif
+  __builtin_cpu_init();  // the order of start-up initialisers is not known
+  return __builtin_cpu_supports("ssse3") != 0;
 }();
-// AVX2 needs the system's consent too (it saves the wide registers), which the C library has
-// checked; without its word the wide blocks are not used.
 const bool HAS_WIDE = [] {
-#if defined(CPU_FEATURE_ACTIVE)
-  return CPU_FEATURE_ACTIVE(AVX2);
-#else
-  return false;
-#endif
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
 }();
+#endif
 
 }  // namespace
 
