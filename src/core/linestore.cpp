@@ -67,23 +67,30 @@ LineStr getLine(int n) {
 
 namespace {
 
-constexpr int BLANK_RUN = 32;
-constexpr uint8_t BLANKS[BLANK_RUN] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                                       ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+constexpr uint64_t EIGHT_BLANKS = 0x2020202020202020u;
+
+uint64_t wordAt(const uint8_t* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// Whether the 32 characters from p on are all blanks.
+bool blankRun(const uint8_t* p) {
+  return ((wordAt(p) ^ EIGHT_BLANKS) | (wordAt(p + 8) ^ EIGHT_BLANKS) | (wordAt(p + 16) ^ EIGHT_BLANKS) |
+          (wordAt(p + 24) ^ EIGHT_BLANKS)) == 0;
+}
 
 // The length of s[1..len] without its trailing blanks. Lines are kept padded to their width, so
 // the blanks behind the text are most of a typed line: they are passed a run at a time (asked
-// several times for every typed character).
+// several times for every typed character, and for every line a save writes).
 int withoutTrailingBlanks(const uint8_t* s, int len) {
-  while (len >= BLANK_RUN && std::memcmp(s + len - BLANK_RUN + 1, BLANKS, BLANK_RUN) == 0) len -= BLANK_RUN;
+  while (len >= 32 && blankRun(s + len - 31)) len -= 32;
   if constexpr (std::endian::native == std::endian::little) {
     // Eight characters as one word, the last in its top byte: the blanks behind the text's end
     // are the zero bytes above the first difference from eight blanks.
-    constexpr uint64_t EIGHT_BLANKS = 0x2020202020202020u;
     for (; len >= 8; len -= 8) {
-      uint64_t word;
-      std::memcpy(&word, s + len - 7, sizeof word);
-      if (const uint64_t diff = word ^ EIGHT_BLANKS; diff != 0) return len - std::countl_zero(diff) / 8;
+      if (const uint64_t diff = wordAt(s + len - 7) ^ EIGHT_BLANKS; diff != 0) return len - std::countl_zero(diff) / 8;
     }
   }
   while (len > 0 && s[len] == ' ') len--;
@@ -107,6 +114,8 @@ uint8_t trimmedLength(const uint8_t* s) {
 }
 
 uint8_t trimmedLength(const LineStr& s) { return trimmedLength(s.data); }
+
+uint8_t lengthWithoutBlanks(const uint8_t* s) { return static_cast<uint8_t>(withoutTrailingBlanks(s, s[0])); }
 
 uint8_t firstNonBlank(const LineStr& s) {
   for (int p = 1; p <= s.length(); p++)
