@@ -2,7 +2,7 @@
 # Replacing a frequent word everywhere in the 12287-line Russian benchmark text and saving:
 # the editor headless as one process from start to exit (F6, no confirmation, F2, Esc), beside
 # sed -i and perl -pi -e doing the same replacement on the same file, in one run. Each figure is
-# the median of RUNS (default 9) runs, each on a copy of its own, in wall time and in CPU time;
+# the median of RUNS (default 21) runs, each on a copy of its own, in wall time and in CPU time;
 # the tools take turns, one run each per round, so that a busy moment of the machine falls on
 # all three alike. The copies are all made and flushed to disk before the first run: a user's
 # file is on the disk already, and a save that syncs would otherwise also wait for the copy the
@@ -11,7 +11,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 binary="$(realpath "${1:-$here/build/release/zolten}")"
-runs="${RUNS:-9}"
+runs="${RUNS:-21}"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 
