@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/failure.h"
 #include "core/line_origins.h"
 #include "core/state.h"
@@ -75,17 +79,20 @@ uint64_t wordAt(const uint8_t* p) {
   return word;
 }
 
-// Whether the 32 characters from p on are all blanks.
-bool blankRun(const uint8_t* p) {
-  return ((wordAt(p) ^ EIGHT_BLANKS) | (wordAt(p + 8) ^ EIGHT_BLANKS) | (wordAt(p + 16) ^ EIGHT_BLANKS) |
-          (wordAt(p + 24) ^ EIGHT_BLANKS)) == 0;
-}
-
 // The length of s[1..len] without its trailing blanks. Lines are kept padded to their width, so
-// the blanks behind the text are most of a typed line: they are passed a run at a time (asked
-// several times for every typed character, and for every line a save writes).
+// the blanks behind the text are most of a typed line: they are passed sixteen or eight at a
+// time (asked several times for every typed character, for every line a save writes and for
+// every step of a paragraph's format).
 int withoutTrailingBlanks(const uint8_t* s, int len) {
-  while (len >= 32 && blankRun(s + len - 31)) len -= 32;
+#if defined(__SSE2__)
+  const __m128i blanks = _mm_set1_epi8(' ');
+  for (; len >= 16; len -= 16) {
+    // Bit i stands for s[len - 15 + i]; the highest bit that is not a blank is the text's end.
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + len - 15));
+    const unsigned text = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, blanks))) & 0xFFFFu;
+    if (text != 0) return len - 15 + (31 - std::countl_zero(text));
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     // Eight characters as one word, the last in its top byte: the blanks behind the text's end
     // are the zero bytes above the first difference from eight blanks.
