@@ -2,11 +2,16 @@
 # Replacing a frequent word everywhere in the 12287-line Russian benchmark text and saving:
 # the editor headless as one process from start to exit (F6, no confirmation, F2, Esc), beside
 # sed -i and perl -pi -e doing the same replacement on the same file, in one run. Each figure is
-# the median of 7 runs on a fresh copy, in wall time and in CPU time; the three results are
-# checked to be the same bytes. Usage: bench/replace_bench.sh [BINARY]
+# the median of RUNS (default 21) runs, each on a copy of its own, in wall time and in CPU time;
+# the tools take turns, one run each per round, so that a busy moment of the machine falls on
+# all three alike. The copies are all made and flushed to disk before the first run: a user's
+# file is on the disk already, and a save that syncs would otherwise also wait for the copy the
+# script has just made. The three results are checked to be the same bytes.
+# Usage: bench/replace_bench.sh [BINARY]
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-binary="${1:-$here/build/release/zolten}"
+binary="$(realpath "${1:-$here/build/release/zolten}")"
+runs="${RUNS:-21}"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 
@@ -23,7 +28,6 @@ replacement866=$(printf '%s' "$replacement" | iconv -f UTF-8 -t CP866)
 # confirmation, exact case; then save and leave.
 keys="<F6>${target}<Enter><C-k>${replacement}<Enter><Enter>00<F2><Esc>"
 
-work="$dir/work"
 editor=(env ZOLTEN_STATE_DIR="$dir/state" "$binary" --keys "$keys" text.txt)
 sed_i=(env LC_ALL=C sed -i "s/${target866}/${replacement866}/g" text.txt)
 perl_i=(env LC_ALL=C perl -pi -e "s/${target866}/${replacement866}/g" text.txt)
@@ -38,25 +42,31 @@ wall = time.perf_counter() - start
 print("%.1f %.1f" % (wall * 1000, (usage.ru_utime + usage.ru_stime) * 1000))
 '
 
-# Median wall time and median CPU time (user + system) in ms of 7 runs, each on a fresh copy.
-time_tool() {
-  local name=$1; shift
-  for run in 1 2 3 4 5 6 7; do
-    rm -rf "$work" && mkdir "$work" && cp "$source_text" "$work/text.txt"
-    (cd "$work" && python3 -c "$measure" "$@")
-  done > "$dir/times.$name"
-  cp "$work/text.txt" "$dir/result.$name"
-  local wall cpu
-  wall=$(cut -d' ' -f1 "$dir/times.$name" | sort -n | sed -n 4p)
-  cpu=$(cut -d' ' -f2 "$dir/times.$name" | sort -n | sed -n 4p)
-  printf '  %-14s %7s ms wall %7s ms CPU\n' "$name" "$wall" "$cpu"
-}
+names=("zolten --keys" "sed -i" "perl -pi -e")
+commands=(editor sed_i perl_i)
+for round in $(seq "$runs"); do
+  for tool in 0 1 2; do
+    mkdir -p "$dir/run.$tool.$round" && cp "$source_text" "$dir/run.$tool.$round/text.txt"
+  done
+done
+sync
 
+for round in $(seq "$runs"); do
+  for tool in 0 1 2; do
+    declare -n command="${commands[$tool]}"
+    (cd "$dir/run.$tool.$round" && python3 -c "$measure" "${command[@]}") >> "$dir/times.$tool"
+    unset -n command
+  done
+done
+
+# The median of a column of a tool's times.
+median() { cut -d' ' -f"$2" "$dir/times.$1" | sort -n | sed -n "$(( (runs + 1) / 2 ))p"; }
 {
-  echo "replace $count occurrences in 12287 lines and save (median of 7 runs):"
-  time_tool "zolten --keys" "${editor[@]}"
-  time_tool "sed -i" "${sed_i[@]}"
-  time_tool "perl -pi -e" "${perl_i[@]}"
+  echo "replace $count occurrences in 12287 lines and save (medians of $runs runs):"
+  for tool in 0 1 2; do
+    printf '  %-14s %7s ms wall %7s ms CPU\n' "${names[$tool]}" "$(median $tool 1)" "$(median $tool 2)"
+    cp "$dir/run.$tool.$runs/text.txt" "$dir/result.${names[$tool]}"
+  done
 } > "$dir/report"
 
 cmp -s "$dir/result.zolten --keys" "$dir/result.sed -i" || { echo "the editor's result differs from sed's" >&2; exit 1; }

@@ -12,6 +12,8 @@
 
 #include "core/linestore.h"
 #include "core/state.h"
+#include "files/channel.h"
+#include "files/write.h"
 #include "frontend.h"
 #include "machine.h"
 #include "keyboard.h"
@@ -143,6 +145,29 @@ void BM_ReplaceEverywhere(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReplaceEverywhere)->Unit(benchmark::kMillisecond);
+
+// Writing the whole text as a save does, into a file in a folder kept in memory (/dev/shm), so
+// that what is timed is the editor's own work and the copy into the file, not the disk.
+void BM_WriteWholeText(benchmark::State& state) {
+  if (benchText().size() != MAX_LINES) {
+    state.SkipWithError("no benchmark text");
+    return;
+  }
+  const std::string name = "/dev/shm/zolten-write-bench.txt";
+  loadText(benchText(), DEFAULT_LINE_WIDTH);
+  ed.lfLineEnds = 1;
+  for (auto _ : state) {
+    if (openForWriting(mainChannel, name) != pc::dos::OK) {
+      state.SkipWithError("cannot write in /dev/shm");
+      break;
+    }
+    writeLines(1, ed.lineCount, mainChannel, OUT_FILE);
+    if (ed.failFlag != 0) state.SkipWithError("the write failed");
+  }
+  std::remove(name.c_str());
+  pc::shutdown();
+}
+BENCHMARK(BM_WriteWholeText)->Unit(benchmark::kMillisecond);
 
 // The first 2000 lines of the text as one paragraph, its first line at the paragraph indent,
 // justified at a right margin of 72.

@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/failure.h"
 #include "core/line_origins.h"
 #include "core/state.h"
@@ -67,23 +71,33 @@ LineStr getLine(int n) {
 
 namespace {
 
-constexpr int BLANK_RUN = 32;
-constexpr uint8_t BLANKS[BLANK_RUN] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                                       ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+constexpr uint64_t EIGHT_BLANKS = 0x2020202020202020u;
+
+uint64_t wordAt(const uint8_t* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
 
 // The length of s[1..len] without its trailing blanks. Lines are kept padded to their width, so
-// the blanks behind the text are most of a typed line: they are passed a run at a time (asked
-// several times for every typed character).
+// the blanks behind the text are most of a typed line: they are passed sixteen or eight at a
+// time (asked several times for every typed character, for every line a save writes and for
+// every step of a paragraph's format).
 int withoutTrailingBlanks(const uint8_t* s, int len) {
-  while (len >= BLANK_RUN && std::memcmp(s + len - BLANK_RUN + 1, BLANKS, BLANK_RUN) == 0) len -= BLANK_RUN;
+#if defined(__SSE2__)
+  const __m128i blanks = _mm_set1_epi8(' ');
+  for (; len >= 16; len -= 16) {
+    // Bit i stands for s[len - 15 + i]; the highest bit that is not a blank is the text's end.
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + len - 15));
+    const unsigned text = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, blanks))) & 0xFFFFu;
+    if (text != 0) return len - 15 + (31 - std::countl_zero(text));
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     // Eight characters as one word, the last in its top byte: the blanks behind the text's end
     // are the zero bytes above the first difference from eight blanks.
-    constexpr uint64_t EIGHT_BLANKS = 0x2020202020202020u;
     for (; len >= 8; len -= 8) {
-      uint64_t word;
-      std::memcpy(&word, s + len - 7, sizeof word);
-      if (const uint64_t diff = word ^ EIGHT_BLANKS; diff != 0) return len - std::countl_zero(diff) / 8;
+      if (const uint64_t diff = wordAt(s + len - 7) ^ EIGHT_BLANKS; diff != 0) return len - std::countl_zero(diff) / 8;
     }
   }
   while (len > 0 && s[len] == ' ') len--;
@@ -107,6 +121,8 @@ uint8_t trimmedLength(const uint8_t* s) {
 }
 
 uint8_t trimmedLength(const LineStr& s) { return trimmedLength(s.data); }
+
+uint8_t lengthWithoutBlanks(const uint8_t* s) { return static_cast<uint8_t>(withoutTrailingBlanks(s, s[0])); }
 
 uint8_t firstNonBlank(const LineStr& s) {
   for (int p = 1; p <= s.length(); p++)

@@ -22,6 +22,8 @@ LineStr getLine(int n);
 
 uint8_t trimmedLength(const LineStr& s);
 uint8_t trimmedLength(const uint8_t* lineStr);
+// The length without the trailing blanks alone (a colour mark at the end stays): what is written.
+uint8_t lengthWithoutBlanks(const uint8_t* lineStr);
 uint8_t firstNonBlank(const LineStr& s);
 void storeLine(const LineStr& text, int n);
 // Gives line n a new block of width characters (its text, then blanks) when it is shorter; the

@@ -8,8 +8,30 @@
 namespace {
 
 std::string_view trimmed(std::string_view s) {
-  const size_t last = s.find_last_not_of(' ');
-  return last == std::string_view::npos ? s.substr(0, 0) : s.substr(0, last + 1);
+  size_t length = s.size();
+  while (length > 0 && s[length - 1] == ' ') length--;
+  return s.substr(0, length);
+}
+
+// Appends text, in code page 866, as the code page writes it.
+void appendEncoded(std::string& out, std::string_view text, CodePage page) {
+  switch (page) {
+    case CodePage::CP866: out.append(text); return;
+    case CodePage::CP1251: {
+      const size_t at = out.size();
+      out.append(text);
+      for (size_t i = at; i < out.size(); i++) out[i] = static_cast<char>(to1251(static_cast<uint8_t>(out[i])));
+      return;
+    }
+    case CodePage::UTF8: {
+      const size_t at = out.size();
+      out.resize(at + text.size() * 3);  // no 866 character takes more than three bytes
+      char* p = out.data() + at;
+      for (char c : text) p += encodeCharacterInto(static_cast<uint8_t>(c), page, p);
+      out.resize(static_cast<size_t>(p - out.data()));
+      return;
+    }
+  }
 }
 
 // Where each character of the text starts in the bytes it was read from; one more entry for the
@@ -40,6 +62,40 @@ std::string textOf(std::string_view raw, CodePage page) {
   return std::string(raw);
 }
 
+// Appends the bytes of a line that was changed since it was read from raw: the unchanged
+// beginning and end keep the bytes they were read from, the edited middle is written in the code
+// page. Returns how many characters of the middle go out as their stand-in.
+int appendEditedLine(std::string& out, std::string_view now, const LineOrigin& origin, CodePage page) {
+  const std::string& raw = *origin.raw;
+  const std::string loaded = textOf(raw, page);
+  const std::string_view was = trimmed(loaded);
+  const size_t room = std::min(now.size(), was.size());
+  size_t prefix = 0;
+  while (prefix < room && now[prefix] == was[prefix]) prefix++;
+  size_t suffix = 0;
+  while (suffix < room - prefix && now[now.size() - 1 - suffix] == was[was.size() - 1 - suffix]) suffix++;
+  const std::vector<size_t> starts = characterStarts(raw, was.size(), page);
+  out.append(raw.substr(0, starts[prefix]));
+  appendEncoded(out, now.substr(prefix, now.size() - prefix - suffix), page);
+  out += raw.substr(starts[was.size() - suffix], starts[was.size()] - starts[was.size() - suffix]);
+  // A character of the edited middle whose bytes were not its code page's own was read as a
+  // stand-in; one that is still there goes out as the stand-in, not as what it stood for.
+  int lost = 0;
+  std::string standIns, own;
+  for (size_t k = prefix; k < was.size() - suffix; k++) {
+    own.clear();
+    encodeCharacter(static_cast<uint8_t>(was[k]), page, own);
+    if (raw.substr(starts[k], starts[k + 1] - starts[k]) != own) standIns += was[k];
+  }
+  for (char c : now.substr(prefix, now.size() - prefix - suffix)) {
+    const size_t at = standIns.find(c);
+    if (at == std::string::npos) continue;
+    standIns.erase(at, 1);
+    lost++;
+  }
+  return lost;
+}
+
 }  // namespace
 
 std::string_view lineEndBytes(LineEnding end) {
@@ -52,43 +108,26 @@ std::string_view lineEndBytes(LineEnding end) {
   return "\r\n";
 }
 
-LineBytes lineBytes(std::string_view text, const LineOrigin* origin, CodePage page, LineEnding usual) {
+int appendLineBytes(std::string& out, std::string_view text, const LineOrigin* origin, CodePage page, LineEnding usual) {
   const std::string_view now = trimmed(text);
-  if (!origin) return {encodeText(now, page), usual, 0};
+  if (!origin) {
+    appendEncoded(out, now, page);
+    out += lineEndBytes(usual);
+    return 0;
+  }
   const bool unchanged = lineTextHash(now.data(), now.size()) == origin->textHash;
   if (!origin->raw) {
-    LineBytes out{encodeText(now, page), origin->end, 0};
-    if (unchanged) out.bytes.append(origin->trailingBlanks, ' ');
-    return out;
+    appendEncoded(out, now, page);
+    if (unchanged) out.append(origin->trailingBlanks, ' ');
+    out += lineEndBytes(origin->end);
+    return 0;
   }
-  const std::string& raw = *origin->raw;
-  if (unchanged) return {raw, origin->end, 0};
-  const std::string loaded = textOf(raw, page);
-  const std::string_view was = trimmed(loaded);
-  // The unchanged beginning and end keep the bytes they were read from; the edited middle is
-  // written in the code page.
-  const size_t room = std::min(now.size(), was.size());
-  size_t prefix = 0;
-  while (prefix < room && now[prefix] == was[prefix]) prefix++;
-  size_t suffix = 0;
-  while (suffix < room - prefix && now[now.size() - 1 - suffix] == was[was.size() - 1 - suffix]) suffix++;
-  const std::vector<size_t> starts = characterStarts(raw, was.size(), page);
-  LineBytes out{std::string(raw.substr(0, starts[prefix])), origin->end, 0};
-  out.bytes += encodeText(now.substr(prefix, now.size() - prefix - suffix), page);
-  out.bytes += raw.substr(starts[was.size() - suffix], starts[was.size()] - starts[was.size() - suffix]);
-  // A character of the edited middle whose bytes were not its code page's own was read as a
-  // stand-in; one that is still there goes out as the stand-in, not as what it stood for.
-  std::string standIns, own;
-  for (size_t k = prefix; k < was.size() - suffix; k++) {
-    own.clear();
-    encodeCharacter(static_cast<uint8_t>(was[k]), page, own);
-    if (raw.substr(starts[k], starts[k + 1] - starts[k]) != own) standIns += was[k];
+  if (unchanged) {
+    out += *origin->raw;
+    out += lineEndBytes(origin->end);
+    return 0;
   }
-  for (char c : now.substr(prefix, now.size() - prefix - suffix)) {
-    const size_t at = standIns.find(c);
-    if (at == std::string::npos) continue;
-    standIns.erase(at, 1);
-    out.lostStandIns++;
-  }
-  return out;
+  const int lost = appendEditedLine(out, now, *origin, page);
+  out += lineEndBytes(origin->end);
+  return lost;
 }

@@ -9,13 +9,8 @@
 #include "core/line_origins.h"
 #include "files/codepage.h"
 
-struct LineBytes {
-  std::string bytes;   // without the line end
-  LineEnding end;
-  int lostStandIns = 0;  // characters of the origin that go out as their stand-in
-};
-
-// text: the line as stored (trailing blanks are not written); origin: its origin or null;
-// usual: the text's line end.
-LineBytes lineBytes(std::string_view text, const LineOrigin* origin, CodePage page, LineEnding usual);
 std::string_view lineEndBytes(LineEnding end);
+// Appends the bytes a line is written as, its line end included, to out. text: the line as
+// stored (trailing blanks are not written); origin: its origin or null; usual: the text's line
+// end. Returns how many characters of the origin go out as their stand-in.
+int appendLineBytes(std::string& out, std::string_view text, const LineOrigin* origin, CodePage page, LineEnding usual);

@@ -95,6 +95,7 @@ struct LineNote {
   uint8_t length = 0;  // the characters read (the stored line may be padded beyond)
   LineEnding end = LineEnding::NONE;
   bool cut = false;
+  bool endsInBlank = false;  // its last character read is a blank
 };
 
 class Loader {
@@ -146,7 +147,8 @@ bool Loader::appendLine(const TextLine& line, int minWidth, PassResult& r) {
     return false;
   }
   if (line.cut) r.linesCut = true;
-  notes_.push_back({line.text.length(), line.end, line.cut});
+  const uint8_t length = line.text.length();
+  notes_.push_back({length, line.end, line.cut, length > 0 && line.text[length] == ' '});
   if (line.standIns > 0) utf8Bytes_[ed.lineCount] = line.raw;
   if (line.end == LineEnding::CR_LF) r.crLfEnds++;
   if (line.end == LineEnding::LF) r.lfEnds++;
@@ -227,10 +229,9 @@ void Loader::recordOrigins(const std::string& name) {
     if (note.cut) continue;
     const auto standIns = utf8Bytes_.find(n);
     // Without a stand-in a line read in 866 or UTF-8 is written back as it was read unless its
-    // end or its trailing blanks say otherwise: no need to look closer.
-    if (!reread && standIns == utf8Bytes_.end() && note.end == usual &&
-        (note.length == 0 || linePtr(n)[note.length] != ' '))
-      continue;
+    // end or its trailing blanks say otherwise: no need to look closer (nor to read the stored
+    // line again, which a text larger than the processor's caches would fetch from memory).
+    if (!reread && standIns == utf8Bytes_.end() && note.end == usual && !note.endsInBlank) continue;
     const std::string_view loaded(reinterpret_cast<const char*>(linePtr(n) + 1), note.length);
     const std::string_view trimmed = loaded.substr(0, loaded.find_last_not_of(' ') + 1);
     LineOrigin origin;

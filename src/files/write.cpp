@@ -183,26 +183,30 @@ void openTextFile(ShortStr<63>& name, TextChannel& channel, uint8_t mode, bool a
 
 namespace {
 
-// The bytes of line n as writeLines puts them out. A file gets the text's code page, and what a
-// line kept of how it was read; a printer gets code page 866 (1251 for a text that came in it).
-std::string outputBytes(int n, uint8_t mode, int& lostStandIns) {
-  const LineStr line = getLine(n);
+// The text of line n without the blanks that pad it to its width, read where it is stored (lines
+// are padded to the text's width, so the blanks are most of many a line); valid until the heap
+// changes.
+std::string_view storedText(int n) {
+  const uint8_t* line = linePtr(n);
+  return {reinterpret_cast<const char*>(line + 1), lengthWithoutBlanks(line)};
+}
+
+// Appends the bytes of line n as writeLines puts them out. A file gets the text's code page, and
+// what a line kept of how it was read; a printer gets code page 866 (1251 for a text that came
+// in it).
+void appendOutputBytes(std::string& bytes, int n, uint8_t mode, int& lostStandIns) {
   if (mode == OUT_FILE) {
     const LineEnding usual = ed.lfLineEnds ? LineEnding::LF : LineEnding::CR_LF;
-    LineBytes out = lineBytes(line.view(), originOf(ed.depth, lineRef(n)), codePageOf(ed), usual);
-    lostStandIns += out.lostStandIns;
-    out.bytes += lineEndBytes(out.end);
-    return std::move(out.bytes);
+    lostStandIns += appendLineBytes(bytes, storedText(n), originOf(ed.depth, lineRef(n)), codePageOf(ed), usual);
+    return;
   }
-  const LineStr treated = outputLine(line, mode);
+  const LineStr treated = outputLine(getLine(n), mode);
   const bool lf = ed.lfLineEnds && !isPrinterMode(mode);
-  std::string bytes;
   if (ed.utf8Text && !isPrinterMode(mode))
-    bytes = encodeText(treated.view(), CodePage::UTF8);
+    bytes += encodeText(treated.view(), CodePage::UTF8);
   else
-    bytes.assign(treated.view());
+    bytes.append(treated.view());
   bytes += lf ? "\n" : "\r\n";
-  return bytes;
 }
 
 void reportLostStandIns(int count) {
@@ -221,9 +225,10 @@ void writeLines(int first, int last, TextChannel& channel, uint8_t mode) {
   // stops taking them is known at once.
   const size_t batch = isPrinterMode(mode) ? 0 : WRITE_BATCH_BYTES;
   std::string bytes;
+  bytes.reserve(batch + 1024);
   if (ed.utf8Bom && mode == OUT_FILE && first == 1) bytes = UTF8_BOM;
   for (int i = first; i <= last; i++) {
-    bytes += outputBytes(i, mode, lostStandIns);
+    appendOutputBytes(bytes, i, mode, lostStandIns);
     if (bytes.size() < batch) continue;
     if (!writeBytes(channel, bytes)) break;
     bytes.clear();

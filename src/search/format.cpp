@@ -20,7 +20,13 @@ struct Margins {
 
 int textEnd(int n) { return trimmedLength(linePtr(n)); }
 bool isBlank(int n) { return textEnd(n) == 0; }
-int firstNonBlankOf(int n) { return firstNonBlank(getLine(n)); }
+// Read where the line is stored: the paragraph's lines are looked at again and again.
+int firstNonBlankOf(int n) {
+  const uint8_t* line = linePtr(n);
+  for (int p = 1; p <= line[0]; p++)
+    if (line[p] != ' ') return p;
+  return 0;
+}
 
 // A blank line, or one that begins in the paragraph indent column, ends a paragraph.
 bool endsParagraph(int n, const Margins& m) {
@@ -37,10 +43,12 @@ void goToParagraphStart(const Margins& m) {
 }
 
 void collapseBlankRuns(int n) {
-  const LineStr line = getLine(n);
+  const uint8_t* line = linePtr(n);
   LineStr collapsed;
-  for (int p = 1; p <= line.length(); p++)
-    if (!(line[p] == ' ' && p > 1 && line[p - 1] == ' ')) collapsed.append(line[p]);
+  uint8_t* out = collapsed.data + 1;
+  for (int p = 1; p <= line[0]; p++)
+    if (!(line[p] == ' ' && p > 1 && line[p - 1] == ' ')) *out++ = line[p];
+  collapsed.setLength(static_cast<int>(out - (collapsed.data + 1)));
   storeLine(collapsed, n);
 }
 

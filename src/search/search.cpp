@@ -15,6 +15,7 @@
 #include "screen/message.h"
 #include "screen/pointer.h"
 #include "screen/prompt.h"
+#include "search/matcher.h"
 
 namespace {
 
@@ -24,73 +25,10 @@ constexpr uint32_t SHARED_TEXT = pc::SHARED_SEARCH_RECORD + pc::SHARED_SEARCH_TE
 constexpr uint8_t CTRL_ENTER_SCAN = 0xF0;
 constexpr uint8_t KEY_ENTER = 0x0D;
 
-const std::array<char, 256>& upperCaseTable() {
-  static const std::array<char, 256> table = [] {
-    std::array<char, 256> t{};
-    for (int c = 0; c < 256; c++) t[c] = static_cast<char>(upperCase866(static_cast<uint8_t>(c)));
-    return t;
-  }();
-  return table;
-}
-
 std::string_view storedText(int n) {
   const uint8_t* p = linePtr(n);
   return {reinterpret_cast<const char*>(p + 1), p[0]};
 }
-
-// Finds the pattern in a piece of a line, comparing characters through a folding table: the
-// identity for the exact case, upper case when case is ignored. The candidates are the places
-// of the pattern's first character in each of its forms, found with memchr, so that a search
-// through the whole text looks at most characters only once and quickly.
-class Matcher {
- public:
-  Matcher(const LineStr& text, bool ignoreCase) : exact_(!ignoreCase) {
-    for (int c = 0; c < 256; c++) fold_[c] = ignoreCase ? upperCaseTable()[c] : static_cast<char>(c);
-    for (uint8_t c : text.view()) pattern_ += fold_[c];
-    if (pattern_.empty()) return;
-    for (int c = 0; c < 256 && formCount_ < MAX_FORMS; c++)
-      if (fold_[c] == pattern_[0]) forms_[formCount_++] = static_cast<char>(c);
-  }
-
-  // The 1-based position of the leftmost occurrence, 0 when there is none.
-  int find(std::string_view part) const {
-    const size_t m = pattern_.size();
-    if (m == 0) return 1;
-    if (part.size() < m) return 0;
-    const char* begin = part.data();
-    const char* stop = begin + (part.size() - m + 1);  // one past the last possible start
-    const char* next[MAX_FORMS];
-    for (int f = 0; f < formCount_; f++) next[f] = nextOf(forms_[f], begin, stop);
-    for (;;) {
-      const char* at = stop;
-      for (int f = 0; f < formCount_; f++) at = std::min(at, next[f]);
-      if (at == stop) return 0;
-      if (matchesAt(at)) return static_cast<int>(at - begin) + 1;
-      for (int f = 0; f < formCount_; f++)
-        if (next[f] == at) next[f] = nextOf(forms_[f], at + 1, stop);
-    }
-  }
-
- private:
-  static constexpr int MAX_FORMS = 4;
-  bool exact_;
-  std::array<char, 256> fold_{};
-  std::string pattern_;
-  char forms_[MAX_FORMS] = {};
-  int formCount_ = 0;
-
-  static const char* nextOf(char c, const char* from, const char* stop) {
-    if (from >= stop) return stop;
-    const void* hit = std::memchr(from, c, static_cast<size_t>(stop - from));
-    return hit ? static_cast<const char*>(hit) : stop;
-  }
-  bool matchesAt(const char* at) const {
-    if (exact_) return std::memcmp(at + 1, pattern_.data() + 1, pattern_.size() - 1) == 0;
-    for (size_t k = 1; k < pattern_.size(); k++)
-      if (fold_[static_cast<uint8_t>(at[k])] != pattern_[k]) return false;
-    return true;
-  }
-};
 
 // A replace run searches for the same text again after each replacement: its matcher is kept.
 const Matcher& matcherFor(const LineStr& text, bool ignoreCase) {

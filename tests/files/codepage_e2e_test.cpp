@@ -78,6 +78,8 @@ TEST(CodePages, SavedBytesForBytes) {
       {"UTF-8 with its byte-order mark", "\xEF\xBB\xBF" + UTF8_PROSE, "<F2>", "\xEF\xBB\xBF" + UTF8_PROSE},
       {"mixed line ends, the last without one", "a\r\nb\nc\rd", "<F2>", "a\r\nb\nc\rd"},
       {"trailing blanks of an unchanged line", "a  \r\nb\r\n", "<F2>", "a  \r\nb\r\n"},
+      {"a colour mark at a line's end", "ab\x04\t\r\ncd\x01\x02\t\r\n", "<F2>", "ab\x04\t\r\ncd\x01\x02\t\r\n"},
+      {"trailing blanks of a changed line", "a  \r\nb\r\n", "<End>c<F2>", "ac\r\nb\r\n"},
       {"a four-byte character unchanged", "smile \xF0\x9F\x98\x80 ok\r\n", "<F2>", "smile \xF0\x9F\x98\x80 ok\r\n"},
       // One word edited: only its bytes change, the quotes around it keep theirs.
       {"a word of a 1251 line", CP1251_PROSE, "<C-Right><Right><Del>X<F2>",
