@@ -173,9 +173,19 @@ void Renderer::moveTo(Term& t, int row, int col) const {
   t.pendingWrap = false;
 }
 
+// As normalized(), cell by cell, in a form the compiler turns into vector code: a whole frame
+// goes through here at every render.
 void Renderer::normalize(const Frame& next) {
   target_.resize(next.cells.size());
-  for (size_t i = 0; i < target_.size(); i++) target_[i] = normalized(next.cells[i]);
+  const uint16_t bgMask = options_.brightBackground ? 0xF000 : 0x7000;
+  const uint16_t* from = next.cells.data();
+  uint16_t* to = target_.data();
+  for (size_t i = 0, n = target_.size(); i < n; i++) {
+    const uint16_t cell = from[i];
+    const uint16_t ch = cell & 0xFF;
+    const bool blank = ch == 0x00 || ch == 0x20 || ch == 0xFF;
+    to[i] = blank ? static_cast<uint16_t>((cell & bgMask) | 0x20) : cell;
+  }
 }
 
 std::vector<Renderer::Op> Renderer::changes(const std::vector<uint16_t>& shown) const {
