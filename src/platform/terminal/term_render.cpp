@@ -333,7 +333,7 @@ void Renderer::plainPlan(Term& t, const Frame& next, const std::vector<Op>& ops)
   saved.row = saved.savedRow;
   saved.col = saved.savedCol;
   saved.posKnown = true;
-  saved.pendingWrap = false;
+  saved.pendingWrap = false;  // put back where it was saved, where nothing waited to wrap
   saved.sgr = saved.savedSgr;
   saved.sgrKnown = saved.savedSgrKnown;
   finishCursor(saved, next);
