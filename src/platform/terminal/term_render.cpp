@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <map>
+#include <cstring>
 #include <optional>
 
 #include "cp866.h"
@@ -54,9 +54,17 @@ std::string repeatOrCsi(int n, char single, const char* csiOne, char final) {
   return n == 1 ? std::string(csiOne) : "\x1b[" + num(n) + final;
 }
 
+// Four cells a step: rows are compared by hash before cell by cell, for every row of a frame.
 uint64_t rowHash(const std::vector<uint16_t>& cells, int row, int cols) {
+  const uint16_t* cell = cells.data() + size_t(row) * cols;
   uint64_t h = 1469598103934665603ull;
-  for (int c = 0; c < cols; c++) h = (h ^ cells[size_t(row) * cols + c]) * 1099511628211ull;
+  int c = 0;
+  for (; c + 4 <= cols; c += 4) {
+    uint64_t four;
+    std::memcpy(&four, cell + c, sizeof four);
+    h = (h ^ four) * 1099511628211ull;
+  }
+  for (; c < cols; c++) h = (h ^ cell[c]) * 1099511628211ull;
   return h;
 }
 
@@ -165,36 +173,42 @@ void Renderer::moveTo(Term& t, int row, int col) const {
   t.pendingWrap = false;
 }
 
-void Renderer::writeCell(Term& t, const Frame& next, int row, int col) const {
-  const uint16_t cell = next.at(row, col);
-  const uint8_t ch = cell & 0xFF;
-  const bool blank = isBlank(ch);
-  setColours(t, static_cast<uint8_t>(cell >> 8), blank);
-  if (blank) t.out += ' ';
-  else t.out += glyphTable()[ch];
-  t.shown[size_t(row) * t.cols + col] = normalized(cell);
-  // After the last column the terminal waits to wrap: the cursor stays on it until CR.
-  if (t.col + 1 >= t.cols) t.pendingWrap = true;
-  else t.col++;
+// As normalized(), cell by cell, in a form the compiler turns into vector code: a whole frame
+// goes through here at every render.
+void Renderer::normalize(const Frame& next) {
+  target_.resize(next.cells.size());
+  const uint16_t bgMask = options_.brightBackground ? 0xF000 : 0x7000;
+  const uint16_t* from = next.cells.data();
+  uint16_t* to = target_.data();
+  for (size_t i = 0, n = target_.size(); i < n; i++) {
+    const uint16_t cell = from[i];
+    const uint16_t ch = cell & 0xFF;
+    const bool blank = ch == 0x00 || ch == 0x20 || ch == 0xFF;
+    to[i] = blank ? static_cast<uint16_t>((cell & bgMask) | 0x20) : cell;
+  }
 }
 
-std::vector<Renderer::Op> Renderer::changes(const std::vector<uint16_t>& shown, const Frame& next) const {
+std::vector<Renderer::Op> Renderer::changes(const std::vector<uint16_t>& shown) const {
   std::vector<Op> ops;
-  const int cols = next.cols;
+  const int cols = cols_, rows = rows_;
   const auto& glyphs = glyphTable();
   const uint16_t bgBits = options_.brightBackground ? 0xF000 : 0x7000;
-  for (int r = 0; r < next.rows; r++) {
+  std::vector<int> changed;
+  changed.reserve(size_t(cols));
+  for (int r = 0; r < rows; r++) {
     const size_t base = size_t(r) * cols;
-    std::vector<int> changed;
+    const uint16_t* want = target_.data() + base;
+    const uint16_t* have = shown.data() + base;
+    if (std::equal(want, want + cols, have)) continue;
+    changed.clear();
     for (int c = 0; c < cols; c++)
-      if (shown[base + c] != normalized(next.cells[base + c])) changed.push_back(c);
-    if (changed.empty()) continue;
+      if (have[c] != want[c]) changed.push_back(c);
 
     // A blank tail of one background goes with erase-to-end-of-line when that is shorter.
     int tail = cols;
-    const uint16_t last = normalized(next.cells[base + cols - 1]);
+    const uint16_t last = want[cols - 1];
     if (isBlank(last & 0xFF))
-      while (tail > 0 && normalized(next.cells[base + tail - 1]) == last) tail--;
+      while (tail > 0 && want[tail - 1] == last) tail--;
     int eraseFrom = -1;
     for (size_t k = 0; options_.backgroundErase && k < changed.size(); k++) {
       if (changed[k] < tail) continue;
@@ -212,14 +226,19 @@ std::vector<Renderer::Op> Renderer::changes(const std::vector<uint16_t>& shown, 
       int first = changed[k], lastCol = changed[k];
       while (k + 1 < changed.size()) {
         int gapStart = lastCol + 1, gapEnd = changed[k + 1] - 1;
+        if (gapStart > gapEnd) {
+          lastCol = changed[++k];
+          continue;
+        }
         size_t rewrite = 0;
-        const uint16_t prev = normalized(next.cells[base + lastCol]);
+        const uint16_t prev = want[lastCol];
         for (int g = gapStart; g <= gapEnd && rewrite < 8; g++) {
-          const uint16_t cell = normalized(next.cells[base + g]);
+          const uint16_t cell = want[g];
           bool sameLook = isBlank(cell & 0xFF) ? (cell & bgBits) == (prev & bgBits) : (cell >> 8) == (prev >> 8);
           rewrite += sameLook ? glyphs[cell & 0xFF].size() : 100;
         }
-        size_t skip = gapEnd - gapStart + 1 == 1 ? 3 : 3 + num(gapEnd - gapStart + 1).size();
+        const int gap = gapEnd - gapStart + 1;
+        const size_t skip = gap == 1 ? 3 : 3 + num(gap).size();
         if (rewrite > skip) break;
         lastCol = changed[++k];
       }
@@ -232,18 +251,34 @@ std::vector<Renderer::Op> Renderer::changes(const std::vector<uint16_t>& shown, 
 }
 
 void Renderer::emitOps(Term& t, const std::vector<Op>& ops, size_t from, size_t to, const Frame& next) const {
+  const auto& glyphs = glyphTable();
   for (size_t i = from; i < to; i++) {
     const Op& op = ops[i];
+    moveTo(t, op.row, op.first);
+    const size_t base = size_t(op.row) * t.cols;
     if (op.kind == Op::WRITE) {
-      moveTo(t, op.row, op.first);
-      for (int c = op.first; c <= op.last; c++) writeCell(t, next, op.row, c);
+      for (int c = op.first; c <= op.last; c++) {
+        const uint16_t cell = next.cells[base + c];
+        const uint8_t ch = cell & 0xFF;
+        const bool blank = isBlank(ch);
+        setColours(t, static_cast<uint8_t>(cell >> 8), blank);
+        if (blank) t.out += ' ';
+        else t.out += glyphs[ch];
+        t.shown[base + c] = target_[base + c];
+      }
+      // After the last column the terminal waits to wrap: the cursor stays on it until CR.
+      t.col += op.last - op.first + 1;
+      if (t.col >= t.cols) {
+        t.col = t.cols - 1;
+        t.pendingWrap = true;
+      }
       continue;
     }
-    moveTo(t, op.row, op.first);
-    const uint16_t cell = next.at(op.row, op.first);
+    const uint16_t cell = next.cells[base + op.first];
     setColours(t, static_cast<uint8_t>(cell >> 8), true);
     t.out += "\x1b[K";
-    for (int c = op.first; c < t.cols; c++) t.shown[size_t(op.row) * t.cols + c] = normalized(static_cast<uint16_t>(t.sgr << 8 | 0x20));
+    const uint16_t erased = normalized(static_cast<uint16_t>(t.sgr << 8 | 0x20));
+    std::fill(t.shown.begin() + base + op.first, t.shown.begin() + base + t.cols, erased);
   }
 }
 
@@ -265,77 +300,78 @@ void Renderer::finishCursor(Term& t, const Frame& next) const {
 // The changes in row order, then the cursor; or, where the cursor ends where it already is (or
 // right after a run that starts there, as after typing a character), that run, then the rest
 // between a save and a restore of the cursor, which is cheaper than moving back.
-std::string Renderer::plainPlan(Term& t, const Frame& next) const {
-  const std::vector<Op> ops = changes(t.shown, next);
-  Term inOrder = t;
-  emitOps(inOrder, ops, 0, ops.size(), next);
-  finishCursor(inOrder, next);
-  Term best = inOrder;
-
+void Renderer::plainPlan(Term& t, const Frame& next, const std::vector<Op>& ops) const {
+  std::optional<size_t> lead;
+  bool atTarget = false;
   if (t.posKnown && !t.pendingWrap && next.cursorVisible && !ops.empty()) {
-    std::optional<size_t> lead;
-    bool atTarget = t.row == next.cursorRow && t.col == next.cursorCol;
+    atTarget = t.row == next.cursorRow && t.col == next.cursorCol;
     for (size_t i = 0; i < ops.size() && !atTarget && !lead; i++) {
       const Op& op = ops[i];
       if (op.kind == Op::WRITE && op.row == t.row && op.first == t.col && op.row == next.cursorRow &&
           op.last + 1 == next.cursorCol && next.cursorCol < next.cols)
         lead = i;
     }
-    if (atTarget || lead) {
-      Term saved = t;
-      if (lead) emitOps(saved, ops, *lead, *lead + 1, next);
-      saved.out += "\x1b" "7";
-      saved.savedRow = saved.row;
-      saved.savedCol = saved.col;
-      saved.savedSgr = saved.sgr;
-      saved.savedSgrKnown = saved.sgrKnown;
-      for (size_t i = 0; i < ops.size(); i++)
-        if (!lead || i != *lead) emitOps(saved, ops, i, i + 1, next);
-      saved.out += "\x1b" "8";
-      saved.row = saved.savedRow;
-      saved.col = saved.savedCol;
-      saved.posKnown = true;
-      saved.sgr = saved.savedSgr;
-      saved.sgrKnown = saved.savedSgrKnown;
-      finishCursor(saved, next);
-      if (saved.out.size() < best.out.size()) best = saved;
-    }
   }
-  t = best;
-  return t.out;
+  if (!atTarget && !lead) {
+    emitOps(t, ops, 0, ops.size(), next);
+    finishCursor(t, next);
+    return;
+  }
+  Term saved = t;
+  emitOps(t, ops, 0, ops.size(), next);
+  finishCursor(t, next);
+
+  if (lead) emitOps(saved, ops, *lead, *lead + 1, next);
+  saved.out += "\x1b" "7";
+  saved.savedRow = saved.row;
+  saved.savedCol = saved.col;
+  saved.savedSgr = saved.sgr;
+  saved.savedSgrKnown = saved.sgrKnown;
+  for (size_t i = 0; i < ops.size(); i++)
+    if (!lead || i != *lead) emitOps(saved, ops, i, i + 1, next);
+  saved.out += "\x1b" "8";
+  saved.row = saved.savedRow;
+  saved.col = saved.savedCol;
+  saved.posKnown = true;
+  saved.pendingWrap = false;  // put back where it was saved, where nothing waited to wrap
+  saved.sgr = saved.savedSgr;
+  saved.sgrKnown = saved.savedSgrKnown;
+  finishCursor(saved, next);
+  if (saved.out.size() < t.out.size()) t = std::move(saved);
 }
 
-// Rows that moved as a block: scroll them in the terminal's region, then draw what is new.
-bool Renderer::scrollPlan(Term& t, const Frame& next) const {
-  const int rows = next.rows, cols = next.cols;
-  std::vector<uint16_t> target(next.cells.size());
-  for (size_t i = 0; i < target.size(); i++) target[i] = normalized(next.cells[i]);
+// Rows that moved as a block: the shift that puts the most rows right, and the run of rows it
+// mends best.
+std::optional<Renderer::Scroll> Renderer::findScroll(const std::vector<uint16_t>& shown) const {
+  const int rows = rows_, cols = cols_;
+  auto rowOf = [cols](const std::vector<uint16_t>& cells, int r) { return cells.begin() + size_t(r) * cols; };
   auto sameRow = [&](int nextRow, int shownRow) {
-    return std::equal(target.begin() + size_t(nextRow) * cols, target.begin() + size_t(nextRow + 1) * cols,
-                      t.shown.begin() + size_t(shownRow) * cols);
+    return std::equal(rowOf(target_, nextRow), rowOf(target_, nextRow + 1), rowOf(shown, shownRow));
   };
   auto uniform = [&](int r) {
-    for (int c = 1; c < cols; c++)
-      if (target[size_t(r) * cols + c] != target[size_t(r) * cols]) return false;
-    return true;
+    const auto first = rowOf(target_, r);
+    return std::all_of(first + 1, first + cols, [&](uint16_t cell) { return cell == *first; });
   };
-  std::vector<uint64_t> shownHash(rows), nextHash(rows);
+  std::vector<uint64_t> shownHash(static_cast<size_t>(rows)), nextHash(static_cast<size_t>(rows));
   for (int r = 0; r < rows; r++) {
-    shownHash[r] = rowHash(t.shown, r, cols);
-    nextHash[r] = rowHash(target, r, cols);
+    shownHash[r] = rowHash(shown, r, cols);
+    nextHash[r] = rowHash(target_, r, cols);
   }
-  std::map<int, int> votes;
+  // votes[rows + k]: rows that would be right after a shift by k
+  std::vector<int> votes(static_cast<size_t>(2 * rows + 1), 0);
+  bool anyVote = false;
   for (int i = 0; i < rows; i++) {
     if (uniform(i) || sameRow(i, i)) continue;
     for (int j = 0; j < rows; j++)
-      if (j != i && shownHash[j] == nextHash[i] && sameRow(i, j)) votes[j - i]++;
+      if (j != i && shownHash[j] == nextHash[i] && sameRow(i, j)) votes[size_t(rows + j - i)]++, anyVote = true;
   }
-  if (votes.empty()) return false;
+  if (!anyVote) return std::nullopt;
   int shift = 0, most = 0;
-  for (auto [k, n] : votes)
-    if (n > most || (n == most && std::abs(k) < std::abs(shift))) shift = k, most = n;
+  for (int k = -rows; k <= rows; k++) {
+    const int n = votes[size_t(rows + k)];
+    if (n > most || (n == most && n > 0 && std::abs(k) < std::abs(shift))) shift = k, most = n;
+  }
 
-  // The run of rows that the shift puts right, with the most rows it mends.
   int bestFirst = -1, bestLast = -1, bestGain = 0;
   for (int i = 0; i < rows;) {
     auto fits = [&](int r) { return r + shift >= 0 && r + shift < rows && sameRow(r, r + shift); };
@@ -348,11 +384,16 @@ bool Renderer::scrollPlan(Term& t, const Frame& next) const {
       if (!sameRow(i, i)) gain++;
     if (gain > bestGain) bestFirst = first, bestLast = i - 1, bestGain = gain;
   }
-  if (bestGain == 0) return false;
+  if (bestGain == 0) return std::nullopt;
   const int n = std::abs(shift);
-  const int top = shift > 0 ? bestFirst : bestFirst - n;
-  const int bottom = shift > 0 ? bestLast + n : bestLast;
+  return Scroll{shift, shift > 0 ? bestFirst : bestFirst - n, shift > 0 ? bestLast + n : bestLast};
+}
 
+// The rows scrolled in the terminal's region, then what is new drawn.
+void Renderer::scrollPlan(Term& t, const Scroll& scroll, const Frame& next) const {
+  const int rows = rows_, cols = cols_;
+  const int shift = scroll.shift, top = scroll.top, bottom = scroll.bottom;
+  const int n = std::abs(shift);
   if (!t.sgrKnown) setColours(t, 0x07, false);
   const bool region = top != 0 || bottom != rows - 1;
   if (region) {
@@ -388,8 +429,89 @@ bool Renderer::scrollPlan(Term& t, const Frame& next) const {
     for (int r = top; r < top + n; r++) std::fill(rowAt(r), rowAt(r + 1), fill);
   }
   t.scrolled = true;
-  plainPlan(t, next);
-  return true;
+  plainPlan(t, next, changes(t.shown));
+}
+
+// Rows whose cells moved sideways, as when the window scrolls left or right over long lines:
+// for each changed row the shortest move that brings enough of its cells back where they are
+// shown. Looked for only when several rows changed (a typed character changes one or two).
+std::vector<Renderer::RowShift> Renderer::findRowShifts(const std::vector<uint16_t>& shown,
+                                                        const std::vector<int>& changedRows) const {
+  constexpr size_t MIN_ROWS = 3;
+  constexpr int MIN_MENDED = 8;  // cells put right, against the few bytes of the shift itself
+  std::vector<RowShift> shifts;
+  if (changedRows.size() < MIN_ROWS) return shifts;
+  const int cols = cols_;
+  for (const int r : changedRows) {
+    const uint16_t* want = target_.data() + size_t(r) * cols;
+    const uint16_t* have = shown.data() + size_t(r) * cols;
+    // Non-blank cells of the overlap that are wrong where they stand and right after the move.
+    auto mended = [&](int from, int to) {
+      int n = 0;
+      for (int c = from; c < to; c++)
+        if (!isBlank(want[c] & 0xFF) && want[c] != have[c]) n++;
+      return n;
+    };
+    for (int by = 1; by <= cols - MIN_MENDED; by++) {
+      const int length = cols - by;
+      if (want[0] == have[by] && std::equal(want, want + length, have + by) && mended(0, length) >= MIN_MENDED) {
+        shifts.push_back({r, by});
+        break;
+      }
+      if (want[by] == have[0] && std::equal(want + by, want + cols, have) && mended(by, cols) >= MIN_MENDED) {
+        shifts.push_back({r, -by});
+        break;
+      }
+    }
+  }
+  return shifts;
+}
+
+// The rows shifted in the terminal (delete characters at the row's start to move it left,
+// insert characters to move it right; what comes in is blank in the current background), then
+// what is new drawn.
+void Renderer::rowShiftPlan(Term& t, const std::vector<RowShift>& shifts, const Frame& next) const {
+  if (!t.sgrKnown) setColours(t, 0x07, false);
+  const uint16_t fill =
+      options_.backgroundErase ? normalized(static_cast<uint16_t>(t.sgr << 8 | 0x20)) : UNKNOWN_CELL;
+  const int cols = cols_;
+  for (const RowShift& s : shifts) {
+    moveTo(t, s.row, 0);
+    const int n = std::abs(s.by);
+    t.out += "\x1b[" + (n > 1 ? num(n) : std::string()) + (s.by > 0 ? "P" : "@");
+    const auto row = t.shown.begin() + size_t(s.row) * cols;
+    if (s.by > 0) {
+      std::copy(row + n, row + cols, row);
+      std::fill(row + cols - n, row + cols, fill);
+    } else {
+      std::copy_backward(row, row + cols - n, row + cols);
+      std::fill(row, row + n, fill);
+    }
+  }
+  t.scrolled = true;
+  plainPlan(t, next, changes(t.shown));
+}
+
+// The rows that differ from what is shown, and the fewest bytes the plain plan can take for them:
+// a byte for every changed cell it writes, and for the changed cells of a blank tail, which it
+// may erase, three at most.
+size_t Renderer::leastPlainBytes(const std::vector<uint16_t>& shown, std::vector<int>& changedRows) const {
+  const int cols = cols_;
+  size_t least = 0;
+  for (int r = 0; r < rows_; r++) {
+    const uint16_t* want = target_.data() + size_t(r) * cols;
+    const uint16_t* have = shown.data() + size_t(r) * cols;
+    if (std::equal(want, want + cols, have)) continue;
+    changedRows.push_back(r);
+    int tail = cols;
+    if (isBlank(want[cols - 1] & 0xFF))
+      while (tail > 0 && want[tail - 1] == want[cols - 1]) tail--;
+    size_t inTail = 0;
+    for (int c = 0; c < cols; c++)
+      if (want[c] != have[c]) (c < tail ? least : inTail)++;
+    least += std::min<size_t>(inTail, 3);
+  }
+  return least;
 }
 
 std::string Renderer::render(const Frame& next) {
@@ -405,6 +527,9 @@ std::string Renderer::render(const Frame& next) {
   base.cursorShown = cursorShown_;
   base.shape = shape_;
   const bool repaint = !valid_ || cols_ != next.cols || rows_ != next.rows;
+  cols_ = next.cols;
+  rows_ = next.rows;
+  normalize(next);
   if (repaint) {
     base.posKnown = false;
     base.sgrKnown = false;
@@ -412,23 +537,36 @@ std::string Renderer::render(const Frame& next) {
     base.out += "\x1b[2J";
     base.shown.assign(next.cells.size(), options_.backgroundErase ? normalized(0x0720) : UNKNOWN_CELL);
   } else {
-    base.shown = shown_;
+    base.shown = std::move(shown_);
   }
 
-  Term plain = base;
-  plainPlan(plain, next);
-  Term chosen = plain;
+  std::vector<int> changedRows;
+  const size_t leastPlain = leastPlainBytes(base.shown, changedRows);
+  // The cheapest of the plans that move what is shown before drawing.
+  std::optional<Term> moved;
   if (!repaint) {
-    Term scrolled = base;
-    if (scrollPlan(scrolled, next) && scrolled.out.size() < plain.out.size()) chosen = scrolled;
+    // Rows move up or down, or (the window scrolled sideways) each in itself.
+    if (std::optional<Scroll> scroll = findScroll(base.shown)) {
+      moved = base;
+      scrollPlan(*moved, *scroll, next);
+    } else if (std::vector<RowShift> shifts = findRowShifts(base.shown, changedRows); !shifts.empty()) {
+      moved = base;
+      rowShiftPlan(*moved, shifts, next);
+    }
+  }
+  // The plain plan is not written out when a plan that moves rows is shorter than it can be.
+  Term chosen;
+  if (moved && leastPlain > moved->out.size()) {
+    chosen = std::move(*moved);
+  } else {
+    plainPlan(base, next, changes(base.shown));
+    chosen = moved && moved->out.size() < base.out.size() ? std::move(*moved) : std::move(base);
   }
 
   std::string bytes = std::move(chosen.out);
   if (options_.synchronizedOutput && (chosen.scrolled || repaint || bytes.size() > 64))
     bytes = "\x1b[?2026h" + bytes + "\x1b[?2026l";
   valid_ = true;
-  cols_ = next.cols;
-  rows_ = next.rows;
   shown_ = std::move(chosen.shown);
   posKnown_ = chosen.posKnown;
   pendingWrap_ = chosen.pendingWrap;

@@ -1,9 +1,11 @@
 // Drawing PC text-mode frames on a terminal. The renderer keeps a model of what the terminal
 // shows and turns each new frame into the bytes that bring the terminal there: only changed
 // cells, the shortest cursor moves, colour changes only where the colour differs, a scroll of
-// the terminal's region where rows of the frame moved, and erase-to-end-of-line for blank tails.
+// the terminal's region where rows of the frame moved, rows shifted in place where their cells
+// moved sideways, and erase-to-end-of-line for blank tails.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,21 +60,34 @@ class Renderer {
     enum Kind { WRITE, ERASE } kind;
     int row, first, last;  // WRITE: cells first..last; ERASE: from first to the end of the row
   };
+  // Rows that moved up (shift > 0) or down as a block, from top to bottom.
+  struct Scroll {
+    int shift, top, bottom;
+  };
+  // A row whose cells moved left (by > 0) or right within it.
+  struct RowShift {
+    int row, by;
+  };
 
   uint16_t normalized(uint16_t cell) const;
-  std::vector<Op> changes(const std::vector<uint16_t>& shown, const Frame& next) const;
+  void normalize(const Frame& next);
+  std::vector<Op> changes(const std::vector<uint16_t>& shown) const;
   void emitOps(Term& t, const std::vector<Op>& ops, size_t from, size_t to, const Frame& next) const;
   void moveTo(Term& t, int row, int col) const;
   void setColours(Term& t, uint8_t attr, bool blank) const;
-  void writeCell(Term& t, const Frame& next, int row, int col) const;
   void finishCursor(Term& t, const Frame& next) const;
-  std::string plainPlan(Term& t, const Frame& next) const;
-  bool scrollPlan(Term& t, const Frame& next) const;
+  void plainPlan(Term& t, const Frame& next, const std::vector<Op>& ops) const;
+  size_t leastPlainBytes(const std::vector<uint16_t>& shown, std::vector<int>& changedRows) const;
+  std::optional<Scroll> findScroll(const std::vector<uint16_t>& shown) const;
+  void scrollPlan(Term& t, const Scroll& scroll, const Frame& next) const;
+  std::vector<RowShift> findRowShifts(const std::vector<uint16_t>& shown, const std::vector<int>& changedRows) const;
+  void rowShiftPlan(Term& t, const std::vector<RowShift>& shifts, const Frame& next) const;
   std::string colourParams(uint8_t from, bool fromKnown, uint8_t to, bool blank) const;
 
   RenderOptions options_;
   bool valid_ = false;
   std::vector<uint16_t> shown_;  // normalized cells the terminal shows
+  std::vector<uint16_t> target_;  // the frame being rendered, normalized
   int cols_ = 0, rows_ = 0;
   // Where the terminal's cursor is and how it looks, as far as known.
   bool posKnown_ = false;

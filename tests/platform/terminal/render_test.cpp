@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "cp866.h"
 #include "term_render.h"
@@ -67,10 +68,21 @@ void randomRow(Random& rnd, Frame& f, int r) {
   for (int c = 0; c < f.cols; c++) f.at(r, c) = c < len ? randomCell(rnd) : 0x0720;
 }
 
+// Rows from `first` on moved sideways by `by` cells (left when positive), as when the window
+// scrolls over long lines: the cells that come in are new.
+void shiftRows(Random& rnd, Frame& f, int first, int by) {
+  const Frame old = f;
+  for (int r = first; r < f.rows; r++)
+    for (int c = 0; c < f.cols; c++) {
+      const int from = c + by;
+      f.at(r, c) = from >= 0 && from < f.cols ? old.at(r, from) : randomCell(rnd);
+    }
+}
+
 // Changes of the kinds the editor makes: a few cells, rows scrolled within a band, a row
-// rewritten, the cursor moved or hidden, everything new.
+// rewritten, the cursor moved or hidden, rows shifted sideways, everything new.
 void mutate(Random& rnd, Frame& f) {
-  switch (rnd.below(6)) {
+  switch (rnd.below(7)) {
     case 0: {
       int n = 1 + rnd.below(4);
       for (int k = 0; k < n; k++) f.at(rnd.below(f.rows), rnd.below(f.cols)) = randomCell(rnd);
@@ -97,6 +109,11 @@ void mutate(Random& rnd, Frame& f) {
       f.cursorCol = rnd.below(f.cols);
       f.cursorShape = rnd.below(2) ? CursorShape::BLOCK : CursorShape::UNDERLINE;
       break;
+    case 5: {
+      const int by = 1 + rnd.below(f.cols / 2);
+      shiftRows(rnd, f, rnd.below(f.rows / 2), rnd.below(2) ? by : -by);
+      break;
+    }
     default:
       for (int r = 0; r < f.rows; r++) randomRow(rnd, f, r);
   }
@@ -212,6 +229,65 @@ TEST(TerminalRenderer, MovedRowsScrollTheRegion) {
   EXPECT_TRUE(shows(vt, next, {}));
   EXPECT_NE(bytes.find("\x1b[3r\x1b[S\x1b[r"), std::string::npos) << bytes;
   EXPECT_LT(bytes.size(), 120u);  // one new line, not 23
+}
+
+// The window scrolled sideways over long lines: each row is shifted in the terminal (characters
+// deleted at its start to move it left, blanks inserted to move it right) and only the cells
+// that come in are drawn, in whatever colours the rows have.
+TEST(TerminalRenderer, RowsMovedSidewaysAreShiftedInPlace) {
+  struct Case {
+    const char* what;
+    int by;
+    uint16_t attr;
+    RenderOptions options;
+    const char* shift;  // the sequence that shifts a row; nullptr: none may be written
+  };
+  const Case cases[] = {
+      {"left by half a screen", 40, 0x0700, {}, "[40P"},
+      {"right by half a screen", -40, 0x0700, {}, "[40@"},
+      {"left by one column", 1, 0x0700, {}, "[P"},
+      {"right by one column, on blue", -1, 0x1E00, {}, "[@"},
+      {"left, in a terminal that erases with its own colours", 40, 0x1E00, {.backgroundErase = false}, "[40P"},
+      {"left by more than the overlap can mend", 76, 0x0700, {}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Renderer renderer(c.options);
+    VtModel vt(80, 25, c.options.backgroundErase);
+    Random rnd(99);
+    const std::string words = pc::cp866::fromUtf8("строка текст облако, собака лошадь птица коза свой мой ");
+    std::vector<std::string> lines;
+    for (int r = 0; r < 25; r++) {
+      std::string line;
+      while (line.size() < 240) line += words.substr(size_t(rnd.below(int(words.size()))));
+      lines.push_back(line);
+    }
+    auto window = [&](int left) {
+      Frame f(80, 25);
+      for (int r = 2; r < 25; r++)
+        for (int col = 0; col < 80; col++)
+          f.at(r, col) = static_cast<uint16_t>(c.attr | static_cast<uint8_t>(lines[size_t(r)][size_t(left + col)]));
+      f.cursorVisible = true;
+      f.cursorRow = 12;
+      f.cursorCol = 40;
+      return f;
+    };
+    const int from = c.by > 0 ? 0 : -c.by;
+    vt.feed(renderer.render(window(from)));
+    const Frame next = window(from + c.by);
+    const std::string bytes = renderer.render(next);
+    vt.feed(bytes);
+    EXPECT_TRUE(shows(vt, next, c.options));
+    if (!c.shift) {
+      EXPECT_EQ(bytes.find("P"), std::string::npos) << bytes;
+      continue;
+    }
+    size_t shifts = 0;
+    for (size_t at = bytes.find(c.shift); at != std::string::npos; at = bytes.find(c.shift, at + 1)) shifts++;
+    EXPECT_EQ(shifts, 23u) << bytes;
+    // What comes in is at most half of each row: the old way wrote them whole.
+    EXPECT_LT(bytes.size(), 23u * 80 * 2 / 2 + 23 * 12) << bytes;
+  }
 }
 
 TEST(TerminalRenderer, BlankTailIsErased) {

@@ -500,6 +500,63 @@ TEST_F(TerminalInTmux, TheMenuOpensWithF10AndWithAClickAndRunsACommand) {
   ASSERT_TRUE(eventually([&] { return row(2).find("Введите номер строки:") != std::string::npos; })) << screen();
 }
 
+// The window scrolled sideways over long lines, by half a screen (and by one column under /J):
+// tmux shows each row as the window has it, the short lines blank, whatever the terminal was
+// told to shift or draw.
+TEST_F(TerminalInTmux, SidewaysScrollShowsTheWindowsColumns) {
+  const char* words[] = {"дом", "окно", "стол,", "книга", "ёжик", "Ёлка", "рыба", "alpha", "beta", "gamma"};
+  std::vector<std::string> lines;
+  std::string text;
+  unsigned seed = 11;
+  for (int n = 1; n <= 30; n++) {
+    std::string line = std::to_string(n) + ":";
+    while (line.size() < (n % 4 == 3 ? 20u : 200u)) {
+      seed = seed * 1103515245u + 12345u;
+      line += " " + pc::cp866::fromUtf8(words[(seed >> 16) % 10]);
+    }
+    lines.push_back(line);
+    text += line + "\r\n";
+  }
+  // Row r of the pane as the window from column `left` shows line r - 2 (capture-pane drops the
+  // trailing blanks).
+  auto shown = [&](int r, int left) {
+    const std::string& line = lines[size_t(r - 3)];
+    std::string cells = left < int(line.size()) ? line.substr(size_t(left), 80) : "";
+    while (!cells.empty() && cells.back() == ' ') cells.pop_back();
+    return pc::cp866::toUtf8(cells);
+  };
+  auto windowFrom = [&](int left) {
+    for (int r = 3; r <= 25; r++)
+      if (row(r) != shown(r, left)) return false;
+    return true;
+  };
+  struct Case {
+    const char* options;
+    int left;  // the window's first column (from 0) with the cursor in column 85
+  };
+  for (const Case c : {Case{"", 40}, Case{"/J", 5}}) {
+    SCOPED_TRACE(c.options);
+    std::ofstream(file_, std::ios::binary) << text;
+    ASSERT_NO_FATAL_FAILURE(startWithOptions(80, 25, c.options));
+    std::string right;
+    for (int k = 0; k < 80; k++) right += " Right";
+    keys(right);
+    ASSERT_TRUE(eventually([&] { return row(1).find("колонка=81") != std::string::npos; })) << screen();
+    for (int col = 82; col <= 85; col++) {
+      keys("Right");
+      ASSERT_TRUE(eventually([&] { return row(1).find("колонка=" + std::to_string(col)) != std::string::npos; }))
+          << screen();
+    }
+    EXPECT_TRUE(eventually([&] { return windowFrom(c.left); })) << screen();
+    keys("Home");
+    EXPECT_TRUE(eventually([&] { return windowFrom(0); })) << screen();
+    keys("Escape");
+    ASSERT_TRUE(eventually([&] { return exited(); })) << screen();
+    tmux("kill-server");
+    std::remove((dir_ + "/status").c_str());
+  }
+}
+
 // Started in the largest mode that fits, the editor uses the whole terminal; when the terminal
 // shrinks below it under an open menu, the mode falls back to 80 x 25 and the menu is drawn again.
 TEST_F(TerminalInTmux, LargestModeAndAMenuRedrawnAfterAResize) {

@@ -1,8 +1,8 @@
 // A small model of an xterm-like terminal, enough to replay what the renderer writes and read
 // the screen back: cursor moves, colours (16 colours and the VGA truecolour palette, mapped back
 // to PC colour numbers), erasing with the current background (or, as GNU screen does, with the
-// terminal's own default colours, DEFAULT_BG), scroll regions, save/restore of the cursor,
-// deferred wrap at the right margin, UTF-8.
+// terminal's own default colours, DEFAULT_BG), scroll regions, characters deleted and inserted
+// in a row, save/restore of the cursor, deferred wrap at the right margin, UTF-8.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -93,6 +93,17 @@ class VtModel {
       for (int r = bottom; r >= top; r--)
         for (int c = 0; c < cols_; c++)
           cells_[size_t(r) * cols_ + c] = r - n >= top ? cells_[size_t(r - n) * cols_ + c] : blank;
+    }
+  }
+
+  // Characters deleted at the cursor (n < 0: the rest of the row moves left) or blanks inserted
+  // there (the rest moves right, off the edge); what comes in is erased.
+  void shiftRow(int n) {
+    Cell* row = &cells_[size_t(row_) * cols_];
+    if (n < 0) {
+      for (int c = col_; c < cols_; c++) row[c] = c - n < cols_ ? row[c - n] : erased();
+    } else {
+      for (int c = cols_ - 1; c >= col_; c--) row[c] = c - n >= col_ ? row[c - n] : erased();
     }
   }
 
@@ -225,6 +236,8 @@ class VtModel {
         bottom_ = arg(1, rows_) - 1;
         row_ = col_ = 0;
         break;
+      case 'P': shiftRow(-std::min(arg(0, 1), cols_ - col_)); break;
+      case '@': shiftRow(std::min(arg(0, 1), cols_ - col_)); break;
       case 'S': scroll(top_, bottom_, arg(0, 1)); break;
       case 'T': scroll(top_, bottom_, -arg(0, 1)); break;
       case 'm': sgr(params); break;
