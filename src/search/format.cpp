@@ -42,11 +42,13 @@ void goToParagraphStart(const Margins& m) {
   if (isBlank(ed.curLine) && ed.curLine < ed.lineCount) ed.curLine++;
 }
 
+// The blanks behind the text need no collapsing: the stored line is padded with blanks again.
 void collapseBlankRuns(int n) {
   const uint8_t* line = linePtr(n);
   LineStr collapsed;
   uint8_t* out = collapsed.data + 1;
-  for (int p = 1; p <= line[0]; p++)
+  const int end = lengthWithoutBlanks(line);
+  for (int p = 1; p <= end; p++)
     if (!(line[p] == ' ' && p > 1 && line[p - 1] == ' ')) *out++ = line[p];
   collapsed.setLength(static_cast<int>(out - (collapsed.data + 1)));
   storeLine(collapsed, n);
