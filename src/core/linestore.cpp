@@ -124,11 +124,13 @@ uint8_t trimmedLength(const LineStr& s) { return trimmedLength(s.data); }
 
 uint8_t lengthWithoutBlanks(const uint8_t* s) { return static_cast<uint8_t>(withoutTrailingBlanks(s, s[0])); }
 
-uint8_t firstNonBlank(const LineStr& s) {
-  for (int p = 1; p <= s.length(); p++)
+uint8_t firstNonBlank(const uint8_t* s) {
+  for (int p = 1; p <= s[0]; p++)
     if (s[p] != ' ') return static_cast<uint8_t>(p);
   return 0;
 }
+
+uint8_t firstNonBlank(const LineStr& s) { return firstNonBlank(s.data); }
 
 void setBlankLine() {
   std::memset(ed.blankLine.data + 1, ' ', 255);

@@ -25,6 +25,7 @@ uint8_t trimmedLength(const uint8_t* lineStr);
 // The length without the trailing blanks alone (a colour mark at the end stays): what is written.
 uint8_t lengthWithoutBlanks(const uint8_t* lineStr);
 uint8_t firstNonBlank(const LineStr& s);
+uint8_t firstNonBlank(const uint8_t* lineStr);
 void storeLine(const LineStr& text, int n);
 // Gives line n a new block of width characters (its text, then blanks) when it is shorter; the
 // caller makes sure the heap holds the block. storeLine grows a line only to its trimmed length,

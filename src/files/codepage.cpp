@@ -272,11 +272,29 @@ size_t encodeCharacterInto(uint8_t ch, CodePage page, char* out) {
   return 3;
 }
 
+void appendEncodedText(std::string& out, std::string_view cp866, CodePage page) {
+  switch (page) {
+    case CodePage::CP866: out.append(cp866); return;
+    case CodePage::CP1251: {
+      const size_t at = out.size();
+      out.append(cp866);
+      for (size_t i = at; i < out.size(); i++) out[i] = static_cast<char>(to1251(static_cast<uint8_t>(out[i])));
+      return;
+    }
+    case CodePage::UTF8: {
+      const size_t at = out.size();
+      out.resize(at + cp866.size() * 3);  // no 866 character takes more than three bytes
+      char* p = out.data() + at;
+      for (char c : cp866) p += encodeCharacterInto(static_cast<uint8_t>(c), page, p);
+      out.resize(static_cast<size_t>(p - out.data()));
+      return;
+    }
+  }
+}
+
 std::string encodeText(std::string_view cp866, CodePage page) {
-  if (page == CodePage::CP866) return std::string(cp866);
   std::string out;
-  out.reserve(cp866.size() * (page == CodePage::UTF8 ? 2 : 1));
-  for (char c : cp866) encodeCharacter(static_cast<uint8_t>(c), page, out);
+  appendEncodedText(out, cp866, page);
   return out;
 }
 

@@ -63,6 +63,8 @@ uint8_t standInFor(char32_t ch);
 // Appends one code page 866 character as the code page writes it.
 void encodeCharacter(uint8_t ch, CodePage page, std::string& out);
 std::string encodeText(std::string_view cp866, CodePage page);
+// The same appended to out.
+void appendEncodedText(std::string& out, std::string_view cp866, CodePage page);
 // The same into out (at least 4 bytes), without allocating; returns the bytes written.
 size_t encodeCharacterInto(uint8_t ch, CodePage page, char* out);
 // The length in bytes of the character that starts at raw[i], in a line read in the code page.

@@ -13,27 +13,6 @@ std::string_view trimmed(std::string_view s) {
   return s.substr(0, length);
 }
 
-// Appends text, in code page 866, as the code page writes it.
-void appendEncoded(std::string& out, std::string_view text, CodePage page) {
-  switch (page) {
-    case CodePage::CP866: out.append(text); return;
-    case CodePage::CP1251: {
-      const size_t at = out.size();
-      out.append(text);
-      for (size_t i = at; i < out.size(); i++) out[i] = static_cast<char>(to1251(static_cast<uint8_t>(out[i])));
-      return;
-    }
-    case CodePage::UTF8: {
-      const size_t at = out.size();
-      out.resize(at + text.size() * 3);  // no 866 character takes more than three bytes
-      char* p = out.data() + at;
-      for (char c : text) p += encodeCharacterInto(static_cast<uint8_t>(c), page, p);
-      out.resize(static_cast<size_t>(p - out.data()));
-      return;
-    }
-  }
-}
-
 // Where each character of the text starts in the bytes it was read from; one more entry for the
 // end.
 std::vector<size_t> characterStarts(std::string_view raw, size_t characters, CodePage page) {
@@ -76,7 +55,7 @@ int appendEditedLine(std::string& out, std::string_view now, const LineOrigin& o
   while (suffix < room - prefix && now[now.size() - 1 - suffix] == was[was.size() - 1 - suffix]) suffix++;
   const std::vector<size_t> starts = characterStarts(raw, was.size(), page);
   out.append(raw.substr(0, starts[prefix]));
-  appendEncoded(out, now.substr(prefix, now.size() - prefix - suffix), page);
+  appendEncodedText(out, now.substr(prefix, now.size() - prefix - suffix), page);
   out += raw.substr(starts[was.size() - suffix], starts[was.size()] - starts[was.size() - suffix]);
   // A character of the edited middle whose bytes were not its code page's own was read as a
   // stand-in; one that is still there goes out as the stand-in, not as what it stood for.
@@ -111,13 +90,13 @@ std::string_view lineEndBytes(LineEnding end) {
 int appendLineBytes(std::string& out, std::string_view text, const LineOrigin* origin, CodePage page, LineEnding usual) {
   const std::string_view now = trimmed(text);
   if (!origin) {
-    appendEncoded(out, now, page);
+    appendEncodedText(out, now, page);
     out += lineEndBytes(usual);
     return 0;
   }
   const bool unchanged = lineTextHash(now.data(), now.size()) == origin->textHash;
   if (!origin->raw) {
-    appendEncoded(out, now, page);
+    appendEncodedText(out, now, page);
     if (unchanged) out.append(origin->trailingBlanks, ' ');
     out += lineEndBytes(origin->end);
     return 0;

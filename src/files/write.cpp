@@ -203,7 +203,7 @@ void appendOutputBytes(std::string& bytes, int n, uint8_t mode, int& lostStandIn
   const LineStr treated = outputLine(getLine(n), mode);
   const bool lf = ed.lfLineEnds && !isPrinterMode(mode);
   if (ed.utf8Text && !isPrinterMode(mode))
-    bytes += encodeText(treated.view(), CodePage::UTF8);
+    appendEncodedText(bytes, treated.view(), CodePage::UTF8);
   else
     bytes.append(treated.view());
   bytes += lf ? "\n" : "\r\n";

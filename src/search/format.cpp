@@ -21,12 +21,7 @@ struct Margins {
 int textEnd(int n) { return trimmedLength(linePtr(n)); }
 bool isBlank(int n) { return textEnd(n) == 0; }
 // Read where the line is stored: the paragraph's lines are looked at again and again.
-int firstNonBlankOf(int n) {
-  const uint8_t* line = linePtr(n);
-  for (int p = 1; p <= line[0]; p++)
-    if (line[p] != ' ') return p;
-  return 0;
-}
+int firstNonBlankOf(int n) { return firstNonBlank(linePtr(n)); }
 
 // A blank line, or one that begins in the paragraph indent column, ends a paragraph.
 bool endsParagraph(int n, const Margins& m) {
