@@ -22,6 +22,9 @@ void pushFile() {
   ed.heapMarks[ed.depth] = pc::heap::mark();
   ed.stateCopies[ed.depth] = pc::heap::allocate(sizeof(EditorState));
   offerMacroSave();
+  // The answer to the macro question (Esc, or a macro file that could not be written) is no
+  // answer about the level: it is entered all the same, and the callers read failFlag as that.
+  ed.failFlag = 0;
   std::memcpy(pc::heap::pointer(ed.stateCopies[ed.depth]), &ed, sizeof(EditorState));
   ed.levelStarting = 1;
   ed.maxLines = NESTED_LINE_LIMIT;

@@ -35,6 +35,13 @@ void keepScreenOnPageOne() {
 }
 
 void enterFile(std::string_view name) {
+  // A name that holds no text is refused before the level is entered, as at start-up, but
+  // without asking for another: the enclosing text stays exactly as it was.
+  if (const char* refusal = notATextFile(name)) {
+    showMessage(cp(refusal), MESSAGE_ERROR);
+    enterStage(TEXT_STAGE);
+    return;
+  }
   ed.scratchString.assign(name);
   pushFile();
   if (ed.failFlag > 0) {

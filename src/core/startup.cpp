@@ -28,14 +28,7 @@ void setProgramStartValues() {
 
 // A file name from the command line that the editor could not take is treated as an invalid
 // name: the user may type another one or go on without a file.
-void askForAnotherName() {
-  showMessage(cp("Неверное имя файла!\a"), MESSAGE_ERROR);
-  openTextFile(ed.fileName, mainChannel, OPEN_ASK_ONLY);
-  if (ed.failFlag > 0) {
-    ed.failFlag = 0;
-    ed.fileName.clear();
-  }
-}
+void askForAnotherName() { askAnotherTextName(BAD_NAME_MESSAGE); }
 
 // Steps 10 to 12 of start-up: the store and the text. False when the program must end.
 bool loadText(bool nameTaken) {

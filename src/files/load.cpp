@@ -107,7 +107,7 @@ class Loader {
  private:
   PassResult readPass(TextChannel& ch);
   bool appendLine(const TextLine& line, int minWidth, PassResult& r);
-  Outcome askAnotherName(const char* message = "Неверное имя файла!\a");
+  Outcome askAnotherName(const char* message = BAD_NAME_MESSAGE);
   void releaseLines();
   bool openText(const std::string& name);
   void recordOrigins(const std::string& name);
@@ -195,14 +195,7 @@ PassResult Loader::readPass(TextChannel& ch) {
 }
 
 Outcome Loader::askAnotherName(const char* message) {
-  showMessage(cp(message), MESSAGE_ERROR);
-  openTextFile(ed.fileName, mainChannel, OPEN_ASK_ONLY);
-  if (ed.failFlag > 0) {
-    ed.failFlag = 0;
-    ed.fileName.clear();
-    return Outcome::EMPTY;
-  }
-  return Outcome::RETRY_NAME;
+  return askAnotherTextName(message) ? Outcome::RETRY_NAME : Outcome::EMPTY;
 }
 
 // Opens the text for reading, as UTF-8 when it is that; a UTF-8 byte-order mark is kept aside.
@@ -255,9 +248,7 @@ void Loader::recordOrigins(const std::string& name) {
 Outcome Loader::run() {
   applyNameSettings();
   const std::string name = ed.fileName.str();
-  if (pc::dos::isDirectory(name)) return askAnotherName();
-  // A FIFO or a socket holds no text, and opening one could wait for ever.
-  if (pc::dos::isPipe(name)) return askAnotherName("Это не файл!\a");
+  if (const char* refusal = notATextFile(name)) return askAnotherName(refusal);
   utf8_ = !pc::config().textsIn866 && fileIsUtf8(name);
   if (!openText(name)) {
     // Only a name that does not exist is created: an existing file that cannot be read is
@@ -341,6 +332,34 @@ Outcome Loader::run() {
 }
 
 }  // namespace
+
+bool askAnotherTextName(const char* message) {
+  // The text being loaded has no line yet, and the prompt's commands that take words from the
+  // text (F5, F6, F8) read the current line: a blank line stands in while the user reads and
+  // answers, and goes again after, so that the loader (or the caller) starts from an empty
+  // store as before.
+  const uint8_t modifiedBefore = ed.modified;
+  int16_t first = 1;
+  const bool standIn = ed.lineCount == 0 && (insertLine(ed.lineWidth, first), ed.failFlag == 0);
+  showMessage(cp(message), MESSAGE_ERROR);
+  openTextFile(ed.fileName, mainChannel, OPEN_ASK_ONLY);
+  const bool named = ed.failFlag == 0;
+  if (standIn) {
+    pc::heap::release(lineRef(1), lineLength(1) + 1u);
+    ed.lineCount = 0;
+  }
+  ed.modified = modifiedBefore;
+  ed.failFlag = 0;
+  if (!named) ed.fileName.clear();
+  return named;
+}
+
+const char* notATextFile(std::string_view name) {
+  if (pc::dos::isDirectory(name)) return BAD_NAME_MESSAGE;
+  // A FIFO or a socket holds no text, and opening one could wait for ever.
+  if (pc::dos::isPipe(name)) return "Это не файл!\a";
+  return nullptr;
+}
 
 void applyNameSettings() {
   const std::string_view base = baseName(ed.fileName.view());

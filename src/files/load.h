@@ -1,6 +1,7 @@
 // Loading a text file into the line store.
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 #include "core/linestr.h"
 
@@ -14,6 +15,14 @@ constexpr int REDUCED_LINE_WIDTH = 7;
 // first lines. Re-asks for an invalid name itself. failFlag above 0 when the text could not be
 // loaded at all (start-up then ends the program).
 void loadTextFile();
+
+// The message that refuses a name which is there but holds no text (a folder, a FIFO, a
+// socket), as UTF-8 for cp(); nullptr for any other name.
+inline constexpr const char* BAD_NAME_MESSAGE = "Неверное имя файла!\a";
+const char* notATextFile(std::string_view name);
+// Shows the message as an error and asks for another name for the text (into ed.fileName) while
+// the line store is still empty; false after Esc, with the name cleared.
+bool askAnotherTextName(const char* message);
 
 // Settings taken from the file's name: kind, line width, insert mode, delimiters, first tab stop.
 void applyNameSettings();

@@ -1,6 +1,9 @@
 // Nested texts: entering and leaving a level keeps the enclosing text exactly as it was; the
 // depth and line limits; Take file and its undo; the help text.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include <regex>
 #include <sstream>
@@ -170,6 +173,117 @@ TEST_F(Nesting, HelpOpensTheTextFoundHereElseTheShippedOne) {
   EXPECT_EQ(own.lines(), std::vector<std::string>{"own help"});
   HeadlessRun back = run("<F1><Esc>");
   EXPECT_EQ(back.state()["depth"].number, 0);
+}
+
+// Entering a nested text with macros changed in this run asks whether to write them first;
+// whatever the answer, the level is entered and works (only yes writes the macro file), and it
+// is left as usual. Esc there once left a level half entered, the editor spinning for ever.
+TEST_F(Nesting, TheMacroQuestionOnTheWayInEntersTheLevelWhateverTheAnswer) {
+  const std::string bind = "<C-RS-a>6<Enter>";
+  struct Entry {
+    const char* what;
+    std::string keys;
+    std::string fileName;  // as the nested level holds it; empty: any name with zolten.hlp
+  } entries[] = {
+      {"help", "<F1>", ""},
+      {"abbreviation file", "<A-F3>", "shorts.zlt"},
+      {"edit file", "<A-F4>b.txt<Enter>", "b.txt"},
+  };
+  struct Answer {
+    const char* what;
+    std::string keys;
+    bool writes;
+  } answers[] = {
+      {"Esc", "<Esc>", false},
+      {"0", "0", false},
+      {"yes and the name offered", "<Enter><Enter>", true},
+      {"yes, then Esc at the name", "1<Esc>", false},
+  };
+  for (const Entry& e : entries) {
+    for (const Answer& a : answers) {
+      const std::string what = std::string(e.what) + ", " + a.what;
+      std::filesystem::remove(dir + "/KEYDEF.ZLT");
+      HeadlessRun inside = run(bind + e.keys + a.keys + "typed");
+      ASSERT_EQ(inside.exitCode, 124) << what << inside.stderrText;
+      EXPECT_EQ(inside.state()["depth"].number, 1) << what;
+      EXPECT_GE(inside.state()["lineCount"].number, 1) << what;
+      if (e.fileName.empty())
+        EXPECT_NE(inside.state()["fileName"].string.find("zolten.hlp"), std::string::npos) << what;
+      else
+        EXPECT_EQ(inside.state()["fileName"].string, e.fileName) << what;
+      EXPECT_EQ(inside.lines().at(0).substr(0, 5), "typed") << what;
+      EXPECT_EQ(std::filesystem::exists(dir + "/KEYDEF.ZLT"), a.writes) << what;
+    }
+  }
+  // Back out again: the changed text is not written, the macros not either.
+  HeadlessRun back = run(bind + "<A-F4>b.txt<Enter><Esc>typed<Esc>0" + (std::filesystem::exists(dir + "/KEYDEF.ZLT") ? "" : "0"));
+  ASSERT_EQ(back.exitCode, 124) << back.stderrText;
+  EXPECT_EQ(back.state()["depth"].number, 0);
+  EXPECT_EQ(back.lines(), (std::vector<std::string>{"one", "two", "three"}));
+}
+
+// A name that is there but holds no text (a folder, a FIFO) is refused as a nested text with the
+// message start-up gives it, and the enclosing text goes on as it was. A folder once opened a
+// level without a line, which the next command that read a line ended with a run-time failure.
+TEST_F(Nesting, ANameThatIsNoFileIsRefusedAndTheTextGoesOn) {
+  std::filesystem::create_directory(dir + "/sub");
+  std::filesystem::create_directory(dir + "/shorts.zlt");
+  ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
+  struct Case {
+    const char* what;
+    std::string keys;
+    const char* message;
+  } cases[] = {
+      {"a folder", "<A-F4>sub<Enter>", "Неверное имя файла!"},
+      {"the root folder", "<A-F4>/<Enter>", "Неверное имя файла!"},
+      {"a FIFO", "<A-F4>fifo<Enter>", "Это не файл!"},
+      {"a folder as the abbreviation file", "<A-F3>", "Неверное имя файла!"},
+      {"a folder through the menus", "<F10><S-Enter><S-KPEnter><KP/><KPEnter>", "Неверное имя файла!"},
+  };
+  for (const Case& c : cases) {
+    HeadlessRun refused = run(c.keys);
+    ASSERT_EQ(refused.exitCode, 124) << c.what << refused.stderrText;
+    EXPECT_NE(refused.row(2).find(c.message), std::string::npos) << c.what << ": " << refused.row(2);
+    EXPECT_EQ(refused.state()["depth"].number, 0) << c.what;
+    // The commands that once failed on the broken level (F6 takes a word from the current line),
+    // then typing, reach the enclosing text.
+    HeadlessRun after = run(c.keys + "<F6><Esc><SL-F6>x");
+    ASSERT_EQ(after.exitCode, 124) << c.what << after.stderrText;
+    EXPECT_EQ(after.state()["depth"].number, 0) << c.what;
+    EXPECT_EQ(after.state()["fileName"].string, "a.txt") << c.what;
+    EXPECT_EQ(after.lines(), (std::vector<std::string>{"xone", "two", "three"})) << c.what;
+  }
+}
+
+// A name the loader cannot take is asked for again before the text has a line, at start-up and
+// for a nested text; the prompt's commands that take a word from the text (F5, F6, F8) then
+// found none and ended the editor. While the user is asked, the text is one blank line.
+TEST_F(Nesting, ThePromptForAnotherNameHasALineToTakeWordsFrom) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string keys;
+    int depth;
+  } cases[] = {
+      {"at start-up", {"/no/such/x"}, "", 0},
+      {"for a nested text", {"a.txt"}, "<A-F4>/no/such/x<Enter>", 1},
+  };
+  for (const Case& c : cases) {
+    for (const std::string key : {"<F5>", "<F6>", "<F8>"}) {
+      const std::string what = std::string(c.what) + " " + key;
+      HeadlessRun asked = runHeadless(c.keys + "x" + key, c.args, dir);
+      ASSERT_EQ(asked.exitCode, 124) << what << asked.stderrText << asked.row(12);
+      EXPECT_EQ(asked.state()["depth"].number, c.depth) << what;
+      EXPECT_EQ(asked.state()["lineCount"].number, 1) << what;
+      EXPECT_NE(asked.row(2).find("Введите имя файла или Esc:"), std::string::npos) << what << asked.row(2);
+      // Esc there: an unnamed empty text of one line, the stand-in line gone.
+      HeadlessRun unnamed = runHeadless(c.keys + "x" + key + "<Esc>", c.args, dir);
+      ASSERT_EQ(unnamed.exitCode, 124) << what << unnamed.stderrText;
+      EXPECT_EQ(unnamed.state()["fileName"].string, "") << what;
+      EXPECT_EQ(unnamed.state()["lineCount"].number, 1) << what;
+      EXPECT_EQ(unnamed.state()["modified"].number, 0) << what;
+    }
+  }
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -54,6 +56,9 @@ void writeFile(const std::string& path, const std::string& bytes) {
 
 namespace {
 
+// Longer than any run of the tests takes under the sanitizers on a loaded machine.
+constexpr int RUN_TIME_LIMIT_S = 60;
+
 HeadlessRun run(const std::string& script, const std::vector<std::string>& args, const std::string& cwd,
                 const std::vector<std::string>& env, const passwd* user) {
   std::string dir = makeTempDir();
@@ -84,11 +89,23 @@ HeadlessRun run(const std::string& script, const std::vector<std::string>& args,
     execv(cargv[0], cargv.data());
     _exit(127);
   }
+  // A run that hangs is a failure of its test, not a test suite that never ends.
   int status = 0;
-  waitpid(pid, &status, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(RUN_TIME_LIMIT_S);
+  bool hung = false;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      hung = true;
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    usleep(2000);
+  }
   HeadlessRun result;
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.exitCode = hung ? HeadlessRun::HUNG : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.stderrText = readFile(errPath);
+  if (hung) result.stderrText += "\nthe editor did not end within " + std::to_string(RUN_TIME_LIMIT_S) + " s: killed\n";
   std::string dump = readFile(dumpPath);
   if (!dump.empty()) result.dump = Json::parse(dump);
   return result;

@@ -6,6 +6,7 @@
 #include "support/json.h"
 
 struct HeadlessRun {
+  static constexpr int HUNG = -2;  // the exit code of a run killed for not ending in time
   int exitCode = -1;
   std::string stderrText;
   Json dump;  // null when no dump was written
