@@ -190,6 +190,7 @@ class EditorOnPty {
     return -1;
   }
 
+  int masterFd() const { return master_; }
   std::string output;
 
  private:
@@ -216,6 +217,49 @@ TEST(FatalSignal, WritesTheRecoveryFileThenRestoresTheTerminal) {
     EXPECT_NE(told, std::string::npos) << sig << editor.output.substr(restored);
     EXPECT_GT(told, restored) << sig << ": told after the terminal was restored";
   }
+}
+
+// A loop that never waits keeps the main flow from ever taking SIGTERM, SIGHUP or SIGINT: a
+// second later the handler writes the recovery file itself, puts the terminal back and ends the
+// run with the exit code that says the text was saved.
+TEST(EndingSignal, EndsARunThatNeverWaitsWithItsRecoveryFile) {
+  constexpr char SPIN_BYTE = 0x1D;
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    std::string dir = makeTempDir();
+    writeFile(dir + "/t.txt", TEXT);
+    EditorOnPty editor;
+    ASSERT_TRUE(editor.startAndType(dir, "t.txt", nullptr,
+                                    {"ZOLTEN_STATE_DIR=" + dir, "ZOLTEN_TEST_SPIN_BYTE=" + std::to_string(int(SPIN_BYTE))}))
+        << sig << editor.output;
+    editor.send(std::string(1, SPIN_BYTE));
+    usleep(200 * 1000);
+    const auto sent = std::chrono::steady_clock::now();
+    EXPECT_EQ(editor.signalAndWait(sig), 1) << sig;
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(5)) << sig;
+    EXPECT_EQ(readFile(dir + "/t.txt.save"), "Q" + TEXT) << sig;
+    EXPECT_EQ(readFile(dir + "/t.txt"), TEXT) << sig;
+    EXPECT_NE(editor.output.rfind("\x1b[?1049l"), std::string::npos) << sig << ": the terminal was not restored";
+  }
+}
+
+// Esc at the macro question on the way into a nested text once left the editor spinning, deaf
+// to SIGTERM: the typed text was lost. The level is entered, and SIGTERM writes both texts'
+// recovery files (the nested one is not modified: none for it).
+TEST(EndingSignal, EndsTheRunAfterEscAtTheMacroQuestion) {
+  std::string dir = makeTempDir();
+  writeFile(dir + "/t.txt", TEXT);
+  EditorOnPty editor;
+  ASSERT_TRUE(editor.startAndType(dir, "t.txt", nullptr, {"ZOLTEN_STATE_DIR=" + dir})) << editor.output;
+  editor.send("\x1b[24;5~");  // Ctrl-F12: bind a macro to the key that follows
+  editor.send("a6\r");
+  editor.send("\x1bOP");  // F1: the help text, after the question
+  ASSERT_TRUE(editor.readUntil("Макросы записать в файл")) << editor.output;
+  const size_t asked = editor.output.size();
+  editor.send("\x1b");
+  ASSERT_TRUE(readPtyUntil(editor.masterFd(), editor.output, asked, "ПОМОЩЬ", 5000)) << editor.output.substr(asked);
+  EXPECT_EQ(editor.signalAndWait(SIGTERM), 1);
+  EXPECT_EQ(readFile(dir + "/t.txt.save"), "Q" + TEXT);
+  EXPECT_EQ(readFile(dir + "/t.txt"), TEXT);
 }
 
 // A recovery file never goes through a link planted under its name, nor over an older one: it

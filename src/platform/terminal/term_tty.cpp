@@ -28,6 +28,10 @@ char restoreBytes[256];
 volatile size_t restoreLength = 0;
 int wakePipe[2] = {-1, -1};
 volatile sig_atomic_t resizedFlag = 0, hangupFlag = 0, terminateFlag = 0, resumedFlag = 0;
+// Set once the main flow has taken the end (or the watch below has done it).
+volatile sig_atomic_t endTaken = 0;
+// How long the main flow has to take a hang-up or a termination before the handler does.
+constexpr unsigned END_GRACE_S = 1;
 bool handlersInstalled = false;
 
 constexpr const char* ENTER_SEQUENCE =
@@ -65,13 +69,33 @@ void onResize(int) {
   resizedFlag = 1;
   wake();
 }
+// The main flow takes an ending signal at its next wait; a loop that never waits would keep it
+// from ever doing so. The alarm gives it a second, then onEndOverdue ends the run itself.
+void watchTheEnd() {
+  if (!endTaken) alarm(END_GRACE_S);
+}
 void onHangup(int) {
   hangupFlag = 1;
+  watchTheEnd();
   wake();
 }
 void onTerminate(int) {
   terminateFlag = 1;
+  watchTheEnd();
   wake();
+}
+
+// The end was not taken in time: what was typed goes to the recovery files from here, as on a
+// fault (the save is async-signal-safe and writes what the places prepared at the last wait
+// say), then the terminal is put back and the run ends with the exit code the main flow's end
+// gives: 1 when every modified text was written, 3 otherwise.
+void onEndOverdue(int) {
+  if (endTaken) return;
+  endTaken = 1;
+  const bool saved = pc::runEmergencySave();
+  restoreNow();
+  pc::rescue::printReport();
+  _exit(saved ? 1 : 3);
 }
 void onContinue(int) {
   // Stopped without notice (SIGSTOP) while it had the terminal: the shell may have reset it.
@@ -141,6 +165,7 @@ void installHandlers() {
   install(SIGTERM, onTerminate, ENDING);
   install(SIGINT, onTerminate, ENDING);
   install(SIGQUIT, onTerminate, ENDING);
+  install(SIGALRM, onEndOverdue);
   install(SIGCONT, onContinue);
   install(SIGTSTP, onStop);
   for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) install(sig, onFatal, SA_RESETHAND | SA_NODEFER);
@@ -298,6 +323,11 @@ bool Tty::size(int& cols, int& rows) const {
 }
 
 bool Tty::endRequested() const { return hangupFlag || terminateFlag; }
+
+void Tty::takeEnd() {
+  endTaken = 1;
+  alarm(0);
+}
 
 PendingSignals Tty::takeSignals() {
   // Asked before every key: with nothing to take, the mask is left alone (two system calls a

@@ -58,6 +58,9 @@ class Tty {
   PendingSignals takeSignals();
   // A hangup or a termination signal has come (without taking it).
   bool endRequested() const;
+  // The run is ending (the main flow took SIGHUP or SIGTERM, or the terminal went away): the
+  // watch that would end it from a handler, a second after such a signal, is called off.
+  void takeEnd();
   // Ignores the keyboard's Ctrl-C and Ctrl-\ while another program has the terminal.
   void holdKeyboardSignals(bool hold);
 

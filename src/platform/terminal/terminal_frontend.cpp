@@ -43,6 +43,19 @@ bool envStartsWith(const char* name, const char* prefix) {
   return v && startsWith(v, prefix);
 }
 
+// For the tests of what ends a run that never waits: with ZOLTEN_TEST_SPIN_BYTE set to a
+// number, that byte from the terminal makes the editor loop for ever without waiting, as a
+// fault in a loop of the editor would. Unset, nothing is looked at.
+void spinWhenAsked(const std::string& bytes) {
+  static const int spinByte = [] {
+    const char* v = std::getenv("ZOLTEN_TEST_SPIN_BYTE");
+    return v && *v ? std::atoi(v) : -1;
+  }();
+  if (spinByte < 0 || bytes.find(static_cast<char>(spinByte)) == std::string::npos) return;
+  volatile uint64_t turns = 0;
+  for (;;) turns = turns + 1;
+}
+
 }  // namespace
 
 TerminalFrontEnd::TerminalFrontEnd() : input_(Decoder::Options{}) {}
@@ -250,6 +263,7 @@ void TerminalFrontEnd::serviceSignals() {
 }
 
 void TerminalFrontEnd::terminalGone() {
+  tty_.takeEnd();
   gone_ = true;
   tty_.leave();
   // Exit code 1 says the text was saved: only when every modified text reached a recovery file;
@@ -263,6 +277,7 @@ bool TerminalFrontEnd::readInput(int timeoutMs) {
   std::optional<std::string> bytes = tty_.read(timeoutMs);
   if (!bytes) return false;
   if (bytes->empty()) return true;
+  spinWhenAsked(*bytes);
   if (linuxConsole_) input_.setConsoleState(tty_.consoleModifiers().value_or(0), tty_.consoleLocks());
   input_.feed(*bytes, nowMs());
   handleReplies();
