@@ -37,9 +37,12 @@ int limitMs() { return limit; }
 
 void setLimitMs(int ms) { limit = ms; }
 
-bool ready(int fd, short events, bool limited) {
+bool ready(int fd, short events, bool limited) { return limited ? readyWithin(fd, events, limit) : readyWithin(fd, events, -1); }
+
+bool readyWithin(int fd, short events, int ms) {
   using Clock = std::chrono::steady_clock;
-  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(limit);
+  const bool limited = ms >= 0;
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(limited ? ms : 0);
   SignalsHeld held;
   for (;;) {
     callInterrupted();

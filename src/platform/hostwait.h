@@ -13,5 +13,7 @@ void setLimitMs(int ms);
 // Waits until fd is ready for events (poll's), at most limitMs() unless unlimited; false when
 // it did not get ready.
 bool ready(int fd, short events, bool limited = true);
+// The same for at most ms milliseconds (-1: no limit).
+bool readyWithin(int fd, short events, int ms);
 
 }  // namespace pc::hostwait

@@ -5,15 +5,19 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 
 #include "frontend.h"
 #include "hostwait.h"
+#include "keyboard.h"
 #include "machine.h"
 
 extern char** environ;
@@ -84,6 +88,79 @@ bool appendToFile(const std::string& path, const std::string& bytes) {
   return ::close(fd) == 0 && ok;
 }
 
+// Esc typed while the printer is waited for stops the print: the key is taken. Other keys stay
+// in the buffer for the editor.
+bool escapeTyped() {
+  frontEnd().pollInput();
+  if (!kbd::bufferHasKey() || (kbd::peekHeadWord() & 0xFF) != 0x1B) return false;
+  kbd::readKey10();
+  return true;
+}
+
+// How often a wait for the printer looks at the keyboard.
+constexpr int KEY_LOOK_MS = 50;
+// How long a command asked to end (SIGTERM) has before it is killed.
+constexpr int END_GRACE_MS = 1000;
+
+// A printer command that is running: it is always ended and reaped, also when the wait for it
+// is left by an exception (the run ending).
+class PrinterCommand {
+ public:
+  explicit PrinterCommand(pid_t pid) : pid_(pid), pidfd_(static_cast<int>(syscall(SYS_pidfd_open, pid, 0))) {}
+  ~PrinterCommand() {
+    if (pid_ > 0) end();
+    if (pidfd_ >= 0) ::close(pidfd_);
+  }
+  PrinterCommand(const PrinterCommand&) = delete;
+  PrinterCommand& operator=(const PrinterCommand&) = delete;
+
+  // Waits for the command to end by itself: at most the device limit, and not after Esc. True
+  // when it ended (its status is then read).
+  bool waitForEnd() {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(hostwait::limitMs());
+    for (;;) {
+      if (escapeTyped()) return false;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+      if (left <= 0) return false;
+      const int slice = static_cast<int>(std::min<int64_t>(left, KEY_LOOK_MS));
+      if (pidfd_ >= 0 ? hostwait::readyWithin(pidfd_, POLLIN, slice) : (usleep(slice * 1000), false)) return reap();
+      if (pidfd_ < 0 && reaped(WNOHANG)) return true;
+    }
+  }
+  bool succeeded() const { return WIFEXITED(status_) && WEXITSTATUS(status_) == 0; }
+
+  // Asks the command to end, kills it when it does not within its grace, and reaps it.
+  void end() {
+    kill(pid_, SIGTERM);
+    for (int waited = 0; waited < END_GRACE_MS; waited += 10) {
+      if (reaped(WNOHANG)) return;
+      usleep(10 * 1000);
+    }
+    kill(pid_, SIGKILL);
+    reap();
+  }
+
+ private:
+  bool reaped(int options) {
+    if (pid_ <= 0) return true;
+    const pid_t r = waitpid(pid_, &status_, options);
+    if (r == pid_ || (r < 0 && errno != EINTR)) {
+      pid_ = -1;
+      return true;
+    }
+    return false;
+  }
+  bool reap() {
+    while (!reaped(0)) callInterrupted();
+    return true;
+  }
+
+  pid_t pid_;
+  int pidfd_;
+  int status_ = 0;
+};
+
 // Runs the command with the bytes on its standard input and its output thrown away (it must not
 // write over the editor's screen).
 bool pipeToCommand(const std::vector<std::string>& argv, const std::string& bytes) {
@@ -113,6 +190,7 @@ bool pipeToCommand(const std::vector<std::string>& argv, const std::string& byte
     ::close(fds[1]);
     return false;
   }
+  PrinterCommand command(pid);
   struct sigaction ignore = {}, previous;
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &previous);
@@ -121,11 +199,9 @@ bool pipeToCommand(const std::vector<std::string>& argv, const std::string& byte
   bool written = writeAll(fds[1], bytes);
   ::close(fds[1]);
   sigaction(SIGPIPE, &previous, nullptr);
-  // A command that stopped taking the bytes would keep the editor waiting for its end.
-  if (!written) kill(pid, SIGTERM);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) callInterrupted();
-  return written && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  // A command that stopped taking the bytes, or does not end once it has them, is not a printer
+  // that is ready: it is ended (by the destructor) instead of keeping the editor waiting.
+  return written && command.waitForEnd() && command.succeeded();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 
 #include <filesystem>
@@ -401,6 +402,44 @@ TEST_F(PlatformDos, AStalledPrinterIsNotReady) {
               }),
               dos::PRINTER_NOT_READY)
         << printer;
+  }
+  hostwait::setLimitMs(10000);
+}
+
+// A command that never ends (reading nothing: the bytes fit its pipe, or reading them all) is
+// not a ready printer either once the limit has passed, and it is ended, also one deaf to
+// SIGTERM: nothing of the print is left running.
+TEST_F(PlatformDos, APrinterCommandThatNeverEndsIsNotReadyAndEnded) {
+  fe.printerSetting = true;
+  hostwait::setLimitMs(200);
+  const fs::path pidFile = dir / "printer.pid";
+  struct Case {
+    const char* what;
+    std::string body;
+  } cases[] = {
+      {"reads nothing", "exec sleep 1000\n"},
+      {"reads all, never ends", "cat >/dev/null\nexec sleep 1000\n"},
+      {"deaf to SIGTERM", "trap '' TERM\nwhile :; do sleep 0.1; done\n"},
+  };
+  for (const Case& c : cases) {
+    const fs::path script = dir / "printer.sh";
+    put(script, "#!/bin/sh\necho $$ > " + pidFile.string() + "\n" + c.body);
+    chmod(script.c_str(), 0755);
+    fs::remove(pidFile);
+    setenv("ZOLTEN_PRINTER", script.c_str(), 1);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(inChild([&] {
+                dos::Handle h;
+                if (dos::create("PRN", h) != dos::OK) return 200;
+                dos::write(h, "a page\r\n", 8);
+                return dos::close(h);
+              }, 10000),
+              dos::PRINTER_NOT_READY)
+        << c.what;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.what;
+    const pid_t pid = static_cast<pid_t>(std::atoi(get(pidFile).c_str()));
+    ASSERT_GT(pid, 0) << c.what;
+    EXPECT_NE(kill(pid, 0), 0) << c.what << ": the command still runs";
   }
   hostwait::setLimitMs(10000);
 }

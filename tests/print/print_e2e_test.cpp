@@ -118,4 +118,16 @@ TEST(PrintEndToEnd, PrinterMissingOrFailingSaysSoAndLosesNothing) {
   EXPECT_NE(r.run.row(2).find("Принтер не готов!"), std::string::npos) << r.run.row(2);
 }
 
+// A printer command that never reads nor ends once held Shift-F9 for ever, deaf to every key.
+// Esc stops the print at once (the command is ended, "Принтер не готов!" said), and the
+// editor goes on; unstopped, the print ends by itself after the device limit.
+TEST(PrintEndToEnd, EscStopsAPrintThatNeverEnds) {
+  PrintRun stopped = printRun(numbered(3), "<S-F9><Esc>", {}, "sleep 1000");
+  ASSERT_EQ(stopped.run.exitCode, 124) << stopped.run.stderrText;
+  EXPECT_NE(stopped.run.row(2).find("Принтер не готов!"), std::string::npos) << stopped.run.row(2);
+  PrintRun goesOn = printRun(numbered(3), "<S-F9><Esc>x<F2>", {}, "sleep 1000");
+  ASSERT_EQ(goesOn.run.exitCode, 124) << goesOn.run.stderrText;
+  EXPECT_EQ(goesOn.file, "x" + numbered(3));
+}
+
 }  // namespace
