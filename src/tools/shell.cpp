@@ -14,11 +14,12 @@ namespace {
 
 int startInteractiveShell() { return pc::dos::interactiveShell(cp("Для возврата в ZOLTEN наберите EXIT.")); }
 
-// RUN with the text's file name as its one argument, exactly as the editor knows it; a text
-// without a name runs RUN without one.
+// RUN with the text's file name as its one argument, as the editor knows it; a text without a
+// name runs RUN without one. A relative name that begins with a dash gets "./" in front: most
+// programs (and a script's `gcc "$1"`) would read it as an option.
 int startRun() {
   std::vector<std::string> args;
-  if (!ed.fileName.empty()) args.push_back(ed.fileName.str());
+  if (!ed.fileName.empty()) args.push_back((ed.fileName.view().front() == '-' ? "./" : "") + ed.fileName.str());
   return pc::dos::runThroughInterpreter("RUN", args);
 }
 

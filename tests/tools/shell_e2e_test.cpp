@@ -67,15 +67,22 @@ TEST_F(ShellEndToEnd, RunSavesThenGetsTheFileNameAsItsOneArgument) {
   }
 }
 
-// Names that look like options, given at the name prompt of the save.
+// Names that look like options, given at the name prompt of the save or of Edit file, reach RUN with "./" in front, so that RUN (or the compiler its script calls) takes them for
+// file names; the text keeps its name as it was given.
 TEST_F(ShellEndToEnd, RunTakesANameThatLooksLikeAnOptionAsTheName) {
   for (const std::string name : {"-rf x.txt", "--version", "-c"}) {
     HeadlessRun r = run("X<C-F2>" + name + "<Enter>", {});
     EXPECT_EQ(r.exitCode, 124) << name << r.stderrText;
-    EXPECT_EQ(recorded("comspec.argv"), (std::vector<std::string>{"-c", "\"$0\" \"$@\"", "RUN", name})) << name;
-    EXPECT_EQ(recorded("run.argv"), std::vector<std::string>{name});
+    EXPECT_EQ(recorded("comspec.argv"), (std::vector<std::string>{"-c", "\"$0\" \"$@\"", "RUN", "./" + name})) << name;
+    EXPECT_EQ(recorded("run.argv"), std::vector<std::string>{"./" + name});
     EXPECT_EQ(readFile(bin + "/run.saw"), "X\r\n") << name;
+    EXPECT_EQ(r.state()["fileName"].string, name) << name;
   }
+  writeFile(dir + "/-rf", "old\r\n");
+  HeadlessRun opened = run("<A-F4>-rf<Enter><C-F2>", {});
+  EXPECT_EQ(opened.exitCode, 124) << opened.stderrText;
+  EXPECT_EQ(recorded("run.argv"), std::vector<std::string>{"./-rf"});
+  EXPECT_EQ(readFile(bin + "/run.saw"), "old\r\n");
 }
 
 TEST_F(ShellEndToEnd, RunOnATextWithoutANameAsksAndEscRunsItWithoutOne) {
