@@ -59,12 +59,18 @@ void SaveFile() {
   // there to answer. The text goes to its recovery file instead, and the file stays as it is.
   const bool automatic = ed.autosaveDue;
   ed.autosaveDue = 0;
-  if (automatic && overwriteRisk() != OverwriteRisk::NONE) {
+  // Nor can it ask for a name: an unnamed text goes to its recovery file too.
+  if (automatic && (ed.fileName.empty() || overwriteRisk() != OverwriteRisk::NONE)) {
     saveToRecoveryFile();
     enterStage(TEXT_STAGE);
     return;
   }
-  saveFile();
+  // A file it cannot write is said once; the next interval tries again (the counter starts
+  // anew above), and meanwhile the keys typed go to the text, never to a name prompt.
+  if (automatic)
+    saveFileUnattended();
+  else
+    saveFile();
   // Exit code 0 promises a saved text: a save that failed leaves the status as it was.
   if (ed.failFlag == 0) ed.exitStatus = 0;
   enterStage(TEXT_STAGE);

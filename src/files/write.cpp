@@ -247,18 +247,29 @@ void writeLines(int first, int last, TextChannel& channel, uint8_t mode) {
   reportLostStandIns(lostStandIns);
 }
 
-void saveFile() {
-  ed.failFlag = 0;
+namespace {
+
+// Opens the text's own file for the save; with the user there, a name is asked for when there is
+// none or the file cannot be opened. False when the save cannot go on.
+bool openForSave(bool attended) {
   if (ed.fileName.empty()) {
+    if (!attended) return false;
     openTextFile(ed.fileName, mainChannel, OPEN_ASK_WRITE);
-    if (ed.failFlag > 0) return;
-  } else if (!confirmOverwrite(overwriteRisk())) {
+    return ed.failFlag == 0;
+  }
+  if (!confirmOverwrite(overwriteRisk())) return false;
+  if (openForWriting(mainChannel, ed.fileName.str()) == pc::dos::OK) return true;
+  showWriteError();
+  if (!attended) return false;
+  openTextFile(ed.fileName, mainChannel, OPEN_ASK_WRITE);
+  return ed.failFlag == 0;
+}
+
+void saveText(bool attended) {
+  ed.failFlag = 0;
+  if (!openForSave(attended)) {
     ed.failFlag = 1;
     return;
-  } else if (openForWriting(mainChannel, ed.fileName.str()) != pc::dos::OK) {
-    showWriteError();
-    openTextFile(ed.fileName, mainChannel, OPEN_ASK_WRITE);
-    if (ed.failFlag > 0) return;
   }
   writeLines(1, ed.lineCount, mainChannel, OUT_FILE);
   const uint8_t saved = ed.failFlag;
@@ -274,6 +285,12 @@ void saveFile() {
   // The copies are extras: whether the text was saved is the main file's answer.
   ed.failFlag = saved;
 }
+
+}  // namespace
+
+void saveFile() { saveText(true); }
+
+void saveFileUnattended() { saveText(false); }
 
 void writeCopy(uint8_t mode) {
   std::string name = ed.scratchString.str();

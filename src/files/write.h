@@ -52,6 +52,9 @@ void recordDiskStamp(const std::optional<pc::dos::FileStamp>& stamp);
 // none). Before writing over the file with an OverwriteRisk it asks; "1" writes, any other key
 // leaves the text unsaved. failFlag above 0 when the text was not saved; it then stays modified.
 void saveFile();
+// The save the timer asks for, with nobody there to answer: a file that cannot be opened is
+// reported (once) and the text stays modified, for the next interval; no name is asked for.
+void saveFileUnattended();
 // Writes the whole text to the name in ed.scratchString through the secondary channel.
 void writeCopy(uint8_t mode);
 // When fileName holds the mark, writes a copy to the name without (the first) mark.

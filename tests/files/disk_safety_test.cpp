@@ -1,5 +1,6 @@
 // Saves that can never harm the file on disk, run as an ordinary user on small disks of their own.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -42,6 +43,46 @@ TEST_F(SaveInPlace, AFullDiskLeavesTheOldFileWhole) {
     if (c.exitCode == 124) {
       EXPECT_EQ(run.state()["modified"].asInt(), 1) << c.what;
     }
+    unmount();
+  }
+}
+
+// The automatic save (/D1: every 1080 ticks, 59.4 s) of a text it cannot write, on a full disk or
+// over a file the user may not write: it says so once, as F2 does, never asks for another name
+// (the keys typed then went into a name prompt), and tries again at the next interval.
+class AutosaveFailure : public SmallDisk {};
+
+TEST_F(AutosaveFailure, IsSaidOnceAndTriedAgainAtTheNextInterval) {
+  const std::string message = "Ошибка записи или файл - только для чтения!";
+  struct Case {
+    const char* what;
+    bool fullDisk;
+  } cases[] = {{"a full disk", true}, {"a file the user may not write", false}};
+  for (const Case& c : cases) {
+    mountSmallDisk(64);
+    if (IsSkipped()) return;
+    if (c.fullDisk) makeUserFolder(at("d"));
+    else ASSERT_EQ(mkdir(at("d").c_str(), 0755), 0);
+    writeFile(at("d/t.txt"), pageOfLines());
+    giveToUser(at("d/t.txt"), c.fullDisk ? 0644 : 0444);
+    if (c.fullDisk) fillDisk();
+    auto run = [&](const std::string& keys) { return runHeadlessAs(USER, keys, {"/D1", "t.txt"}, at("d")); };
+
+    HeadlessRun failed = run("xx<wait:59500>");
+    ASSERT_EQ(failed.exitCode, 124) << c.what << failed.stderrText;
+    EXPECT_NE(failed.row(2).find(message), std::string::npos) << c.what << ": " << failed.row(2);
+
+    HeadlessRun typedOn = run("xx<wait:59500>yy<wait:30000>");
+    ASSERT_EQ(typedOn.exitCode, 124) << c.what << typedOn.stderrText;
+    EXPECT_EQ(typedOn.row(2).find("Введите имя файла"), std::string::npos) << c.what << ": " << typedOn.row(2);
+    EXPECT_EQ(typedOn.row(2).find(message), std::string::npos) << c.what << ": said once";
+    EXPECT_EQ(typedOn.lines().at(0), "xxyy12345678") << c.what;
+    EXPECT_EQ(typedOn.state()["modified"].asInt(), 1) << c.what;
+
+    HeadlessRun again = run("xx<wait:59500>yy<wait:59500>");
+    ASSERT_EQ(again.exitCode, 124) << c.what << again.stderrText;
+    EXPECT_NE(again.row(2).find(message), std::string::npos) << c.what << ": tried again " << again.row(2);
+    EXPECT_EQ(readFile(at("d/t.txt")), pageOfLines()) << c.what;
     unmount();
   }
 }

@@ -93,6 +93,20 @@ TEST(CutTextEndToEnd, IsWrittenOverItsFileOnlyWithTheWordOne) {
   EXPECT_EQ(run.state()["modified"].asInt(), 0);
 }
 
+// Nor can the automatic save ask for the name of a text that has none: the keys typed next went
+// into the name prompt. It writes the recovery file and says where; the keys reach the text.
+TEST(UnnamedTextEndToEnd, AutosaveWritesTheRecoveryFileWithoutAsking) {
+  std::string dir = makeTempDir();
+  HeadlessRun run = runHeadless("Z<wait:59500>", {"/D1"}, dir);
+  ASSERT_EQ(run.exitCode, 124) << run.stderrText;
+  EXPECT_EQ(readFile(dir + "/zolten.save"), "Z\r\n");
+  EXPECT_NE(run.row(2).find("Текст записан в файл восстановления"), std::string::npos) << run.row(2);
+  HeadlessRun typedOn = runHeadless("Z<wait:59500>Y", {"/D1"}, dir);
+  EXPECT_EQ(typedOn.lines(), std::vector<std::string>{"ZY"});
+  EXPECT_EQ(typedOn.state()["fileName"].string, "");
+  EXPECT_EQ(typedOn.state()["modified"].asInt(), 1);
+}
+
 // Saved under another name (here to another drive), a cut text is written without a question.
 TEST(CutTextEndToEnd, IsSavedUnderAnotherNameAsUsual) {
   for (const CutText& text : cutTexts()) {
