@@ -341,6 +341,8 @@ bool askAnotherTextName(const char* message) {
   const uint8_t modifiedBefore = ed.modified;
   int16_t first = 1;
   const bool standIn = ed.lineCount == 0 && (insertLine(ed.lineWidth, first), ed.failFlag == 0);
+  // The cursor may still be where the enclosing text had it.
+  if (standIn) ed.curLine = 1;
   showMessage(cp(message), MESSAGE_ERROR);
   openTextFile(ed.fileName, mainChannel, OPEN_ASK_ONLY);
   const bool named = ed.failFlag == 0;

@@ -267,6 +267,7 @@ TEST_F(Nesting, ThePromptForAnotherNameHasALineToTakeWordsFrom) {
   } cases[] = {
       {"at start-up", {"/no/such/x"}, "", 0},
       {"for a nested text", {"a.txt"}, "<A-F4>/no/such/x<Enter>", 1},
+      {"for a nested text, the cursor on line 3", {"a.txt"}, "<Down><Down><A-F4>/no/such/x<Enter>", 1},
   };
   for (const Case& c : cases) {
     for (const std::string key : {"<F5>", "<F6>", "<F8>"}) {
