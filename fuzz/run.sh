@@ -3,7 +3,9 @@
 # runs each for the given number of seconds, starting from the seeds in fuzz/corpus/<target>.
 # What a run finds stays in build/fuzz/work/<target> (new inputs) and build/fuzz/crashes.
 #
-#   fuzz/run.sh [SECONDS] [TARGET...]    targets: decoder loader keyscript utf8_lines (default: all)
+#   fuzz/run.sh [SECONDS] [TARGET...]    targets: decoder loader keyscript utf8_lines, and the data
+#                                        files through the editor: keydef shorts kbdbuffer
+#                                        search_record pairs help (default: all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,7 +17,7 @@ need "$(clang++ -print-runtime-dir)/libclang_rt.fuzzer-$(uname -m).a" "libclang-
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(decoder loader keyscript utf8_lines)
+[ ${#targets[@]} -gt 0 ] || targets=(decoder loader keyscript utf8_lines keydef shorts kbdbuffer search_record pairs help)
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -le 8 ] || jobs=8
 
@@ -25,7 +27,8 @@ cmake --build build/fuzz -j"$jobs" --target "${targets[@]/#/fuzz_}"
 mkdir -p build/fuzz/crashes
 failed=0
 for t in "${targets[@]}"; do
-  work=build/fuzz/work/$t
+  # Absolute: the targets that run the whole editor work in a folder of their own.
+  work=$PWD/build/fuzz/work/$t
   mkdir -p "$work"
   echo "fuzz $t: ${seconds} s"
   # The loader's texts reach the line limit only past 12287 line ends.
@@ -33,7 +36,7 @@ for t in "${targets[@]}"; do
   [ "$t" = loader ] && max_len=65536
   if ! ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \
       "build/fuzz/fuzz/fuzz_$t" -max_total_time="$seconds" -max_len=$max_len -timeout=10 -rss_limit_mb=2048 \
-      -artifact_prefix="build/fuzz/crashes/$t-" -print_final_stats=1 "$work" "fuzz/corpus/$t" \
+      -artifact_prefix="$PWD/build/fuzz/crashes/$t-" -print_final_stats=1 "$work" "$PWD/fuzz/corpus/$t" \
       >"build/fuzz/$t.log" 2>&1; then
     echo "fuzz $t FAILED (build/fuzz/$t.log):"
     grep -E "ERROR|runtime error|SUMMARY|differs|whole and split|held|Test unit written" "build/fuzz/$t.log" | head -20 || true
