@@ -27,8 +27,9 @@ void setProgramStartValues() {
 }
 
 // A file name from the command line that the editor could not take is treated as an invalid
-// name: the user may type another one or go on without a file.
-void askForAnotherName() { askAnotherTextName(BAD_NAME_MESSAGE); }
+// name: the user may type another one or go on without a file. False when the heap is too
+// small even to ask.
+bool askForAnotherName() { return askAnotherTextName(BAD_NAME_MESSAGE) != NameAnswer::NO_ROOM; }
 
 // Steps 10 to 12 of start-up: the store and the text. False when the program must end.
 bool loadText(bool nameTaken) {
@@ -37,7 +38,7 @@ bool loadText(bool nameTaken) {
   allocateLineTable();
   if (ed.failFlag > 0) return false;
   resetFileState();
-  if (!nameTaken) askForAnotherName();
+  if (!nameTaken && !askForAnotherName()) return false;
   if (!ed.fileName.empty()) {
     loadTextFile();
     if (ed.failFlag > 0) return false;

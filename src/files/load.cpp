@@ -195,7 +195,12 @@ PassResult Loader::readPass(TextChannel& ch) {
 }
 
 Outcome Loader::askAnotherName(const char* message) {
-  return askAnotherTextName(message) ? Outcome::RETRY_NAME : Outcome::EMPTY;
+  switch (askAnotherTextName(message)) {
+    case NameAnswer::NAMED: return Outcome::RETRY_NAME;
+    case NameAnswer::DECLINED: return Outcome::EMPTY;
+    case NameAnswer::NO_ROOM: break;
+  }
+  return Outcome::FAILED;
 }
 
 // Opens the text for reading, as UTF-8 when it is that; a UTF-8 byte-order mark is kept aside.
@@ -333,14 +338,20 @@ Outcome Loader::run() {
 
 }  // namespace
 
-bool askAnotherTextName(const char* message) {
+NameAnswer askAnotherTextName(const char* message) {
   // The text being loaded has no line yet, and the prompt's commands that take words from the
   // text (F5, F6, F8) read the current line: a blank line stands in while the user reads and
   // answers, and goes again after, so that the loader (or the caller) starts from an empty
-  // store as before.
+  // store as before. Without room even for that line there is no text to ask for.
   const uint8_t modifiedBefore = ed.modified;
   int16_t first = 1;
   const bool standIn = ed.lineCount == 0 && (insertLine(ed.lineWidth, first), ed.failFlag == 0);
+  if (ed.lineCount == 0) {
+    showMessage(cp(message), MESSAGE_ERROR);
+    ed.modified = modifiedBefore;
+    ed.failFlag = 15;
+    return NameAnswer::NO_ROOM;
+  }
   // The cursor may still be where the enclosing text had it.
   if (standIn) ed.curLine = 1;
   showMessage(cp(message), MESSAGE_ERROR);
@@ -353,7 +364,7 @@ bool askAnotherTextName(const char* message) {
   ed.modified = modifiedBefore;
   ed.failFlag = 0;
   if (!named) ed.fileName.clear();
-  return named;
+  return named ? NameAnswer::NAMED : NameAnswer::DECLINED;
 }
 
 const char* notATextFile(std::string_view name) {

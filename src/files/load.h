@@ -21,8 +21,10 @@ void loadTextFile();
 inline constexpr const char* BAD_NAME_MESSAGE = "Неверное имя файла!\a";
 const char* notATextFile(std::string_view name);
 // Shows the message as an error and asks for another name for the text (into ed.fileName) while
-// the line store is still empty; false after Esc, with the name cleared.
-bool askAnotherTextName(const char* message);
+// the line store is still empty. DECLINED after Esc, with the name cleared; NO_ROOM (failFlag 15,
+// nothing asked) when the heap cannot hold even the blank line the text is while it is asked.
+enum class NameAnswer { NAMED, DECLINED, NO_ROOM };
+NameAnswer askAnotherTextName(const char* message);
 
 // Settings taken from the file's name: kind, line width, insert mode, delimiters, first tab stop.
 void applyNameSettings();

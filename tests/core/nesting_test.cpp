@@ -105,19 +105,22 @@ TEST_F(Nesting, ANestedTextHoldsTwoThousandLines) {
 
 // With a 40 K heap (the outer line table in expanded memory), a text of 140 lines of 254 columns
 // leaves less than a copy of the state needs; one of 115 lines room for the copy but not for the
-// nested line table; one of 100 lines room for both but not for the nested text's first line.
+// nested line table; one of 100 lines room for both but not for the nested text's first line,
+// nor for the line the text is while another name is asked for one that cannot be made.
 TEST_F(Nesting, FailurePathsLeaveTheTextAsItWas) {
   struct Case {
     const char* what;
     int lines;
+    const char* name;
   } cases[] = {
-      {"no room for the copy of the state", 140},
-      {"no room for the nested line table", 115},
-      {"no room for the nested text", 100},
+      {"no room for the copy of the state", 140, "b.txt"},
+      {"no room for the nested line table", 115, "b.txt"},
+      {"no room for the nested text", 100, "b.txt"},
+      {"no room to ask for another name", 100, "no/such/x"},
   };
   for (const Case& c : cases) {
     writeFile(dir + "/f.txt", numbered(c.lines));
-    HeadlessRun r = runHeadless("<A-F4>b.txt<Enter>", {"--heap", "40", "f.txt"}, dir);
+    HeadlessRun r = runHeadless("<A-F4>" + std::string(c.name) + "<Enter>", {"--heap", "40", "f.txt"}, dir);
     ASSERT_FALSE(r.dump.isNull()) << c.what << r.stderrText;
     EXPECT_NE(r.row(2).find("НЕ ХВАТАЕТ ПАМЯТИ!"), std::string::npos) << c.what << r.row(2);
     EXPECT_EQ(r.state()["depth"].number, 0) << c.what;
