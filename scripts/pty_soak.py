@@ -25,6 +25,7 @@ import struct
 import sys
 import tempfile
 import termios
+import threading
 import time
 from concurrent.futures import ThreadPoolExecutor
 
@@ -34,6 +35,8 @@ sys.path.insert(0, HERE)
 import soak  # noqa: E402  (the data files, stand-ins and the unprivileged user)
 
 TEXT = "Первая строка текста\r\nsecond line with words\r\n" + "a line of the body\r\n" * 40
+
+FORK_LOCK = threading.Lock()
 
 PLAIN = "abcdefgh ijk.,;()12345 xyzфывапролджэ"
 KEYS = [
@@ -120,6 +123,21 @@ def wait_for_end(pid, seconds):
     return None
 
 
+def process_state(pid):
+    """What a process that does not end is doing: its state, where it waits, its children."""
+    def read(path):
+        try:
+            with open(path) as f:
+                return f.read().strip()
+        except OSError:
+            return "?"
+    state = next((l.split(":", 1)[1].strip() for l in read("/proc/%d/status" % pid).splitlines()
+                  if l.startswith("State:")), "?")
+    children = read("/proc/%d/task/%d/children" % (pid, pid))
+    described = ["%s: %s" % (c, read("/proc/%s/cmdline" % c).replace("\0", " ")) for c in children.split()]
+    return "state %s, waiting in %s, children [%s]" % (state, read("/proc/%d/wchan" % pid), "; ".join(described))
+
+
 def session(binary, index, seed, chunks_per_session, end_limit, failures_dir):
     rng = random.Random(seed * 7919 + index)
     work = tempfile.mkdtemp(prefix="zolten-pty-soak-")
@@ -134,7 +152,12 @@ def session(binary, index, seed, chunks_per_session, end_limit, failures_dir):
         for name in ("TMUX", "STY", "XTERM_VERSION", "COLORTERM"):
             env.pop(name, None)
         command = prefix + [binary, "t.txt"]
-        pid, master = os.forkpty()
+        # The master side is inheritable as forkpty gives it: a session started meanwhile by
+        # another thread would keep it open, and closing ours would then hang nobody up.
+        with FORK_LOCK:
+            pid, master = os.forkpty()
+            if pid != 0:
+                os.set_inheritable(master, False)
         if pid == 0:
             try:
                 os.chdir(work)
@@ -173,7 +196,7 @@ def session(binary, index, seed, chunks_per_session, end_limit, failures_dir):
         found = []
         code = None
         if status is None:
-            found.append("did not end within %g s of the hang-up" % end_limit)
+            found.append("did not end within %g s of the hang-up (%s)" % (end_limit, process_state(pid)))
             os.kill(pid, signal.SIGKILL)
             os.waitpid(pid, 0)
         else:
