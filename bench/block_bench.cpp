@@ -10,9 +10,9 @@
 #include "blocks/operations.h"
 #include "core/linestore.h"
 #include "core/state.h"
-#include "frontend.h"
-#include "keyboard.h"
-#include "machine.h"
+#include "platform/frontend.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "core/linestore.h"
 #include "core/state.h"
 #include "files/load.h"
-#include "frontend.h"
-#include "machine.h"
+#include "platform/frontend.h"
+#include "platform/machine.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "cp866.h"
-#include "term_render.h"
+#include "platform/cp866.h"
+#include "platform/terminal/term_render.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "core/state.h"
-#include "frontend.h"
-#include "keyboard.h"
+#include "platform/frontend.h"
+#include "platform/keyboard.h"
 #include "keys_frontend.h"
-#include "machine.h"
+#include "platform/machine.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "files/codepage.h"
+#include "text/codepage.h"
 
 namespace {
 

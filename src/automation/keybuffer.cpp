@@ -5,12 +5,12 @@
 #include "automation/data_files.h"
 #include "core/stages.h"
 #include "core/state.h"
-#include "dos.h"
+#include "platform/dos.h"
 #include "files/channel.h"
 #include "files/write.h"
-#include "keyboard.h"
-#include "lowmem.h"
-#include "screen/message.h"
+#include "platform/keyboard.h"
+#include "platform/lowmem.h"
+#include "core/message.h"
 
 namespace {
 

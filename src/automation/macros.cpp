@@ -4,15 +4,15 @@
 
 #include "automation/data_files.h"
 #include "automation/heap_text.h"
-#include "commands/typing.h"
+#include "edit/typing.h"
 #include "core/stages.h"
 #include "core/state.h"
-#include "dos.h"
+#include "platform/dos.h"
 #include "files/channel.h"
 #include "files/write.h"
-#include "heap.h"
-#include "screen/key_input.h"
-#include "screen/message.h"
+#include "platform/heap.h"
+#include "core/key_input.h"
+#include "core/message.h"
 #include "screen/prompt.h"
 
 namespace {

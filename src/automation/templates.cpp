@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "commands/typing.h"
+#include "edit/typing.h"
 #include "core/stages.h"
 #include "core/state.h"
 

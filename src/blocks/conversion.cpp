@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "blocks/marking.h"
+#include "text/marking.h"
 #include "core/linestore.h"
 #include "core/stages.h"
 #include "core/state.h"
-#include "screen/key_input.h"
-#include "screen/message.h"
+#include "core/key_input.h"
+#include "core/message.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "blocks/marking.h"
-#include "commands/linetext.h"
-#include "commands/typing.h"
+#include "text/marking.h"
+#include "core/linetext.h"
+#include "edit/typing.h"
 #include "core/linestore.h"
 #include "core/stages.h"
 #include "core/state.h"
-#include "screen/message.h"
+#include "core/message.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "commands/typing.h"
+#include "edit/typing.h"
 #include "core/linestore.h"
 #include "core/linestr.h"
 #include "core/stages.h"
@@ -10,7 +10,7 @@
 #include "screen/menu.h"
 #include "screen/prompt.h"
 #include "screen/status.h"
-#include "search/words.h"
+#include "text/words.h"
 
 namespace {
 

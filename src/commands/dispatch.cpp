@@ -2,7 +2,7 @@
 
 #include "commands/keycommands.h"
 #include "commands/keymap.h"
-#include "commands/keystate.h"
+#include "core/keystate.h"
 #include "commands/lineedit.h"
 #include "commands/movement.h"
 #include "core/command.h"

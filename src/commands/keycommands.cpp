@@ -5,19 +5,19 @@
 
 #include "automation/abbreviations.h"
 #include "automation/templates.h"
-#include "blocks/mappings.h"
-#include "commands/keystate.h"
+#include "text/mappings.h"
+#include "core/keystate.h"
 #include "commands/movement.h"
 #include "core/stages.h"
-#include "commands/typing.h"
+#include "edit/typing.h"
 #include "core/linestore.h"
 #include "core/state.h"
-#include "lowmem.h"
-#include "mouse.h"
-#include "screen/key_input.h"
-#include "screen/pointer.h"
-#include "search/words.h"
-#include "video.h"
+#include "platform/lowmem.h"
+#include "platform/mouse.h"
+#include "core/key_input.h"
+#include "core/pointer.h"
+#include "text/words.h"
+#include "platform/video.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 #include <string>
 #include <utility>
 
-#include "blocks/marking.h"
-#include "commands/linetext.h"
+#include "text/marking.h"
+#include "core/linetext.h"
 #include "core/command.h"
 #include "core/stages.h"
 #include "core/linestore.h"
 #include "core/state.h"
-#include "screen/message.h"
+#include "core/message.h"
 #include "screen/prompt.h"
-#include "search/words.h"
+#include "text/words.h"
 
 namespace {
 

@@ -3,20 +3,20 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "blocks/marking.h"
-#include "commands/keystate.h"
+#include "text/marking.h"
+#include "core/keystate.h"
 #include "commands/lineedit.h"
-#include "commands/linetext.h"
-#include "commands/marks.h"
+#include "core/linetext.h"
+#include "text/marks.h"
 #include "core/linestore.h"
 #include "core/stages.h"
 #include "core/state.h"
-#include "keyboard.h"
-#include "lowmem.h"
-#include "screen/message.h"
-#include "screen/output.h"
+#include "platform/keyboard.h"
+#include "platform/lowmem.h"
+#include "core/message.h"
+#include "core/output.h"
 #include "screen/prompt.h"
-#include "search/words.h"
+#include "text/words.h"
 
 namespace {
 

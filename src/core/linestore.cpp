@@ -11,12 +11,12 @@
 #include "core/failure.h"
 #include "core/line_origins.h"
 #include "core/state.h"
-#include "ems.h"
-#include "heap.h"
-#include "dos.h"
-#include "lowmem.h"
-#include "screen/message.h"
-#include "screen/output.h"
+#include "platform/ems.h"
+#include "platform/heap.h"
+#include "platform/dos.h"
+#include "platform/lowmem.h"
+#include "core/message.h"
+#include "core/output.h"
 
 EditorState ed;
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "files/codepage.h"
+#include "text/codepage.h"
 
 TextChannel mainChannel;
 TextChannel secondaryChannel;

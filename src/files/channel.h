@@ -9,7 +9,7 @@
 
 #include "core/line_origins.h"
 #include "core/linestr.h"
-#include "dos.h"
+#include "platform/dos.h"
 
 
 // One line as read from a text file: at most 255 characters; the rest of a longer line is

@@ -1,13 +1,13 @@
 #include "files/commands.h"
 
-#include "blocks/marking.h"
+#include "text/marking.h"
 #include "core/stages.h"
 #include "core/state.h"
 #include "files/recovery_file.h"
 #include "files/write.h"
-#include "screen/key_input.h"
-#include "screen/message.h"
-#include "screen/output.h"
+#include "core/key_input.h"
+#include "core/message.h"
+#include "core/output.h"
 
 namespace {
 

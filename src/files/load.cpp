@@ -5,20 +5,20 @@
 #include <unordered_map>
 #include <vector>
 
-#include "blocks/mappings.h"
+#include "text/mappings.h"
 #include "core/linestore.h"
 #include "core/state.h"
-#include "cp866.h"
-#include "dos.h"
+#include "platform/cp866.h"
+#include "platform/dos.h"
 #include "core/line_origins.h"
 #include "files/channel.h"
-#include "files/codepage.h"
+#include "text/codepage.h"
 #include "files/recovery_file.h"
 #include "files/write.h"
-#include "heap.h"
-#include "machine.h"
-#include "screen/message.h"
-#include "screen/output.h"
+#include "platform/heap.h"
+#include "platform/machine.h"
+#include "core/message.h"
+#include "core/output.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 #include <cstring>
 #include <string>
 
-#include "blocks/mappings.h"
+#include "text/mappings.h"
 #include "core/line_origins.h"
-#include "files/codepage.h"
-#include "files/line_bytes.h"
+#include "text/codepage.h"
+#include "text/line_bytes.h"
 #include "core/linestore.h"
-#include "screen/key_input.h"
-#include "screen/message.h"
-#include "screen/output.h"
+#include "core/key_input.h"
+#include "core/message.h"
+#include "core/output.h"
 #include "screen/prompt.h"
 
 namespace {

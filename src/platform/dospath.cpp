@@ -1,4 +1,4 @@
-#include "dospath.h"
+#include "platform/dospath.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "cp866.h"
-#include "dos.h"
-#include "ems.h"
+#include "platform/cp866.h"
+#include "platform/dos.h"
+#include "platform/ems.h"
 
 namespace pc::dos {
 namespace {

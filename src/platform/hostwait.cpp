@@ -1,4 +1,4 @@
-#include "hostwait.h"
+#include "platform/hostwait.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <chrono>
 
-#include "machine.h"
+#include "platform/machine.h"
 
 namespace pc::hostwait {
 namespace {

@@ -1,4 +1,4 @@
-#include "interpreter.h"
+#include "platform/interpreter.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
-#include "pckeys.h"
+#include "platform/pckeys.h"
 
 #include <array>
 
-#include "russian_layout.h"
+#include "platform/russian_layout.h"
 
 namespace pc::keys {
 namespace {

@@ -1,4 +1,4 @@
-#include "printer.h"
+#include "platform/printer.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,9 +12,9 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "frontend.h"
-#include "hostwait.h"
-#include "machine.h"
+#include "platform/frontend.h"
+#include "platform/hostwait.h"
+#include "platform/machine.h"
 
 extern char** environ;
 

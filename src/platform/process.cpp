@@ -1,4 +1,4 @@
-#include "process.h"
+#include "platform/process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,8 +10,8 @@
 
 #include <cerrno>
 
-#include "hostwait.h"
-#include "machine.h"
+#include "platform/hostwait.h"
+#include "platform/machine.h"
 
 extern char** environ;
 

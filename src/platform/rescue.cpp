@@ -1,4 +1,4 @@
-#include "rescue.h"
+#include "platform/rescue.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "dos.h"
-#include "machine.h"
+#include "platform/dos.h"
+#include "platform/machine.h"
 
 namespace pc::rescue {
 namespace {

@@ -1,7 +1,7 @@
-#include "speaker.h"
+#include "platform/speaker.h"
 
-#include "internal.h"
-#include "machine.h"
+#include "platform/internal.h"
+#include "platform/machine.h"
 
 namespace pc::speaker {
 namespace {

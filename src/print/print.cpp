@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "blocks/marking.h"
-#include "commands/linetext.h"
+#include "text/marking.h"
+#include "core/linetext.h"
 #include "core/linestore.h"
 #include "core/stages.h"
 #include "core/state.h"
 #include "files/channel.h"
 #include "files/write.h"
-#include "screen/message.h"
+#include "core/message.h"
 #include "screen/prompt.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "core/linestore.h"
 #include "core/state.h"
 #include "screen/held_drawing.h"
-#include "screen/output.h"
-#include "screen/pointer.h"
+#include "core/output.h"
+#include "core/pointer.h"
 
 namespace {
 

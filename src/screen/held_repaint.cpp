@@ -3,7 +3,7 @@
 #include "core/state.h"
 #include "screen/drawline.h"
 #include "screen/held_drawing.h"
-#include "screen/pointer.h"
+#include "core/pointer.h"
 #include "screen/status.h"
 
 void releaseTextDrawing() {

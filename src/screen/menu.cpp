@@ -6,15 +6,15 @@
 
 #include "core/linestore.h"
 #include "core/state.h"
-#include "machine.h"
+#include "platform/machine.h"
 #include "screen/drawline.h"
-#include "screen/key_input.h"
-#include "screen/message.h"
+#include "core/key_input.h"
+#include "core/message.h"
 #include "screen/mouse_input.h"
-#include "screen/output.h"
-#include "screen/pointer.h"
+#include "core/output.h"
+#include "core/pointer.h"
 #include "screen/status.h"
-#include "video.h"
+#include "platform/video.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "blocks/marking.h"
+#include "text/marking.h"
 #include "core/linestr.h"
 #include "core/stages.h"
 #include "core/state.h"
-#include "screen/output.h"
+#include "core/output.h"
 #include "screen/status.h"
 
 namespace {

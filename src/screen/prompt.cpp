@@ -5,18 +5,18 @@
 #include <algorithm>
 #include <string>
 
-#include "commands/marks.h"
+#include "text/marks.h"
 #include "core/linestore.h"
 #include "core/state.h"
-#include "lowmem.h"
-#include "machine.h"
-#include "mouse.h"
-#include "screen/key_input.h"
-#include "screen/message.h"
+#include "platform/lowmem.h"
+#include "platform/machine.h"
+#include "platform/mouse.h"
+#include "core/key_input.h"
+#include "core/message.h"
 #include "screen/mouse_input.h"
-#include "screen/output.h"
-#include "screen/pointer.h"
-#include "search/words.h"
+#include "core/output.h"
+#include "core/pointer.h"
+#include "text/words.h"
 
 namespace {
 

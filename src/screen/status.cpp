@@ -7,10 +7,10 @@
 
 #include "core/linestore.h"
 #include "core/state.h"
-#include "heap.h"
+#include "platform/heap.h"
 #include "screen/drawline.h"
-#include "screen/pointer.h"
-#include "screen/output.h"
+#include "core/pointer.h"
+#include "core/output.h"
 
 namespace {
 

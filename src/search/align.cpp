@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "commands/typing.h"
+#include "edit/typing.h"
 #include "core/linestore.h"
 #include "core/stages.h"
 #include "core/state.h"
-#include "screen/message.h"
+#include "core/message.h"
 #include "screen/prompt.h"
 
 namespace {

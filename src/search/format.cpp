@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "commands/linetext.h"
+#include "core/linetext.h"
 #include "core/linestore.h"
 #include "core/stages.h"
 #include "core/state.h"
 #include "files/load.h"
 #include "search/align.h"
-#include "search/words.h"
+#include "text/words.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "blocks/mappings.h"
+#include "text/mappings.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "blocks/marking.h"
-#include "commands/typing.h"
+#include "text/marking.h"
+#include "edit/typing.h"
 #include "core/linestore.h"
 #include "core/stages.h"
 #include "core/state.h"
 #include "files/channel.h"
 #include "files/write.h"
-#include "screen/message.h"
+#include "core/message.h"
 #include "screen/prompt.h"
 #include "search/search.h"
 

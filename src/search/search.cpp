@@ -6,14 +6,14 @@
 #include <string>
 #include <string_view>
 
-#include "blocks/mappings.h"
+#include "text/mappings.h"
 #include "core/linestore.h"
 #include "core/stages.h"
 #include "core/state.h"
-#include "lowmem.h"
+#include "platform/lowmem.h"
 #include "screen/drawline.h"
-#include "screen/message.h"
-#include "screen/pointer.h"
+#include "core/message.h"
+#include "core/pointer.h"
 #include "screen/prompt.h"
 #include "search/matcher.h"
 

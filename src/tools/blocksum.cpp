@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "blocks/marking.h"
+#include "text/marking.h"
 #include "core/linestore.h"
 #include "core/state.h"
-#include "screen/message.h"
+#include "core/message.h"
 
 namespace {
 

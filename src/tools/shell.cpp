@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "clock.h"
+#include "platform/clock.h"
 #include "core/stages.h"
 #include "core/state.h"
-#include "dos.h"
+#include "platform/dos.h"
 #include "files/commands.h"
-#include "screen/output.h"
+#include "core/output.h"
 
 namespace {
 

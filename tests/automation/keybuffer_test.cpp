@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "automation/data_folder.h"
+#include "support/data_folder.h"
 #include "automation/keybuffer.h"
 #include "core/state.h"
 

@@ -7,14 +7,14 @@
 
 #include <string>
 
-#include "automation/data_folder.h"
+#include "support/data_folder.h"
 #include "automation/macros.h"
 #include "core/failure.h"
 #include "core/linestore.h"
-#include "core/run.h"
-#include "lowmem.h"
+#include "app/run.h"
+#include "platform/lowmem.h"
 #include "core/state.h"
-#include "heap.h"
+#include "platform/heap.h"
 #include "support/empty_store.h"
 #include "support/fake_frontend.h"
 

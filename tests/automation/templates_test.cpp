@@ -5,7 +5,7 @@
 
 #include <cctype>
 
-#include "commands/edit_run.h"
+#include "support/edit_run.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Block conversion (layout exchange and letter case) and fill through the headless runner.
 #include <gtest/gtest.h>
 
-#include "blocks/blocks_test_support.h"
+#include "support/blocks_test_support.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // unmarking, the bounds following the text, the colours and the block size on screen.
 #include <gtest/gtest.h>
 
-#include "blocks/blocks_test_support.h"
+#include "support/blocks_test_support.h"
 
 namespace {
 

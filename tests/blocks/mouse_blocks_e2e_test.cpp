@@ -2,7 +2,7 @@
 // unmarks, second presses mark the word or copy the block, both buttons delete it.
 #include <gtest/gtest.h>
 
-#include "blocks/blocks_test_support.h"
+#include "support/blocks_test_support.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // go, what becomes of the marking, the overlap refusals and the line history.
 #include <gtest/gtest.h>
 
-#include "blocks/blocks_test_support.h"
+#include "support/blocks_test_support.h"
 
 namespace {
 

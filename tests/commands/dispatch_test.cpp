@@ -2,7 +2,7 @@
 // built yet are ignored, and the commands of the key map itself.
 #include <gtest/gtest.h>
 
-#include "commands/edit_run.h"
+#include "support/edit_run.h"
 
 namespace {
 

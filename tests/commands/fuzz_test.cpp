@@ -6,13 +6,13 @@
 
 #include <random>
 
-#include "core/run.h"
+#include "app/run.h"
 #include "core/linestore.h"
 #include "core/state.h"
-#include "keyboard.h"
+#include "platform/keyboard.h"
 #include "support/fake_frontend.h"
 #include "support/run_editor.h"
-#include "video.h"
+#include "platform/video.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // trips, through the headless runner.
 #include <gtest/gtest.h>
 
-#include "commands/edit_run.h"
+#include "support/edit_run.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // corners scroll, and drags and right clicks put the cursor back where it was.
 #include <gtest/gtest.h>
 
-#include "commands/edit_run.h"
+#include "support/edit_run.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // a page is 22 lines and the text area shows 23.
 #include <gtest/gtest.h>
 
-#include "commands/edit_run.h"
+#include "support/edit_run.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 #include <stdexcept>
 #include <vector>
 
-#include "clock.h"
-#include "core/run.h"
-#include "core/timer.h"
+#include "platform/clock.h"
+#include "app/run.h"
+#include "app/timer.h"
 #include "core/failure.h"
 #include "core/state.h"
-#include "lowmem.h"
+#include "platform/lowmem.h"
 #include "support/fake_frontend.h"
 #include "support/run_editor.h"
-#include "video.h"
+#include "platform/video.h"
 
 namespace {
 

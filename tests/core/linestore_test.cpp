@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/state.h"
-#include "heap.h"
-#include "video.h"
+#include "platform/heap.h"
+#include "platform/video.h"
 #include "support/empty_store.h"
 #include "support/fake_frontend.h"
 

@@ -10,7 +10,7 @@
 
 #include <cstdio>
 
-#include "files/files_fixture.h"
+#include "support/files_fixture.h"
 
 namespace {
 

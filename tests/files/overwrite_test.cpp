@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "core/recovery.h"
+#include "app/recovery.h"
 #include "files/commands.h"
-#include "files/files_fixture.h"
+#include "support/files_fixture.h"
 #include "files/load.h"
 #include "files/recovery_file.h"
 #include "files/write.h"

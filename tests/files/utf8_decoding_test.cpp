@@ -3,7 +3,7 @@
 // at the 255-character limit. The detector counts the letters the blocks pass over. And a UTF-8
 // channel gives the same lines whether a line lies whole in its buffer (decoded where it lies) or
 // runs past it (gathered first).
-#include "files/utf8_blocks.h"
+#include "text/utf8_blocks.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "files/channel.h"
-#include "files/codepage.h"
-#include "files/files_fixture.h"
+#include "text/codepage.h"
+#include "support/files_fixture.h"
 
 namespace {
 

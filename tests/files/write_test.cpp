@@ -10,10 +10,10 @@
 
 #include <cstdlib>
 
-#include "core/exit.h"
+#include "commands/exit.h"
 #include "files/commands.h"
-#include "core/run.h"
-#include "files/files_fixture.h"
+#include "app/run.h"
+#include "support/files_fixture.h"
 #include "files/load.h"
 
 namespace {

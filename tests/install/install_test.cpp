@@ -9,7 +9,7 @@
 #include <set>
 #include <sstream>
 
-#include "cp866.h"
+#include "platform/cp866.h"
 #include "support/run_editor.h"
 #include "support/run_program.h"
 

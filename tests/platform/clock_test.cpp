@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "clock.h"
-#include "keyboard.h"
-#include "lowmem.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/lowmem.h"
 #include "support/fake_frontend.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "cp866.h"
+#include "platform/cp866.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "cp866.h"
-#include "dos.h"
-#include "hostwait.h"
+#include "platform/cp866.h"
+#include "platform/dos.h"
+#include "platform/hostwait.h"
 #include "support/fake_frontend.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "dump.h"
-#include "keyboard.h"
-#include "runner.h"
-#include "video.h"
+#include "platform/headless/dump.h"
+#include "platform/keyboard.h"
+#include "platform/headless/runner.h"
+#include "platform/video.h"
 
 namespace {
 

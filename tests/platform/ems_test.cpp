@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "dos.h"
-#include "ems.h"
-#include "lowmem.h"
+#include "platform/dos.h"
+#include "platform/ems.h"
+#include "platform/lowmem.h"
 #include "support/fake_frontend.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "heap.h"
+#include "platform/heap.h"
 #include "support/fake_frontend.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The interactive sessions run in real shells, fed from a file: the user's own start-up files
 // are read, EXIT leaves the shell, the reminder comes first.
-#include "interpreter.h"
+#include "platform/interpreter.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "keyboard.h"
-#include "lowmem.h"
+#include "platform/keyboard.h"
+#include "platform/lowmem.h"
 #include "support/fake_frontend.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdio>
 
-#include "cp866.h"
-#include "keyscript.h"
+#include "platform/cp866.h"
+#include "platform/headless/keyscript.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <fstream>
 #include <vector>
 
-#include "heap.h"
-#include "lowmem.h"
-#include "machine.h"
+#include "platform/heap.h"
+#include "platform/lowmem.h"
+#include "platform/machine.h"
 #include "support/fake_frontend.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "mouse.h"
+#include "platform/mouse.h"
 #include "support/fake_frontend.h"
-#include "video.h"
+#include "platform/video.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "cp866.h"
-#include "keyscript.h"
-#include "pckeys.h"
-#include "term_keys.h"
+#include "platform/cp866.h"
+#include "platform/headless/keyscript.h"
+#include "platform/pckeys.h"
+#include "platform/terminal/term_keys.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <sstream>
 
-#include "cp866.h"
-#include "options.h"
+#include "platform/cp866.h"
+#include "platform/options.h"
 #include "support/run_editor.h"
 #include "support/run_program.h"
-#include "usage.h"
+#include "platform/usage.h"
 
 namespace {
 

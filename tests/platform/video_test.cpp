@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "lowmem.h"
+#include "platform/lowmem.h"
 #include "support/fake_frontend.h"
-#include "video.h"
+#include "platform/video.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "cp866.h"
+#include "platform/cp866.h"
 #include "support/run_editor.h"
 
 namespace {

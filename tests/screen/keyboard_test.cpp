@@ -2,11 +2,11 @@
 // the timed wait and the Alt punctuation.
 #include <gtest/gtest.h>
 
-#include "keyboard.h"
-#include "screen/key_input.h"
+#include "platform/keyboard.h"
+#include "core/key_input.h"
 #include "screen/mouse_input.h"
-#include "screen/pointer.h"
-#include "screen_fixture.h"
+#include "core/pointer.h"
+#include "support/screen_fixture.h"
 
 namespace {
 

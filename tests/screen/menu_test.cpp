@@ -13,10 +13,10 @@
 #include "core/command.h"
 #include "core/linestr.h"
 #include "screen/menu_tree.h"
-#include "screen/output.h"
-#include "screen/screen_fixture.h"
+#include "core/output.h"
+#include "support/screen_fixture.h"
 #include "support/screen_picture.h"
-#include "video.h"
+#include "platform/video.h"
 
 namespace {
 

@@ -7,15 +7,15 @@
 
 #include "commands/keycommands.h"
 #include "core/command.h"
-#include "mouse.h"
-#include "screen/key_input.h"
-#include "screen/message.h"
+#include "platform/mouse.h"
+#include "core/key_input.h"
+#include "core/message.h"
 #include "screen/mouse_input.h"
-#include "screen/pointer.h"
-#include "screen/output.h"
+#include "core/pointer.h"
+#include "core/output.h"
 #include "screen/status.h"
-#include "screen_fixture.h"
-#include "video.h"
+#include "support/screen_fixture.h"
+#include "platform/video.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 
 #include "core/linestore.h"
 #include "core/state.h"
-#include "lowmem.h"
-#include "screen/key_input.h"
+#include "platform/lowmem.h"
+#include "core/key_input.h"
 #include "screen/mouse_input.h"
-#include "screen/pointer.h"
-#include "screen/output.h"
+#include "core/pointer.h"
+#include "core/output.h"
 #include "support/empty_store.h"
 #include "support/fake_frontend.h"
 #include "support/screen_picture.h"
-#include "video.h"
+#include "platform/video.h"
 
 namespace {
 
@@ -28,12 +28,7 @@ class PromptTest : public ::testing::Test {
     ed.wordDelimiters.assign(".,:;?!/()-");
     load({"first line"});
   }
-  void load(std::initializer_list<std::string_view> lines) {
-    for (auto l : lines)
-      ASSERT_TRUE(appendLoadedLine(reinterpret_cast<const uint8_t*>(l.data()), int(l.size()), 0));
-    ed.curLine = 1;
-    ed.curCol = 1;
-  }
+  void load(const std::vector<std::string>& lines) { ASSERT_TRUE(loadLines(lines, 0)); }
   void setSharedSearchText(std::string_view text) {
     pc::pokeByte(0x22C, static_cast<uint8_t>(text.size()));
     for (size_t i = 0; i < text.size(); i++) pc::pokeByte(0x22D + uint32_t(i), static_cast<uint8_t>(text[i]));
@@ -49,12 +44,7 @@ class PromptTest : public ::testing::Test {
   // Runs the prompt on the queued keys; false when they ran out first (the prompt is then still
   // on the screen to look at).
   bool prompt(LineStr& text, uint8_t mode) {
-    try {
-      promptLine(text, static_cast<PromptMode>(mode));
-      return true;
-    } catch (const pc::MachineHalt&) {
-      return false;
-    }
+    return runOnQueuedKeys([&] { promptLine(text, static_cast<PromptMode>(mode)); });
   }
   std::string answer(std::string_view start, uint8_t mode) {
     LineStr text(start);

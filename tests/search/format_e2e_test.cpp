@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "commands/edit_run.h"
+#include "support/edit_run.h"
 #include "search/message_row.h"
 
 namespace {

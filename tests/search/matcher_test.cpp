@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "blocks/mappings.h"
+#include "text/mappings.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "commands/edit_run.h"
+#include "support/edit_run.h"
 #include "core/linestr.h"
 #include "search/message_row.h"
 

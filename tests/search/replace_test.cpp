@@ -29,12 +29,7 @@ class SearchInProcess : public ::testing::Test {
     ed.tabStops[1] = 1;
     ed.tabStops[2] = 9;
   }
-  void load(const std::vector<std::string>& lines) {
-    for (const auto& l : lines)
-      ASSERT_TRUE(appendLoadedLine(reinterpret_cast<const uint8_t*>(l.data()), int(l.size()), ed.lineWidth));
-    ed.curLine = ed.topLine = 1;
-    ed.curCol = 1;
-  }
+  void load(const std::vector<std::string>& lines) { ASSERT_TRUE(loadLines(lines, ed.lineWidth)); }
   std::vector<std::string> text() {
     std::vector<std::string> out;
     for (int n = 1; n <= ed.lineCount; n++) {
@@ -48,12 +43,7 @@ class SearchInProcess : public ::testing::Test {
   // Runs a command on the queued keys; false when they ran out while it waited.
   template <typename F>
   bool run(F command) {
-    try {
-      command();
-      return true;
-    } catch (const pc::MachineHalt&) {
-      return false;
-    }
+    return runOnQueuedKeys(command);
   }
 };
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "cp866.h"
+#include "platform/cp866.h"
 
 namespace {
 

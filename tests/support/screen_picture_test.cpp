@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/fake_frontend.h"
-#include "video.h"
+#include "platform/video.h"
 
 namespace {
 

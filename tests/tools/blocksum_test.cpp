@@ -6,7 +6,7 @@
 
 #include "commands/command_table.h"
 #include "core/command.h"
-#include "files/files_fixture.h"
+#include "support/files_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // Ctrl and the grey + and - switch it, /G starts with it off.
 #include <gtest/gtest.h>
 
-#include "commands/edit_run.h"
+#include "support/edit_run.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include "commands/command_table.h"
 #include "core/command.h"
-#include "core/timer.h"
-#include "files/files_fixture.h"
-#include "clock.h"
-#include "keyboard.h"
+#include "app/timer.h"
+#include "support/files_fixture.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend.h"
-#include "keyscript.h"
+#include "platform/frontend.h"
+#include "platform/headless/keyscript.h"
 
 namespace headless {
 

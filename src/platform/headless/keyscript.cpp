@@ -1,9 +1,9 @@
-#include "keyscript.h"
+#include "platform/headless/keyscript.h"
 
 #include <optional>
 
-#include "cp866.h"
-#include "pckeys.h"
+#include "platform/cp866.h"
+#include "platform/pckeys.h"
 
 namespace headless {
 namespace {

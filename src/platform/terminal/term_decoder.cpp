@@ -1,9 +1,9 @@
-#include "term_decoder.h"
+#include "platform/terminal/term_decoder.h"
 
 #include <charconv>
 #include <vector>
 
-#include "cp866.h"
+#include "platform/cp866.h"
 
 namespace terminal {
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "term_keys.h"
+#include "platform/terminal/term_keys.h"
 
 namespace terminal {
 

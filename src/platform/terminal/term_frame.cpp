@@ -1,9 +1,9 @@
-#include "term_frame.h"
+#include "platform/terminal/term_frame.h"
 
 #include <algorithm>
 #include <string>
 
-#include "cp866.h"
+#include "platform/cp866.h"
 
 namespace terminal {
 

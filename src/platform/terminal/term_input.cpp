@@ -1,6 +1,6 @@
-#include "term_input.h"
+#include "platform/terminal/term_input.h"
 
-#include "mouse.h"
+#include "platform/mouse.h"
 
 namespace terminal {
 namespace {

@@ -22,8 +22,8 @@
 #include <string>
 #include <string_view>
 
-#include "keyboard.h"
-#include "term_decoder.h"
+#include "platform/keyboard.h"
+#include "platform/terminal/term_decoder.h"
 
 namespace terminal {
 

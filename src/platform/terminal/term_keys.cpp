@@ -1,6 +1,6 @@
-#include "term_keys.h"
+#include "platform/terminal/term_keys.h"
 
-#include "pckeys.h"
+#include "platform/pckeys.h"
 
 namespace terminal {
 namespace {

@@ -1,4 +1,4 @@
-#include "term_render.h"
+#include "platform/terminal/term_render.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <optional>
 
-#include "cp866.h"
+#include "platform/cp866.h"
 
 namespace terminal {
 namespace {

@@ -1,4 +1,4 @@
-#include "term_tty.h"
+#include "platform/terminal/term_tty.h"
 
 #include <fcntl.h>
 #include <linux/kd.h>
@@ -13,9 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "machine.h"
-#include "rescue.h"
-#include "term_decoder.h"
+#include "platform/machine.h"
+#include "platform/rescue.h"
+#include "platform/terminal/term_decoder.h"
 
 namespace terminal {
 namespace {

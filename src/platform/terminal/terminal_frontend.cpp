@@ -1,4 +1,4 @@
-#include "terminal_frontend.h"
+#include "platform/terminal/terminal_frontend.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,13 +7,13 @@
 #include <cstring>
 #include <ctime>
 
-#include "keyboard.h"
-#include "machine.h"
-#include "mouse.h"
-#include "process.h"
-#include "rescue.h"
-#include "term_frame.h"
-#include "video.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/mouse.h"
+#include "platform/process.h"
+#include "platform/rescue.h"
+#include "platform/terminal/term_frame.h"
+#include "platform/video.h"
 
 namespace terminal {
 namespace {

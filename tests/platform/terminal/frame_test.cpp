@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "cp866.h"
-#include "term_frame.h"
+#include "platform/cp866.h"
+#include "platform/terminal/term_frame.h"
 
 using namespace terminal;
 

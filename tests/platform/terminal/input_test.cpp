@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "keyboard.h"
-#include "mouse.h"
-#include "term_input.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/terminal/term_input.h"
 
 using namespace terminal;
 using pc::kbd::ALT;

@@ -21,10 +21,10 @@
 #include <tuple>
 #include <vector>
 
-#include "machine.h"
-#include "cp866.h"
-#include "terminal_frontend.h"
-#include "video.h"
+#include "platform/machine.h"
+#include "platform/cp866.h"
+#include "platform/terminal/terminal_frontend.h"
+#include "platform/video.h"
 #include "support/pty_read.h"
 #include "vt_model.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "cp866.h"
-#include "term_render.h"
+#include "platform/cp866.h"
+#include "platform/terminal/term_render.h"
 #include "vt_model.h"
 
 using namespace terminal;

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "cp866.h"
+#include "platform/cp866.h"
 
 namespace {
 
