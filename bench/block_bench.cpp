@@ -3,8 +3,12 @@
 // loaded and the block marked before the clock starts; the timed part is the command's body.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "blocks/conversion.h"
 #include "blocks/operations.h"

@@ -3,17 +3,25 @@
 // full text, with and without regard to case, and justifying a paragraph of 2000 lines.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/linestore.h"
+#include "core/linestr.h"
 #include "core/state.h"
 #include "files/channel.h"
 #include "files/write.h"
+#include "platform/dos.h"
 #include "platform/frontend.h"
 #include "platform/machine.h"
 #include "platform/keyboard.h"

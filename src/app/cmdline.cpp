@@ -1,5 +1,6 @@
 #include "app/cmdline.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "text/mappings.h"

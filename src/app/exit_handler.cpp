@@ -3,6 +3,7 @@
 #include <string>
 
 #include "automation/macros.h"
+#include "core/linestr.h"
 #include "nesting/filestack.h"
 #include "core/linestore.h"
 #include "core/state.h"

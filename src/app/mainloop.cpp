@@ -1,12 +1,16 @@
 #include "app/mainloop.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "commands/dispatch.h"
 #include "commands/movement.h"
+#include "core/linestr.h"
 #include "core/state.h"
 #include "files/recovery_file.h"
 #include "files/write.h"
+#include "platform/frontend.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse.h"

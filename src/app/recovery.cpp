@@ -4,6 +4,7 @@
 // handlers too: it only uses what prepareRecoveryFile made ready and async-signal-safe calls.
 #include "app/recovery.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "nesting/filestack.h"

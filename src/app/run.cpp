@@ -1,5 +1,6 @@
 #include "app/run.h"
 
+#include <exception>
 #include <new>
 #include <optional>
 #include <stdexcept>

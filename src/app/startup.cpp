@@ -1,10 +1,13 @@
 #include "app/startup.h"
 
+#include <cstdint>
+
 #include "automation/abbreviations.h"
 #include "automation/keybuffer.h"
 #include "automation/macros.h"
 #include "app/cmdline.h"
 #include "core/linestore.h"
+#include "core/linestr.h"
 #include "core/state.h"
 #include "files/channel.h"
 #include "files/load.h"

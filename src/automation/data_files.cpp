@@ -1,5 +1,7 @@
 #include "automation/data_files.h"
 
+#include <string>
+
 #include "core/linestr.h"
 #include "core/message.h"
 

@@ -1,8 +1,11 @@
 #include "automation/keybuffer.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "automation/data_files.h"
+#include "core/linestr.h"
 #include "core/stages.h"
 #include "core/state.h"
 #include "platform/dos.h"

@@ -1,9 +1,11 @@
 #include "automation/macros.h"
 
+#include <cstddef>
 #include <string>
 
 #include "automation/data_files.h"
 #include "automation/heap_text.h"
+#include "core/linestr.h"
 #include "edit/typing.h"
 #include "core/stages.h"
 #include "core/state.h"

@@ -1,7 +1,10 @@
 #include "blocks/conversion.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
+#include "core/linestr.h"
 #include "text/marking.h"
 #include "core/linestore.h"
 #include "core/stages.h"

@@ -1,9 +1,14 @@
 #include "blocks/operations.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/linestr.h"
 #include "text/marking.h"
 #include "core/linetext.h"
 #include "edit/typing.h"

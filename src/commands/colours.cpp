@@ -1,5 +1,6 @@
 #include "commands/colours.h"
 
+#include <cstddef>
 #include <string_view>
 
 #include "edit/typing.h"

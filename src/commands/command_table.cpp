@@ -5,6 +5,7 @@
 #include "automation/macros.h"
 #include "automation/templates.h"
 #include "blocks/conversion.h"
+#include "core/state.h"
 #include "text/marking.h"
 #include "blocks/operations.h"
 #include "commands/colours.h"

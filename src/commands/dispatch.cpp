@@ -7,6 +7,7 @@
 #include "commands/movement.h"
 #include "core/command.h"
 #include "core/linestore.h"
+#include "core/linestr.h"
 #include "core/stages.h"
 #include "core/state.h"
 #include "screen/held_repaint.h"

@@ -1,7 +1,11 @@
 #include "commands/exit.h"
 
+#include <cstdint>
+#include <string>
+
 #include "automation/abbreviations.h"
 #include "automation/macros.h"
+#include "core/linestr.h"
 #include "nesting/filestack.h"
 #include "core/stages.h"
 #include "core/state.h"

@@ -5,6 +5,7 @@
 
 #include "automation/abbreviations.h"
 #include "automation/templates.h"
+#include "core/linestr.h"
 #include "text/mappings.h"
 #include "core/keystate.h"
 #include "commands/movement.h"

@@ -1,9 +1,12 @@
 #include "commands/lineedit.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
+#include "core/linestr.h"
 #include "text/marking.h"
 #include "core/linetext.h"
 #include "core/command.h"

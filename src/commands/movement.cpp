@@ -1,8 +1,11 @@
 #include "commands/movement.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 
+#include "core/linestr.h"
 #include "text/marking.h"
 #include "core/keystate.h"
 #include "commands/lineedit.h"

@@ -1,6 +1,7 @@
 // The message line (row 2): messages with their coloured answer parts, and its fill pattern.
 #include "core/message.h"
 
+#include <cstddef>
 #include <string>
 
 #include "core/state.h"

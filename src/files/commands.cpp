@@ -1,5 +1,11 @@
 #include "files/commands.h"
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/linestr.h"
+#include "files/channel.h"
 #include "text/marking.h"
 #include "core/stages.h"
 #include "core/state.h"

@@ -1,8 +1,12 @@
 #include "files/load.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "text/mappings.h"

@@ -1,9 +1,13 @@
 #include "files/recovery_file.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include <algorithm>
+#include <memory>
+#include <string_view>
 
+#include "core/linestr.h"
 #include "text/mappings.h"
 #include "core/line_origins.h"
 #include "text/codepage.h"

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "text/mappings.h"
 #include "core/line_origins.h"

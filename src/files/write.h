@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/linestr.h"
 #include "core/state.h"
 #include "files/channel.h"
+#include "platform/dos.h"
 
 // openTextFile: what to open, and whether the user is asked for the name first.
 enum OpenMode : uint8_t {

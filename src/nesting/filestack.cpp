@@ -1,10 +1,13 @@
 #include "nesting/filestack.h"
 
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <type_traits>
 
 #include "automation/macros.h"
 #include "core/line_origins.h"
+#include "core/linestr.h"
 #include "platform/heap.h"
 #include "core/message.h"
 

@@ -1,10 +1,13 @@
 #include "nesting/nesting.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "core/linestr.h"
 #include "text/mappings.h"
 #include "nesting/filestack.h"
 #include "core/linestore.h"

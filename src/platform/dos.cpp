@@ -9,11 +9,15 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 #include "platform/cp866.h"
 #include "platform/dospath.h"
+#include "platform/frontend.h"
 #include "platform/interpreter.h"
 #include "platform/hostwait.h"
 #include "platform/internal.h"

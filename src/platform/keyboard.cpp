@@ -1,5 +1,6 @@
 #include "platform/keyboard.h"
 
+#include "platform/frontend.h"
 #include "platform/internal.h"
 #include "platform/lowmem.h"
 #include "platform/machine.h"

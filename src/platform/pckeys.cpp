@@ -1,6 +1,8 @@
 #include "platform/pckeys.h"
 
 #include <array>
+#include <cstddef>
+#include <iterator>
 
 #include "platform/russian_layout.h"
 

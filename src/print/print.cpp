@@ -1,7 +1,9 @@
 #include "print/print.h"
 
 #include <string>
+#include <string_view>
 
+#include "platform/dos.h"
 #include "text/marking.h"
 #include "core/linetext.h"
 #include "core/linestore.h"

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/linestore.h"
+#include "core/linestr.h"
 #include "core/state.h"
 #include "screen/held_drawing.h"
 #include "core/output.h"

@@ -1,5 +1,7 @@
 #include "screen/held_repaint.h"
 
+#include <cstdint>
+
 #include "core/state.h"
 #include "screen/drawline.h"
 #include "screen/held_drawing.h"

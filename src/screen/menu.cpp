@@ -1,6 +1,7 @@
 #include "screen/menu.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 

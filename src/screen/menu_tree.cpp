@@ -1,6 +1,8 @@
 #include "screen/menu_tree.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <string>
 
 #include "text/marking.h"

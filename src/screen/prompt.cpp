@@ -3,7 +3,9 @@
 #include "screen/prompt.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "text/marks.h"
 #include "core/linestore.h"

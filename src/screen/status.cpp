@@ -3,9 +3,13 @@
 // they put there is kept across redraws.
 #include "screen/status.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "core/linestore.h"
+#include "core/linestr.h"
 #include "core/state.h"
 #include "platform/heap.h"
 #include "screen/drawline.h"

@@ -1,6 +1,7 @@
 #include "screen/video_modes.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 
 #include "core/stages.h"

@@ -1,7 +1,10 @@
 #include "search/align.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
+#include "core/linestr.h"
 #include "edit/typing.h"
 #include "core/linestore.h"
 #include "core/stages.h"

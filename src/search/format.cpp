@@ -1,7 +1,9 @@
 #include "search/format.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "core/linestr.h"
 #include "core/linetext.h"
 #include "core/linestore.h"
 #include "core/stages.h"

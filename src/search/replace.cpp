@@ -1,8 +1,13 @@
 #include "search/replace.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/linestr.h"
 #include "text/marking.h"
 #include "edit/typing.h"
 #include "core/linestore.h"

@@ -1,8 +1,11 @@
 #include "text/marking.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
 #include "core/linestore.h"
+#include "core/linestr.h"
 #include "core/stages.h"
 #include "core/state.h"
 #include "core/message.h"

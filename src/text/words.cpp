@@ -2,6 +2,7 @@
 #include "text/words.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "text/mappings.h"
 #include "core/linestore.h"

@@ -1,7 +1,9 @@
 #include "tools/blocksum.h"
 
+#include <cstddef>
 #include <cstdint>
 
+#include "core/linestr.h"
 #include "text/marking.h"
 #include "core/linestore.h"
 #include "core/state.h"

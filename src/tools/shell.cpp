@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/linestr.h"
 #include "platform/clock.h"
 #include "core/stages.h"
 #include "core/state.h"

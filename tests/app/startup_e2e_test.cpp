@@ -5,7 +5,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <string>
+#include <vector>
 
+#include "support/json.h"
 #include "support/run_editor.h"
 
 namespace {

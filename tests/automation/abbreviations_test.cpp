@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "automation/abbreviations.h"
@@ -16,6 +18,8 @@
 #include "platform/heap.h"
 #include "support/empty_store.h"
 #include "support/fake_frontend.h"
+#include "support/json.h"
+#include "support/run_editor.h"
 
 namespace {
 

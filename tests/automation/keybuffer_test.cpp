@@ -9,6 +9,8 @@
 #include "support/data_folder.h"
 #include "automation/keybuffer.h"
 #include "core/state.h"
+#include "support/json.h"
+#include "support/run_editor.h"
 
 namespace {
 

@@ -5,8 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "core/linestr.h"
+#include "platform/keyboard.h"
 #include "support/data_folder.h"
 #include "automation/macros.h"
 #include "core/failure.h"
@@ -17,6 +21,8 @@
 #include "platform/heap.h"
 #include "support/empty_store.h"
 #include "support/fake_frontend.h"
+#include "support/json.h"
+#include "support/run_editor.h"
 
 namespace {
 

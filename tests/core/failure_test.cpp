@@ -1,11 +1,15 @@
 // A run-time failure in the middle of a run becomes the failure dialogue, which offers to save.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <new>
 #include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "core/linestr.h"
 #include "platform/clock.h"
 #include "app/run.h"
 #include "app/timer.h"

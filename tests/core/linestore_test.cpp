@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <string>
+#include <string_view>
+
 #include "core/state.h"
 #include "platform/heap.h"
 #include "platform/video.h"

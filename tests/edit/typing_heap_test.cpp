@@ -2,8 +2,10 @@
 // character, the blank included, as long as the heap has a block for the longer line.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
+#include "core/linestr.h"
 #include "edit/typing.h"
 #include "core/linestore.h"
 #include "core/state.h"

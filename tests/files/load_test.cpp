@@ -1,5 +1,7 @@
 // Loading text files into the line store: settings from the name, line ends, the header and its
 // ruler, code page 1251, long lines, the line limit, memory shortage and bad names.
+#include "core/linestore.h"
+#include "core/state.h"
 #include "files/load.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +11,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <deque>
+#include <string>
+#include <vector>
 
 #include "support/files_fixture.h"
+#include "support/run_editor.h"
 
 namespace {
 

@@ -6,15 +6,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
+#include <string>
 
 #include "app/recovery.h"
+#include "core/linestore.h"
+#include "core/linestr.h"
+#include "core/state.h"
 #include "files/commands.h"
 #include "support/files_fixture.h"
 #include "files/load.h"
 #include "files/recovery_file.h"
 #include "files/write.h"
+#include "support/run_editor.h"
 
 namespace {
 

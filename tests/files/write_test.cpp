@@ -1,5 +1,6 @@
 // Writing the text: the treatment of colour codes per output mode, files written byte for byte,
 // the "{" and "}" copies, the save commands, and targets that refuse to be written.
+#include "core/linestore.h"
 #include "files/write.h"
 
 #include <gtest/gtest.h>
@@ -9,12 +10,17 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <deque>
+#include <string>
+#include <vector>
 
 #include "commands/exit.h"
 #include "files/commands.h"
 #include "app/run.h"
+#include "platform/machine.h"
 #include "support/files_fixture.h"
 #include "files/load.h"
+#include "support/run_editor.h"
 
 namespace {
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <span>
+#include <string>
+
 #include "platform/lowmem.h"
 #include "support/fake_frontend.h"
 #include "platform/video.h"

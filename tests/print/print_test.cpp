@@ -1,13 +1,20 @@
 // Printing in process: the colour-code choices on PRN and LPT1, the setup string, the line
 // spacing that fits a block on a page (sent once), the page length, a printer that is not there.
+#include "core/linestore.h"
+#include "core/state.h"
 #include "print/print.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "commands/command_table.h"
 #include "core/command.h"
 #include "support/files_fixture.h"
 #include "files/write.h"
+#include "support/run_editor.h"
 
 namespace {
 

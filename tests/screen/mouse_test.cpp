@@ -2,11 +2,17 @@
 // scrolling, moveCursorToMouse and ToggleMouse.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "commands/keycommands.h"
 #include "core/command.h"
+#include "core/linestore.h"
+#include "core/linestr.h"
+#include "core/state.h"
 #include "platform/mouse.h"
 #include "core/key_input.h"
 #include "core/message.h"
@@ -14,6 +20,7 @@
 #include "core/pointer.h"
 #include "core/output.h"
 #include "screen/status.h"
+#include "support/fake_frontend.h"
 #include "support/screen_fixture.h"
 #include "platform/video.h"
 

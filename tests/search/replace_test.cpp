@@ -2,11 +2,14 @@
 // justification on its own, in-process (block marking is set in the state directly).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/linestore.h"
+#include "core/linestr.h"
 #include "core/state.h"
+#include "platform/machine.h"
 #include "search/align.h"
 #include "search/format.h"
 #include "search/replace.h"

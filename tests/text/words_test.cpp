@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 #include "core/linestore.h"
 #include "core/state.h"
 #include "support/fake_frontend.h"

@@ -1,6 +1,10 @@
 #include "platform/headless/keyscript.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <memory>
 #include <optional>
+#include <utility>
 
 #include "platform/cp866.h"
 #include "platform/pckeys.h"

@@ -1,6 +1,9 @@
 #include "platform/terminal/term_decoder.h"
 
+#include <algorithm>
 #include <charconv>
+#include <memory>
+#include <system_error>
 #include <vector>
 
 #include "platform/cp866.h"

@@ -1,5 +1,8 @@
 #include "platform/terminal/term_input.h"
 
+#include <memory>
+#include <utility>
+
 #include "platform/mouse.h"
 
 namespace terminal {

@@ -1,5 +1,7 @@
 #include "platform/terminal/term_keys.h"
 
+#include <span>
+
 #include "platform/pckeys.h"
 
 namespace terminal {
