@@ -16,6 +16,7 @@
 #include "core/key_input.h"
 #include "core/message.h"
 #include "screen/prompt.h"
+#include "platform/scancodes.h"
 
 namespace {
 
@@ -125,7 +126,8 @@ uint8_t askMacroKey() {
 }  // namespace
 
 uint8_t macroKeyCode(uint8_t keyChar, uint8_t keyScan) {
-  if (keyChar == 0 && keyScan >= 94 && keyScan <= 103) return static_cast<uint8_t>(keyScan - 35);
+  if (keyChar == 0 && keyScan >= pc::scan::CTRL_F1 && keyScan <= pc::scan::CTRL_F10)
+    return static_cast<uint8_t>(keyScan - pc::scan::CTRL_F1 + pc::scan::F1);
   return keyScan;
 }
 
