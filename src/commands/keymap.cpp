@@ -173,7 +173,7 @@ constexpr ControlKey CONTROL_KEYS[] = {
     {0x0B, ANY_SCAN, false, Cmd::DeleteToEnd, Cmd::DeleteToEnd, Cmd::DeleteToEnd},
     {0x0C, ANY_SCAN, false, Cmd::AlignLeft, T, Cmd::AlignLeft},
     {0x0D, ANY_SCAN, true, Cmd::LimitLength, Cmd::LimitLength, Cmd::LimitLength},  // Shift-Enter
-    {0x0D, scan::GREY_KEYPAD, false, Cmd::BufferPlay, Cmd::BufferPlay, Cmd::BufferPlay},        // grey Enter
+    {0x0D, scan::GREY_KEYPAD, false, Cmd::BufferPlay, Cmd::BufferPlay, Cmd::BufferPlay},  // keypad Enter
     {0x0D, scan::ENTER, false, Cmd::NextLineStart, Cmd::NextLineStart, Cmd::NextLineStart},  // Enter
     {0x0D, ANY_SCAN, false, T, T, T},
     {0x0E, ANY_SCAN, false, T, T, T},

@@ -15,10 +15,11 @@
 #include "support/files_fixture.h"
 #include "files/write.h"
 #include "support/run_editor.h"
+#include "platform/scancodes.h"
 
 namespace {
 
-constexpr uint8_t ENTER = 0x0D, ENTER_SCAN = 0x1C, ESC = 0x1B, ESC_SCAN = 0x01;
+constexpr uint8_t ENTER = 0x0D, ENTER_SCAN = pc::scan::ENTER, ESC = 0x1B, ESC_SCAN = pc::scan::ESC;
 
 class Printing : public FilesTest {
  protected:

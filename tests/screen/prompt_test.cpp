@@ -13,6 +13,7 @@
 #include "support/fake_frontend.h"
 #include "support/screen_picture.h"
 #include "platform/video.h"
+#include "platform/scancodes.h"
 
 namespace {
 
@@ -67,11 +68,7 @@ class PromptTest : public ::testing::Test {
   }
 };
 
-namespace scan {
-constexpr uint8_t HOME = 0x47, END = 0x4F, LEFT = 0x4B, RIGHT = 0x4D, DEL = 0x53, UP = 0x48,
-                  PGUP = 0x49, DOWN = 0x50, PGDN = 0x51, F1 = 0x3B, F5 = 0x3F, F6 = 0x40, F7 = 0x41,
-                  F8 = 0x42;
-}
+namespace scan = pc::scan;
 
 TEST_F(PromptTest, SearchPromptOffersTheLastSearchText) {
   setSharedSearchText("foo");
