@@ -2,20 +2,20 @@
 
 #include <cstdint>
 
+#include "app/cmdline.h"
 #include "automation/abbreviations.h"
 #include "automation/keybuffer.h"
 #include "automation/macros.h"
-#include "app/cmdline.h"
 #include "core/linestore.h"
 #include "core/linestr.h"
+#include "core/message.h"
+#include "core/output.h"
 #include "core/state.h"
 #include "files/channel.h"
 #include "files/load.h"
 #include "files/write.h"
 #include "platform/lowmem.h"
-#include "core/message.h"
 #include "screen/mouse_input.h"
-#include "core/output.h"
 #include "screen/status.h"
 
 namespace {

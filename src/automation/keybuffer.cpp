@@ -4,16 +4,15 @@
 #include <string>
 #include <string_view>
 
-#include "automation/data_files.h"
 #include "core/linestr.h"
+#include "core/message.h"
 #include "core/stages.h"
 #include "core/state.h"
-#include "platform/dos.h"
 #include "files/channel.h"
 #include "files/write.h"
+#include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "platform/lowmem.h"
-#include "core/message.h"
 
 namespace {
 
@@ -50,7 +49,7 @@ void endRecording() {
 void writeImage() {
   writeBytes(keyBufferChannel, std::string_view(reinterpret_cast<const char*>(ed.keyBufferImage), KEY_BUFFER_IMAGE_SIZE));
   if (closeChannel(keyBufferChannel) != pc::dos::OK)
-    reportWriteError();
+    showWriteError();
 }
 
 // Reads the 36 bytes. Only a whole image whose head and tail are slots of the buffer is taken: a

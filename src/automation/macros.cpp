@@ -3,18 +3,17 @@
 #include <cstddef>
 #include <string>
 
-#include "automation/data_files.h"
 #include "automation/heap_text.h"
+#include "core/key_input.h"
 #include "core/linestr.h"
-#include "edit/typing.h"
+#include "core/message.h"
 #include "core/stages.h"
 #include "core/state.h"
-#include "platform/dos.h"
+#include "edit/typing.h"
 #include "files/channel.h"
 #include "files/write.h"
+#include "platform/dos.h"
 #include "platform/heap.h"
-#include "core/key_input.h"
-#include "core/message.h"
 #include "screen/prompt.h"
 
 namespace {
@@ -78,7 +77,7 @@ void writeMacroLines() {
   }
   // The file takes the old one's place only now, when every line was written.
   if (closeChannel(macroChannel) != pc::dos::OK) {
-    reportWriteError();
+    showWriteError();
     return;
   }
   ed.macrosModified = 0;

@@ -8,14 +8,14 @@
 #include <string_view>
 #include <vector>
 
-#include "core/linestr.h"
-#include "text/marking.h"
-#include "core/linetext.h"
-#include "edit/typing.h"
 #include "core/linestore.h"
+#include "core/linestr.h"
+#include "core/linetext.h"
+#include "core/message.h"
 #include "core/stages.h"
 #include "core/state.h"
-#include "core/message.h"
+#include "edit/typing.h"
+#include "text/marking.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <string_view>
 
-#include "edit/typing.h"
 #include "core/linestore.h"
 #include "core/linestr.h"
 #include "core/stages.h"
 #include "core/state.h"
+#include "edit/typing.h"
 #include "screen/menu.h"
 #include "screen/prompt.h"
 #include "screen/status.h"

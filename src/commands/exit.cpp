@@ -6,11 +6,11 @@
 #include "automation/abbreviations.h"
 #include "automation/macros.h"
 #include "core/linestr.h"
-#include "nesting/filestack.h"
+#include "core/output.h"
 #include "core/stages.h"
 #include "core/state.h"
 #include "files/write.h"
-#include "core/output.h"
+#include "nesting/filestack.h"
 #include "screen/prompt.h"
 
 namespace {

@@ -6,15 +6,15 @@
 #include <string_view>
 #include <utility>
 
-#include "core/linestr.h"
-#include "text/marking.h"
-#include "core/linetext.h"
 #include "core/command.h"
-#include "core/stages.h"
 #include "core/linestore.h"
-#include "core/state.h"
+#include "core/linestr.h"
+#include "core/linetext.h"
 #include "core/message.h"
+#include "core/stages.h"
+#include "core/state.h"
 #include "screen/prompt.h"
+#include "text/marking.h"
 #include "text/words.h"
 
 namespace {

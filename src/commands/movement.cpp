@@ -5,20 +5,20 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/linestr.h"
-#include "text/marking.h"
-#include "core/keystate.h"
 #include "commands/lineedit.h"
-#include "core/linetext.h"
-#include "text/marks.h"
+#include "core/keystate.h"
 #include "core/linestore.h"
+#include "core/linestr.h"
+#include "core/linetext.h"
+#include "core/message.h"
+#include "core/output.h"
 #include "core/stages.h"
 #include "core/state.h"
 #include "platform/keyboard.h"
 #include "platform/lowmem.h"
-#include "core/message.h"
-#include "core/output.h"
 #include "screen/prompt.h"
+#include "text/marking.h"
+#include "text/marks.h"
 #include "text/words.h"
 
 namespace {

@@ -11,13 +11,13 @@
 
 #include "core/failure.h"
 #include "core/line_origins.h"
-#include "core/state.h"
-#include "platform/ems.h"
-#include "platform/heap.h"
-#include "platform/dos.h"
-#include "platform/lowmem.h"
 #include "core/message.h"
 #include "core/output.h"
+#include "core/state.h"
+#include "platform/dos.h"
+#include "platform/ems.h"
+#include "platform/heap.h"
+#include "platform/lowmem.h"
 
 EditorState ed;
 

@@ -4,22 +4,21 @@
 #include <string>
 #include <utility>
 
-#include "text/mappings.h"
-#include "text/marking.h"
-#include "core/keystate.h"
-#include "core/linetext.h"
-#include "core/stages.h"
-#include "core/linestore.h"
-#include "core/state.h"
-#include "platform/heap.h"
-#include "screen/drawline.h"
-#include "screen/held_drawing.h"
 #include "core/key_input.h"
+#include "core/keystate.h"
+#include "core/linestore.h"
+#include "core/linetext.h"
 #include "core/message.h"
 #include "core/output.h"
-#include "core/pointer.h"
-#include "text/words.h"
+#include "core/stages.h"
+#include "core/state.h"
+#include "platform/heap.h"
 #include "platform/speaker.h"
+#include "screen/drawline.h"
+#include "screen/held_drawing.h"
+#include "text/mappings.h"
+#include "text/marking.h"
+#include "text/words.h"
 
 namespace {
 

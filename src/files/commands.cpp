@@ -4,16 +4,16 @@
 #include <string>
 #include <string_view>
 
-#include "core/linestr.h"
-#include "files/channel.h"
-#include "text/marking.h"
-#include "core/stages.h"
-#include "core/state.h"
-#include "files/recovery_file.h"
-#include "files/write.h"
 #include "core/key_input.h"
+#include "core/linestr.h"
 #include "core/message.h"
 #include "core/output.h"
+#include "core/stages.h"
+#include "core/state.h"
+#include "files/channel.h"
+#include "files/recovery_file.h"
+#include "files/write.h"
+#include "text/marking.h"
 
 namespace {
 

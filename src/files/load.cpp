@@ -9,20 +9,20 @@
 #include <utility>
 #include <vector>
 
-#include "text/mappings.h"
-#include "core/linestore.h"
-#include "core/state.h"
-#include "platform/cp866.h"
-#include "platform/dos.h"
 #include "core/line_origins.h"
-#include "files/channel.h"
-#include "text/codepage.h"
-#include "files/recovery_file.h"
-#include "files/write.h"
-#include "platform/heap.h"
-#include "platform/machine.h"
+#include "core/linestore.h"
 #include "core/message.h"
 #include "core/output.h"
+#include "core/state.h"
+#include "files/channel.h"
+#include "files/recovery_file.h"
+#include "files/write.h"
+#include "platform/cp866.h"
+#include "platform/dos.h"
+#include "platform/heap.h"
+#include "platform/machine.h"
+#include "text/codepage.h"
+#include "text/mappings.h"
 
 namespace {
 

@@ -4,21 +4,22 @@
 #include <string>
 #include <string_view>
 
-#include "text/mappings.h"
-#include "core/line_origins.h"
-#include "text/codepage.h"
-#include "text/line_bytes.h"
-#include "core/linestore.h"
 #include "core/key_input.h"
+#include "core/line_origins.h"
+#include "core/linestore.h"
 #include "core/message.h"
 #include "core/output.h"
 #include "screen/prompt.h"
+#include "text/codepage.h"
+#include "text/line_bytes.h"
+#include "text/mappings.h"
+
+void showWriteError() { showMessage(cp("Ошибка записи или файл - только для чтения!\a"), MESSAGE_ERROR); }
 
 namespace {
 
 constexpr size_t WRITE_BATCH_BYTES = 64 * 1024;
 
-void showWriteError() { showMessage(cp("Ошибка записи или файл - только для чтения!\a"), MESSAGE_ERROR); }
 void showPrinterNotReady() { showMessage(cp("Принтер не готов!\a"), MESSAGE_ERROR); }
 void showFileNotFound() { showMessage(cp("Файл не найден.\a"), MESSAGE_ERROR); }
 

@@ -29,6 +29,10 @@ enum OutputMode : uint8_t {
   OUT_PRINTER_CLEAN = 7,    // removed, or a blank between two visible characters
 };
 
+// "Ошибка записи или файл - только для чтения!" in the error form: a text, a macro, abbreviation
+// or keystroke file that could not be written.
+void showWriteError();
+
 // Asks for (modes 0, 1, 4) and opens a file. With appendRule (the block save), an existing entry
 // of that name is appended to. failFlag above 0 when nothing was opened.
 void openTextFile(ShortStr<63>& name, TextChannel& channel, uint8_t mode, bool appendRule = false);

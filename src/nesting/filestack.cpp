@@ -8,8 +8,8 @@
 #include "automation/macros.h"
 #include "core/line_origins.h"
 #include "core/linestr.h"
-#include "platform/heap.h"
 #include "core/message.h"
+#include "platform/heap.h"
 
 // The copy is taken and put back byte for byte.
 static_assert(std::is_trivially_copyable_v<EditorState>);

@@ -7,22 +7,22 @@
 #include <string>
 #include <string_view>
 
-#include "core/linestr.h"
-#include "text/mappings.h"
-#include "nesting/filestack.h"
 #include "core/linestore.h"
+#include "core/linestr.h"
+#include "core/message.h"
 #include "core/stages.h"
 #include "core/state.h"
+#include "files/channel.h"
+#include "files/load.h"
+#include "files/write.h"
+#include "nesting/filestack.h"
 #include "platform/cp866.h"
 #include "platform/datafolder.h"
 #include "platform/dos.h"
-#include "files/channel.h"
-#include "text/codepage.h"
-#include "files/load.h"
-#include "files/write.h"
 #include "platform/lowmem.h"
-#include "core/message.h"
 #include "platform/video.h"
+#include "text/codepage.h"
+#include "text/mappings.h"
 
 namespace {
 

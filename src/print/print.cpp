@@ -3,16 +3,16 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos.h"
-#include "text/marking.h"
-#include "core/linetext.h"
 #include "core/linestore.h"
+#include "core/linetext.h"
+#include "core/message.h"
 #include "core/stages.h"
 #include "core/state.h"
 #include "files/channel.h"
 #include "files/write.h"
-#include "core/message.h"
+#include "platform/dos.h"
 #include "screen/prompt.h"
+#include "text/marking.h"
 
 namespace {
 

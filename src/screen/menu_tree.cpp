@@ -5,12 +5,12 @@
 #include <iterator>
 #include <string>
 
-#include "text/marking.h"
 #include "core/linestr.h"
+#include "core/output.h"
 #include "core/stages.h"
 #include "core/state.h"
-#include "core/output.h"
 #include "screen/status.h"
+#include "text/marking.h"
 
 namespace {
 

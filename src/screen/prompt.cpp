@@ -7,17 +7,16 @@
 #include <string>
 #include <string_view>
 
-#include "text/marks.h"
+#include "core/key_input.h"
 #include "core/linestore.h"
+#include "core/message.h"
+#include "core/output.h"
 #include "core/state.h"
 #include "platform/lowmem.h"
 #include "platform/machine.h"
 #include "platform/mouse.h"
-#include "core/key_input.h"
-#include "core/message.h"
 #include "screen/mouse_input.h"
-#include "core/output.h"
-#include "core/pointer.h"
+#include "text/marks.h"
 #include "text/words.h"
 
 namespace {

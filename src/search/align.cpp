@@ -4,12 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "core/linestr.h"
-#include "edit/typing.h"
 #include "core/linestore.h"
+#include "core/linestr.h"
+#include "core/message.h"
 #include "core/stages.h"
 #include "core/state.h"
-#include "core/message.h"
+#include "edit/typing.h"
 #include "screen/prompt.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/linestore.h"
 #include "core/linestr.h"
 #include "core/linetext.h"
-#include "core/linestore.h"
 #include "core/stages.h"
 #include "core/state.h"
 #include "files/load.h"

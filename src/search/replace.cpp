@@ -7,17 +7,17 @@
 #include <string_view>
 #include <vector>
 
-#include "core/linestr.h"
-#include "text/marking.h"
-#include "edit/typing.h"
 #include "core/linestore.h"
+#include "core/linestr.h"
+#include "core/message.h"
 #include "core/stages.h"
 #include "core/state.h"
+#include "edit/typing.h"
 #include "files/channel.h"
 #include "files/write.h"
-#include "core/message.h"
 #include "screen/prompt.h"
 #include "search/search.h"
+#include "text/marking.h"
 
 namespace {
 

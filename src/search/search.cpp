@@ -6,16 +6,16 @@
 #include <string>
 #include <string_view>
 
-#include "text/mappings.h"
 #include "core/linestore.h"
+#include "core/message.h"
+#include "core/output.h"
 #include "core/stages.h"
 #include "core/state.h"
 #include "platform/lowmem.h"
 #include "screen/drawline.h"
-#include "core/message.h"
-#include "core/pointer.h"
 #include "screen/prompt.h"
 #include "search/matcher.h"
+#include "text/mappings.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "core/linestore.h"
 #include "core/linestr.h"
+#include "core/message.h"
 #include "core/stages.h"
 #include "core/state.h"
-#include "core/message.h"
 #include "text/words.h"
 
 namespace {

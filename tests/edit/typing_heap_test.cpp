@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "core/linestr.h"
-#include "edit/typing.h"
 #include "core/linestore.h"
+#include "core/linestr.h"
 #include "core/state.h"
+#include "edit/typing.h"
 #include "platform/heap.h"
 #include "support/empty_store.h"
 #include "support/fake_frontend.h"

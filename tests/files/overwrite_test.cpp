@@ -18,10 +18,10 @@
 #include "core/linestr.h"
 #include "core/state.h"
 #include "files/commands.h"
-#include "support/files_fixture.h"
 #include "files/load.h"
 #include "files/recovery_file.h"
 #include "files/write.h"
+#include "support/files_fixture.h"
 #include "support/run_editor.h"
 
 namespace {

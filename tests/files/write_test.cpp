@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "app/run.h"
 #include "commands/exit.h"
 #include "files/commands.h"
-#include "app/run.h"
+#include "files/load.h"
 #include "platform/machine.h"
 #include "support/files_fixture.h"
-#include "files/load.h"
 #include "support/run_editor.h"
 
 namespace {

@@ -12,8 +12,8 @@
 
 #include "commands/command_table.h"
 #include "core/command.h"
-#include "support/files_fixture.h"
 #include "files/write.h"
+#include "support/files_fixture.h"
 #include "support/run_editor.h"
 
 namespace {

@@ -12,11 +12,11 @@
 
 #include "core/command.h"
 #include "core/linestr.h"
-#include "screen/menu_tree.h"
 #include "core/output.h"
+#include "platform/video.h"
+#include "screen/menu_tree.h"
 #include "support/screen_fixture.h"
 #include "support/screen_picture.h"
-#include "platform/video.h"
 
 namespace {
 

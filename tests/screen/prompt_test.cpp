@@ -2,17 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "core/key_input.h"
 #include "core/linestore.h"
+#include "core/output.h"
 #include "core/state.h"
 #include "platform/lowmem.h"
-#include "core/key_input.h"
+#include "platform/video.h"
 #include "screen/mouse_input.h"
-#include "core/pointer.h"
-#include "core/output.h"
 #include "support/empty_store.h"
 #include "support/fake_frontend.h"
 #include "support/screen_picture.h"
-#include "platform/video.h"
 
 namespace {
 
