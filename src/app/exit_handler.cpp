@@ -49,7 +49,7 @@ int failureDialogue(int code) {
         break;
       }
       saveFile();
-      if (ed.failFlag == 0) ed.exitStatus = 1;
+      if (ed.failFlag == FAIL_NONE) ed.exitStatus = 1;
     }
     if (ed.depth == 0) break;
     popFile();

@@ -365,9 +365,9 @@ void ExpandAbbrev() { completeWord(); }
 
 void AppendWord() {
   LineStr word;
-  ed.failFlag = 0;
+  ed.failFlag = FAIL_NONE;
   promptLine(word, PROMPT_MACRO_WORD);
-  if (ed.failFlag > 0) return;
+  if (ed.failFlag != FAIL_NONE) return;
   appendText(word.view());
 }
 

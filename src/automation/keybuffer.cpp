@@ -107,7 +107,7 @@ void keyBufferFile(uint8_t mode) {
   ShortStr<63> name;
   name.assign(KEY_BUFFER_FILE_NAME);
   openTextFile(name, keyBufferChannel, mode == KEY_BUFFER_READ ? uint8_t(OPEN_READ) : mode);
-  if (ed.failFlag > 0) return;
+  if (ed.failFlag != FAIL_NONE) return;
   if (mode == KEY_BUFFER_ASK_WRITE)
     writeImage();
   else

@@ -90,9 +90,9 @@ void takeWordFor(uint8_t key) {
     return;
   }
   LineStr text;
-  ed.failFlag = 0;
+  ed.failFlag = FAIL_NONE;
   promptLine(text, PROMPT_MACRO_WORD);
-  if (ed.failFlag > 0 || text.length() == 0) return;
+  if (ed.failFlag != FAIL_NONE || text.length() == 0) return;
   if (!roomFor(text.length())) return;
   if (defineMacro(key, text.view())) ed.macrosModified = 1;
 }
@@ -150,7 +150,7 @@ void macroFile(uint8_t mode) {
   name.assign(MACRO_FILE_NAME);
   if (mode == MACRO_FILE_READ && !pc::dos::exists(name.view())) return;
   openTextFile(name, macroChannel, mode == MACRO_FILE_READ ? uint8_t(OPEN_READ) : mode);
-  if (ed.failFlag > 0) return;
+  if (ed.failFlag != FAIL_NONE) return;
   if (mode == MACRO_FILE_ASK_WRITE)
     writeMacroLines();
   else

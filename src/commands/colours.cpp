@@ -146,7 +146,7 @@ Outcome colourText(ColourScope scope) {
   uint8_t g = colourOfChoice(background.value);
   const int8_t answer =
       ask(LineStr(cp("Без мерцания (1 или ВВОД), с мерцанием (0), отказ - Esc ? ")), CURSOR_OFF_SCREEN);
-  if (ed.failFlag > 0) return Outcome::DONE;
+  if (ed.failFlag != FAIL_NONE) return Outcome::DONE;
   if (answer == ANSWER_NO) g = static_cast<uint8_t>(g + BLINK);
   writeMark(scope, colourMark(scope, f, g));
   return Outcome::DONE;

@@ -94,7 +94,7 @@ void AddEmptyLine() {
   ed.curCol = static_cast<int16_t>(leftMargin());
   ed.curLine++;
   insertLine(ed.lineWidth, ed.curLine);
-  if (ed.failFlag > 0) {
+  if (ed.failFlag != FAIL_NONE) {
     enterStage(LAYOUT_STAGE);
     return;
   }
@@ -107,7 +107,7 @@ void DuplicateLine() {
   if (refuseTooManyLines()) return;
   ed.curLine++;
   insertLine(lineLength(ed.curLine - 1), ed.curLine);
-  if (ed.failFlag == 0) {
+  if (ed.failFlag == FAIL_NONE) {
     ed.lineSaved = 0;
     storeLine(getLine(ed.curLine - 1), ed.curLine);
   }
@@ -127,7 +127,7 @@ void SplitLine() {
   moved.append(tail);
   int16_t n = static_cast<int16_t>(ed.curLine + 1);
   insertLine(std::max<int>(ed.lineWidth, moved.length()), n);
-  if (ed.failFlag > 0) {
+  if (ed.failFlag != FAIL_NONE) {
     enterStage(TEXT_STAGE);
     return;
   }
@@ -251,7 +251,7 @@ void RestoreNextLine() {
     ed.lineSaved = 0;
     int16_t n = ed.curLine;
     insertLine(ed.lineHistory[ed.historyCount].length(), n);
-    if (ed.failFlag == 0) {
+    if (ed.failFlag == FAIL_NONE) {
       storeLine(ed.lineHistory[ed.historyCount], ed.curLine);
       ed.historyCount--;
     }

@@ -403,7 +403,7 @@ void GotoLineNumber() {
     promptLine(answer, PROMPT_PLAIN);
     // Kept even when cancelled: the next F4 offers what was typed.
     ed.gotoAnswer.assign(answer.view());
-    if (ed.failFlag > 0 || answer.length() == 0) {
+    if (ed.failFlag != FAIL_NONE || answer.length() == 0) {
       enterStage(TEXT_STAGE);
       return;
     }

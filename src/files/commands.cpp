@@ -72,7 +72,7 @@ void SaveFile() {
   }
   saveFile();
   // Exit code 0 promises a saved text: a save that failed leaves the status as it was.
-  if (ed.failFlag == 0) ed.exitStatus = 0;
+  if (ed.failFlag == FAIL_NONE) ed.exitStatus = 0;
   enterStage(TEXT_STAGE);
 }
 
@@ -94,7 +94,7 @@ void SaveBlock() {
     return;
   }
   openTextFile(ed.blockFileName, secondaryChannel, OPEN_ASK_WRITE, true);
-  if (ed.failFlag == 0)
+  if (ed.failFlag == FAIL_NONE)
     writeLines(ed.lineBlockFirst, ed.lineBlockLast, secondaryChannel, blockOutputMode(ed.blockFileName.view()));
   enterStage(TEXT_STAGE);
 }

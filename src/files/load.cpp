@@ -201,8 +201,8 @@ PassResult Loader::readPass(TextChannel& ch) {
 Outcome Loader::askAnotherName(const char* message) {
   showMessage(cp(message), MESSAGE_ERROR);
   openTextFile(ed.fileName, mainChannel, OPEN_ASK_ONLY);
-  if (ed.failFlag > 0) {
-    ed.failFlag = 0;
+  if (ed.failFlag != FAIL_NONE) {
+    ed.failFlag = FAIL_NONE;
     ed.fileName.clear();
     return Outcome::EMPTY;
   }
@@ -312,7 +312,7 @@ Outcome Loader::run() {
         showTooManyLines();
       else
         showOutOfMemory();
-      ed.failFlag = 15;
+      ed.failFlag = FAIL_ABORTED;
       return Outcome::FAILED;
     }
     // Short of memory: read the file again with lines padded only to a few characters. The
@@ -452,7 +452,7 @@ void reportNewerRecoveryFile() {
 }  // namespace
 
 void loadTextFile() {
-  ed.failFlag = 0;
+  ed.failFlag = FAIL_NONE;
   ed.convertTo1251 = 0;
   for (;;) {
     Loader loader;
@@ -462,7 +462,7 @@ void loadTextFile() {
       // Start again with the new name, as from a fresh text.
       ed.modified = 0;
       resetFileState();
-      ed.failFlag = 0;
+      ed.failFlag = FAIL_NONE;
       continue;
     }
     if (outcome == Outcome::EMPTY) {

@@ -15,9 +15,9 @@
 static_assert(std::is_trivially_copyable_v<EditorState>);
 
 void pushFile() {
-  ed.failFlag = 0;
+  ed.failFlag = FAIL_NONE;
   if (ed.depth >= MAX_FILE_DEPTH || pc::heap::largestFreeBlock() < sizeof(EditorState)) {
-    ed.failFlag = 15;
+    ed.failFlag = FAIL_ABORTED;
     showMessage(cp("НЕ ХВАТАЕТ ПАМЯТИ!\a"), MESSAGE_ERROR);
     return;
   }

@@ -59,7 +59,7 @@ void markToLineEnd(int fromCol) {
 
 void reportNoBlock() {
   showMessage(cp("Нет помеченного блока!"), MESSAGE_ERROR);
-  ed.failFlag = 1;
+  ed.failFlag = FAIL_REFUSED;
 }
 
 void removeBlockMarking() {

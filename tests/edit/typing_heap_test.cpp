@@ -24,7 +24,7 @@ class WideLineTyping : public ::testing::Test {
   void SetUp() override { start(); }
   void start() {
     startEmptyStore();
-    ASSERT_EQ(ed.failFlag, 0);
+    ASSERT_EQ(ed.failFlag, FAIL_NONE);
     ed.lineWidth = 17;
     ed.formatWidth = 17;
     ASSERT_TRUE(appendLoadedLine(reinterpret_cast<const uint8_t*>(WIDE.data()), int(WIDE.size()), 17));

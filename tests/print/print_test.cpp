@@ -55,7 +55,7 @@ TEST_F(Printing, TheTextWithEachColourCodeChoice) {
   for (const auto& c : cases) {
     fe.printed.clear();
     printText(c.mode);
-    EXPECT_EQ(ed.failFlag, 0) << int(c.mode);
+    EXPECT_EQ(ed.failFlag, FAIL_NONE) << int(c.mode);
     EXPECT_EQ(fe.printed, c.printed) << int(c.mode);
     EXPECT_EQ(ed.printMode, c.mode);
   }
@@ -150,7 +150,7 @@ TEST_F(Printing, BlockCommandsWantALineBlock) {
   setText({"one"});
   ed.rectFirstLine = ed.rectLastLine = 1;  // a rectangle does not count
   printBlock(OUT_PRINTER_CODES);
-  EXPECT_GT(ed.failFlag, 0);
+  EXPECT_NE(ed.failFlag, FAIL_NONE);
   fitBlockOnPage();
   EXPECT_TRUE(ed.lineSpacingString.empty());
   EXPECT_TRUE(fe.saw(cp("Нет помеченного блока!")));
@@ -182,7 +182,7 @@ TEST_F(Printing, PrinterNotThereLosesNothing) {
                           +[] { printBlock(OUT_PRINTER_CODES); }}) {
     fe.messages.clear();
     print();
-    EXPECT_GT(ed.failFlag, 0);
+    EXPECT_NE(ed.failFlag, FAIL_NONE);
     EXPECT_TRUE(fe.saw(cp("Принтер не готов!")));
   }
   EXPECT_EQ(fe.printed, "");

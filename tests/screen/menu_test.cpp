@@ -271,7 +271,7 @@ TEST_F(MenuTest, PrintBlockWithoutALineBlockShowsTheNoBlockMessage) {
   digits("32");
   ASSERT_TRUE(mainMenu());
   EXPECT_EQ(ran.id, Cmd::NONE);
-  EXPECT_EQ(ed.failFlag, 1);
+  EXPECT_EQ(ed.failFlag, FAIL_REFUSED);
 }
 
 // The items that go on after their command: the format width back to its menu, the fit on a

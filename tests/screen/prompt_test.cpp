@@ -23,7 +23,7 @@ class PromptTest : public ::testing::Test {
 
   void SetUp() override {
     startEmptyStore();
-    ASSERT_EQ(ed.failFlag, 0);
+    ASSERT_EQ(ed.failFlag, FAIL_NONE);
     ed.wordDelimiters.assign(".,:;?!/()-");
     load({"first line"});
   }
@@ -76,7 +76,7 @@ TEST_F(PromptTest, SearchPromptOffersTheLastSearchText) {
   setSharedSearchText("foo");
   enter();
   EXPECT_EQ(answer("", SEARCH), "foo");
-  EXPECT_EQ(ed.failFlag, 0);
+  EXPECT_EQ(ed.failFlag, FAIL_NONE);
   // Taken over unchanged: nothing new goes into the history.
   EXPECT_EQ(ed.promptHistoryIndex, 0);
   EXPECT_EQ(ed.promptHistory[0].str(), "foo");
@@ -145,7 +145,7 @@ TEST_F(PromptTest, EditingKeys) {
     for (auto [ch, sc] : c.keys) key(ch, sc);
     enter();
     EXPECT_EQ(answer("hello", PLAIN), c.expected) << c.name;
-    EXPECT_EQ(ed.failFlag, 0) << c.name;
+    EXPECT_EQ(ed.failFlag, FAIL_NONE) << c.name;
   }
 }
 
@@ -153,10 +153,10 @@ TEST_F(PromptTest, EscAndCtrlCCancel) {
   esc();
   LineStr text("abc");
   ASSERT_TRUE(prompt(text, PLAIN));
-  EXPECT_EQ(ed.failFlag, 1);
+  EXPECT_EQ(ed.failFlag, FAIL_REFUSED);
   key(0x03, 0x2E);
   ASSERT_TRUE(prompt(text, PLAIN));
-  EXPECT_EQ(ed.failFlag, 15);
+  EXPECT_EQ(ed.failFlag, FAIL_ABORTED);
 }
 
 TEST_F(PromptTest, ACancelledStringIsStillKeptInTheHistory) {
@@ -165,7 +165,7 @@ TEST_F(PromptTest, ACancelledStringIsStillKeptInTheHistory) {
   esc();
   LineStr text;
   ASSERT_TRUE(prompt(text, REPLACE));
-  EXPECT_EQ(ed.failFlag, 1);
+  EXPECT_EQ(ed.failFlag, FAIL_REFUSED);
   EXPECT_EQ(ed.promptHistoryIndex, 0);  // wraps around
   EXPECT_EQ(ed.promptHistory[0].str(), "typed");
 }
@@ -227,7 +227,7 @@ TEST_F(PromptTest, CtrlEnterAcceptsTheSearchPromptWithAMark) {
   LineStr text;
   setSharedSearchText("abc");
   ASSERT_TRUE(prompt(text, SEARCH));
-  EXPECT_EQ(ed.failFlag, 0);
+  EXPECT_EQ(ed.failFlag, FAIL_NONE);
   EXPECT_EQ(ed.keyScan, 0xF0);
   EXPECT_EQ(ed.keyChar, 0x0D);
   EXPECT_EQ(text.str(), "abc");

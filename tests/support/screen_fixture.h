@@ -21,7 +21,7 @@ class ScreenTest : public ::testing::Test {
 
   void SetUp() override {
     startEmptyStore();
-    ASSERT_EQ(ed.failFlag, 0);
+    ASSERT_EQ(ed.failFlag, FAIL_NONE);
     installCommands({});
   }
   void TearDown() override { installCommands({}); }
