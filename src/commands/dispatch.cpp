@@ -2,10 +2,10 @@
 
 #include "commands/keycommands.h"
 #include "commands/keymap.h"
-#include "core/keystate.h"
 #include "commands/lineedit.h"
 #include "commands/movement.h"
 #include "core/command.h"
+#include "core/keystate.h"
 #include "core/linestore.h"
 #include "core/linestr.h"
 #include "core/stages.h"

@@ -5,21 +5,21 @@
 
 #include "automation/abbreviations.h"
 #include "automation/templates.h"
-#include "core/linestr.h"
-#include "text/mappings.h"
-#include "core/keystate.h"
 #include "commands/movement.h"
-#include "core/stages.h"
-#include "edit/typing.h"
+#include "core/key_input.h"
+#include "core/keystate.h"
 #include "core/linestore.h"
+#include "core/linestr.h"
+#include "core/output.h"
+#include "core/stages.h"
 #include "core/state.h"
+#include "edit/typing.h"
 #include "platform/lowmem.h"
 #include "platform/mouse.h"
 #include "platform/scancodes.h"
-#include "core/key_input.h"
-#include "core/pointer.h"
-#include "text/words.h"
 #include "platform/video.h"
+#include "text/mappings.h"
+#include "text/words.h"
 
 namespace {
 
@@ -160,3 +160,7 @@ void ToggleMouse() {
   }
   enterStage(LAYOUT_STAGE);
 }
+
+void DrawOn() { ed.boxDrawing = 1; }
+
+void DrawOff() { ed.boxDrawing = 0; }

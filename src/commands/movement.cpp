@@ -5,22 +5,22 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/linestr.h"
-#include "text/marking.h"
-#include "core/keystate.h"
 #include "commands/lineedit.h"
-#include "core/linetext.h"
-#include "text/marks.h"
+#include "core/keystate.h"
 #include "core/linestore.h"
+#include "core/linestr.h"
+#include "core/linetext.h"
+#include "core/message.h"
+#include "core/output.h"
 #include "core/stages.h"
 #include "core/state.h"
 #include "platform/keyboard.h"
 #include "platform/lowmem.h"
-#include "core/message.h"
-#include "core/output.h"
-#include "screen/prompt.h"
-#include "text/words.h"
 #include "platform/scancodes.h"
+#include "screen/prompt.h"
+#include "text/marking.h"
+#include "text/marks.h"
+#include "text/words.h"
 
 namespace {
 
@@ -402,7 +402,7 @@ void GotoLineNumber() {
     promptLine(answer, PROMPT_PLAIN);
     // Kept even when cancelled: the next F4 offers what was typed.
     ed.gotoAnswer.assign(answer.view());
-    if (ed.failFlag > 0 || answer.length() == 0) {
+    if (ed.failFlag != FAIL_NONE || answer.length() == 0) {
       enterStage(TEXT_STAGE);
       return;
     }

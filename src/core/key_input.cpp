@@ -3,8 +3,8 @@
 // from the buffer so that they keep their raw codes.
 #include "core/key_input.h"
 
-#include "platform/clock.h"
 #include "core/state.h"
+#include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/lowmem.h"
 #include "platform/machine.h"

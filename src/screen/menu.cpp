@@ -5,18 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "core/key_input.h"
 #include "core/linestore.h"
+#include "core/message.h"
+#include "core/output.h"
 #include "core/state.h"
 #include "platform/machine.h"
-#include "screen/drawline.h"
-#include "core/key_input.h"
-#include "core/message.h"
-#include "screen/mouse_input.h"
-#include "core/output.h"
-#include "core/pointer.h"
-#include "screen/status.h"
-#include "platform/video.h"
 #include "platform/scancodes.h"
+#include "platform/video.h"
+#include "screen/drawline.h"
+#include "screen/mouse_input.h"
+#include "screen/status.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <iterator>
 #include <string>
 
-#include "text/marking.h"
 #include "core/linestr.h"
+#include "core/output.h"
 #include "core/stages.h"
 #include "core/state.h"
-#include "core/output.h"
-#include "screen/status.h"
 #include "platform/scancodes.h"
+#include "screen/status.h"
+#include "text/marking.h"
 
 namespace {
 
@@ -417,10 +417,10 @@ Step choose(MenuId current, const MenuItem& item) {
     case ItemKind::COMMAND_THEN_MENU:
       // Until its command is built the item leaves the menu as it is.
       if (!commandBuilt(item.command)) return {false, current};
-      ed.failFlag = 0;
+      ed.failFlag = FAIL_NONE;
       runCommand(item.command, IDLE_STAGE);
       noteStage();
-      if (ed.failFlag == 0) ed.menuItem = item.code;
+      if (ed.failFlag == FAIL_NONE) ed.menuItem = item.code;
       return {false, item.menu};
     default:
       runItemCommand(item);

@@ -6,18 +6,17 @@
 #include <string>
 #include <string_view>
 
-#include "text/marks.h"
+#include "core/key_input.h"
 #include "core/linestore.h"
+#include "core/message.h"
+#include "core/output.h"
 #include "core/state.h"
 #include "platform/lowmem.h"
 #include "platform/machine.h"
 #include "platform/mouse.h"
 #include "platform/scancodes.h"
-#include "core/key_input.h"
-#include "core/message.h"
 #include "screen/mouse_input.h"
-#include "core/output.h"
-#include "core/pointer.h"
+#include "text/marks.h"
 #include "text/words.h"
 
 namespace {
@@ -196,7 +195,7 @@ class PromptEditor {
       readKey();
       if (actOnKey() == Next::LEAVE) return;
       if (ed.keyChar == KEY_ENTER) {
-        ed.failFlag = 0;
+        ed.failFlag = FAIL_NONE;
         return;
       }
     }
@@ -219,10 +218,10 @@ class PromptEditor {
         case KEY_ENTER:
           return Next::STAY;
         case KEY_ESC:
-          ed.failFlag = 1;
+          ed.failFlag = FAIL_REFUSED;
           return Next::LEAVE;
         case KEY_CTRL_C:
-          ed.failFlag = 15;
+          ed.failFlag = FAIL_ABORTED;
           return Next::LEAVE;
         case KEY_BACKSPACE:
           if (p_ > PROMPT_COLUMN) {
@@ -389,7 +388,7 @@ bool clickAnswered(int8_t& answer) {
           return true;
         case CLICK_CANCEL:
           answer = 0;
-          ed.failFlag = 1;
+          ed.failFlag = FAIL_REFUSED;
           ed.keyChar = KEY_ESC;
           return true;
         default:
@@ -406,7 +405,7 @@ bool clickAnswered(int8_t& answer) {
 void promptLine(LineStr& text, PromptMode mode) { PromptEditor(text, mode).run(); }
 
 int8_t ask(const LineStr& question, QuestionCursor cursor) {
-  ed.failFlag = 0;
+  ed.failFlag = FAIL_NONE;
   int8_t answer = 0;
   for (;;) {
     showMessage(question, MESSAGE_PLAIN);
@@ -423,7 +422,7 @@ int8_t ask(const LineStr& question, QuestionCursor cursor) {
     }
     if (ed.keyChar == KEY_ESC) {
       answer = 0;
-      ed.failFlag = 1;
+      ed.failFlag = FAIL_REFUSED;
       break;
     }
     if (ed.keyChar == 0) ed.keyChar = ed.keyScan;

@@ -2,18 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "core/key_input.h"
 #include "core/linestore.h"
+#include "core/output.h"
 #include "core/state.h"
 #include "platform/lowmem.h"
-#include "core/key_input.h"
+#include "platform/scancodes.h"
+#include "platform/video.h"
 #include "screen/mouse_input.h"
-#include "core/pointer.h"
-#include "core/output.h"
 #include "support/empty_store.h"
 #include "support/fake_frontend.h"
 #include "support/screen_picture.h"
-#include "platform/video.h"
-#include "platform/scancodes.h"
 
 namespace {
 
@@ -25,7 +24,7 @@ class PromptTest : public ::testing::Test {
 
   void SetUp() override {
     startEmptyStore();
-    ASSERT_EQ(ed.failFlag, 0);
+    ASSERT_EQ(ed.failFlag, FAIL_NONE);
     ed.wordDelimiters.assign(".,:;?!/()-");
     load({"first line"});
   }
@@ -74,7 +73,7 @@ TEST_F(PromptTest, SearchPromptOffersTheLastSearchText) {
   setSharedSearchText("foo");
   enter();
   EXPECT_EQ(answer("", SEARCH), "foo");
-  EXPECT_EQ(ed.failFlag, 0);
+  EXPECT_EQ(ed.failFlag, FAIL_NONE);
   // Taken over unchanged: nothing new goes into the history.
   EXPECT_EQ(ed.promptHistoryIndex, 0);
   EXPECT_EQ(ed.promptHistory[0].str(), "foo");
@@ -143,7 +142,7 @@ TEST_F(PromptTest, EditingKeys) {
     for (auto [ch, sc] : c.keys) key(ch, sc);
     enter();
     EXPECT_EQ(answer("hello", PLAIN), c.expected) << c.name;
-    EXPECT_EQ(ed.failFlag, 0) << c.name;
+    EXPECT_EQ(ed.failFlag, FAIL_NONE) << c.name;
   }
 }
 
@@ -151,10 +150,10 @@ TEST_F(PromptTest, EscAndCtrlCCancel) {
   esc();
   LineStr text("abc");
   ASSERT_TRUE(prompt(text, PLAIN));
-  EXPECT_EQ(ed.failFlag, 1);
+  EXPECT_EQ(ed.failFlag, FAIL_REFUSED);
   key(0x03, 0x2E);
   ASSERT_TRUE(prompt(text, PLAIN));
-  EXPECT_EQ(ed.failFlag, 15);
+  EXPECT_EQ(ed.failFlag, FAIL_ABORTED);
 }
 
 TEST_F(PromptTest, ACancelledStringIsStillKeptInTheHistory) {
@@ -163,7 +162,7 @@ TEST_F(PromptTest, ACancelledStringIsStillKeptInTheHistory) {
   esc();
   LineStr text;
   ASSERT_TRUE(prompt(text, REPLACE));
-  EXPECT_EQ(ed.failFlag, 1);
+  EXPECT_EQ(ed.failFlag, FAIL_REFUSED);
   EXPECT_EQ(ed.promptHistoryIndex, 0);  // wraps around
   EXPECT_EQ(ed.promptHistory[0].str(), "typed");
 }
@@ -225,7 +224,7 @@ TEST_F(PromptTest, CtrlEnterAcceptsTheSearchPromptWithAMark) {
   LineStr text;
   setSharedSearchText("abc");
   ASSERT_TRUE(prompt(text, SEARCH));
-  EXPECT_EQ(ed.failFlag, 0);
+  EXPECT_EQ(ed.failFlag, FAIL_NONE);
   EXPECT_EQ(ed.keyScan, 0xF0);
   EXPECT_EQ(ed.keyChar, 0x0D);
   EXPECT_EQ(text.str(), "abc");
