@@ -8,14 +8,14 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "app/exit_handler.h"
+#include "app/mainloop.h"
+#include "app/startup.h"
 #include "commands/command_table.h"
-#include "core/exit_handler.h"
 #include "core/failure.h"
-#include "core/mainloop.h"
-#include "core/startup.h"
 #include "core/state.h"
-#include "headless/runner.h"
-#include "options.h"
+#include "platform/headless/runner.h"
+#include "platform/options.h"
 
 namespace fuzz_run {
 namespace {

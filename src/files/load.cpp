@@ -1,24 +1,28 @@
 #include "files/load.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
-#include "blocks/mappings.h"
-#include "core/linestore.h"
-#include "core/state.h"
-#include "cp866.h"
-#include "dos.h"
 #include "core/line_origins.h"
+#include "core/linestore.h"
+#include "core/message.h"
+#include "core/output.h"
+#include "core/state.h"
 #include "files/channel.h"
-#include "files/codepage.h"
 #include "files/recovery_file.h"
 #include "files/write.h"
-#include "heap.h"
-#include "machine.h"
-#include "screen/message.h"
-#include "screen/output.h"
+#include "platform/cp866.h"
+#include "platform/dos.h"
+#include "platform/heap.h"
+#include "platform/machine.h"
+#include "text/codepage.h"
+#include "text/mappings.h"
 
 namespace {
 
@@ -304,7 +308,7 @@ Outcome Loader::run() {
         showTooManyLines();
       else
         showOutOfMemory();
-      ed.failFlag = 15;
+      ed.failFlag = FAIL_ABORTED;
       return Outcome::FAILED;
     }
     // Short of memory: read the file again with lines padded only to a few characters. The
@@ -345,24 +349,24 @@ NameAnswer askAnotherTextName(const char* message) {
   // store as before. Without room even for that line there is no text to ask for.
   const uint8_t modifiedBefore = ed.modified;
   int16_t first = 1;
-  const bool standIn = ed.lineCount == 0 && (insertLine(ed.lineWidth, first), ed.failFlag == 0);
+  const bool standIn = ed.lineCount == 0 && (insertLine(ed.lineWidth, first), ed.failFlag == FAIL_NONE);
   if (ed.lineCount == 0) {
     showMessage(cp(message), MESSAGE_ERROR);
     ed.modified = modifiedBefore;
-    ed.failFlag = 15;
+    ed.failFlag = FAIL_ABORTED;
     return NameAnswer::NO_ROOM;
   }
   // The cursor may still be where the enclosing text had it.
   if (standIn) ed.curLine = 1;
   showMessage(cp(message), MESSAGE_ERROR);
   openTextFile(ed.fileName, mainChannel, OPEN_ASK_ONLY);
-  const bool named = ed.failFlag == 0;
+  const bool named = ed.failFlag == FAIL_NONE;
   if (standIn) {
     pc::heap::release(lineRef(1), lineLength(1) + 1u);
     ed.lineCount = 0;
   }
   ed.modified = modifiedBefore;
-  ed.failFlag = 0;
+  ed.failFlag = FAIL_NONE;
   if (!named) ed.fileName.clear();
   return named ? NameAnswer::NAMED : NameAnswer::DECLINED;
 }
@@ -480,7 +484,7 @@ void reportNewerRecoveryFile() {
 }  // namespace
 
 void loadTextFile() {
-  ed.failFlag = 0;
+  ed.failFlag = FAIL_NONE;
   ed.convertTo1251 = 0;
   for (;;) {
     Loader loader;
@@ -490,7 +494,7 @@ void loadTextFile() {
       // Start again with the new name, as from a fresh text.
       ed.modified = 0;
       resetFileState();
-      ed.failFlag = 0;
+      ed.failFlag = FAIL_NONE;
       continue;
     }
     if (outcome == Outcome::EMPTY) {

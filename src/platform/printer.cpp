@@ -1,4 +1,4 @@
-#include "printer.h"
+#include "platform/printer.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,11 +14,12 @@
 #include <chrono>
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 
-#include "frontend.h"
-#include "hostwait.h"
-#include "keyboard.h"
-#include "machine.h"
+#include "platform/frontend.h"
+#include "platform/hostwait.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
 
 extern char** environ;
 

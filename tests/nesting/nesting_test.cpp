@@ -1,0 +1,323 @@
+// Nested texts: entering and leaving a level keeps the enclosing text exactly as it was; the
+// depth and line limits; Take file and its undo; the help text.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include <cstddef>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/json.h"
+#include "support/run_editor.h"
+
+namespace {
+
+std::string numbered(int count) {
+  std::string text;
+  for (int i = 1; i <= count; i++) text += "line " + std::to_string(i) + "\r\n";
+  return text;
+}
+
+std::string render(const Json& j) {
+  switch (j.type) {
+    case Json::NUMBER: return std::to_string(j.number);
+    case Json::STRING: return '"' + j.string + '"';
+    case Json::BOOL: return j.boolean ? "true" : "false";
+    case Json::ARRAY: {
+      std::string out = "[";
+      for (const Json& e : j.array) out += render(e) + ",";
+      return out + "]";
+    }
+    default: return "null";
+  }
+}
+
+// The fields of the dumped state that differ, but for the key just read, which differs by the
+// keys that got there.
+std::string stateDifferences(const HeadlessRun& a, const HeadlessRun& b) {
+  std::string out;
+  for (const auto& [name, value] : a.state().object) {
+    if (name == "keyChar" || name == "keyScan") continue;
+    const std::string other = b.state().has(name) ? render(b.state()[name]) : "missing";
+    if (render(value) != other) out += name + ": " + render(value) + " vs " + other + "\n";
+  }
+  return out;
+}
+
+class Nesting : public ::testing::Test {
+ protected:
+  std::string dir = makeTempDir();
+  void SetUp() override { writeFile(dir + "/a.txt", "one\r\ntwo\r\nthree\r\n"); }
+  HeadlessRun run(const std::string& keys, const std::vector<std::string>& env = {}) {
+    return runHeadless(keys, {"a.txt"}, dir, env);
+  }
+};
+
+TEST_F(Nesting, LeavingANestedTextGivesBackTheEnclosingOneExactly) {
+  const std::string outer = "<Down><A-1><Right><Right><A-7><S-Right><S-Right>";
+  struct Case {
+    const char* what;
+    std::string inside;
+  } cases[] = {
+      {"unchanged inside", "<Down><Esc>"},
+      {"cursor, marks and a change discarded", "hello<A-2><A-8><F3><Esc>0"},
+      {"saved inside", "hello<F2><Esc>"},
+      {"two levels deep", "x<A-F4>c.txt<Enter>y<Esc>0<Esc>0"},
+  };
+  HeadlessRun before = run(outer);
+  ASSERT_EQ(before.exitCode, 124) << before.stderrText;
+  for (const Case& c : cases) {
+    HeadlessRun after = run(outer + "<A-F4>b.txt<Enter>" + c.inside);
+    ASSERT_EQ(after.exitCode, 124) << c.what << after.stderrText;
+    EXPECT_EQ(stateDifferences(before, after), "") << c.what;
+    EXPECT_EQ(after.lines(), before.lines()) << c.what;
+    for (int r = 1; r <= 25; r++) EXPECT_EQ(after.row(r), before.row(r)) << c.what << " row " << r;
+  }
+  EXPECT_EQ(readFile(dir + "/b.txt"), "hello\r\n");
+}
+
+TEST_F(Nesting, SixteenLevelsAndNoMore) {
+  std::string keys;
+  for (int level = 1; level <= 17; level++) keys += "<A-F4>n" + std::to_string(level) + ".txt<Enter>";
+  HeadlessRun r = run(keys);
+  EXPECT_EQ(r.state()["depth"].number, 16);
+  EXPECT_EQ(r.state()["fileName"].string, "n16.txt");
+  EXPECT_NE(r.row(2).find("НЕ ХВАТАЕТ ПАМЯТИ!"), std::string::npos) << r.row(2);
+  // Every level is left again, back to the first text.
+  std::string back;
+  for (int level = 1; level <= 16; level++) back += "<Esc>";
+  HeadlessRun left = run(keys + "<wait:3000>" + back);
+  EXPECT_EQ(left.state()["depth"].number, 0);
+  EXPECT_EQ(left.state()["fileName"].string, "a.txt");
+}
+
+TEST_F(Nesting, ANestedTextHoldsTwoThousandLines) {
+  writeFile(dir + "/big.txt", numbered(2500));
+  HeadlessRun nested = run("<A-F4>big.txt<Enter>");
+  EXPECT_EQ(nested.state()["depth"].number, 1);
+  EXPECT_EQ(nested.state()["lineCount"].number, 2000);
+  EXPECT_NE(nested.row(2).find("СЛИШКОМ МНОГО СТРОК!"), std::string::npos) << nested.row(2);
+  HeadlessRun outermost = runHeadless("", {"big.txt"}, dir);
+  EXPECT_EQ(outermost.state()["lineCount"].number, 2500);
+}
+
+// With a 40 K heap (the outer line table in expanded memory), a text of 140 lines of 254 columns
+// leaves less than a copy of the state needs; one of 115 lines room for the copy but not for the
+// nested line table; one of 100 lines room for both but not for the nested text's first line,
+// nor for the line the text is while another name is asked for one that cannot be made.
+TEST_F(Nesting, FailurePathsLeaveTheTextAsItWas) {
+  struct Case {
+    const char* what;
+    int lines;
+    const char* name;
+  } cases[] = {
+      {"no room for the copy of the state", 140, "b.txt"},
+      {"no room for the nested line table", 115, "b.txt"},
+      {"no room for the nested text", 100, "b.txt"},
+      {"no room to ask for another name", 100, "no/such/x"},
+  };
+  for (const Case& c : cases) {
+    writeFile(dir + "/f.txt", numbered(c.lines));
+    HeadlessRun r = runHeadless("<A-F4>" + std::string(c.name) + "<Enter>", {"--heap", "40", "f.txt"}, dir);
+    ASSERT_FALSE(r.dump.isNull()) << c.what << r.stderrText;
+    EXPECT_NE(r.row(2).find("НЕ ХВАТАЕТ ПАМЯТИ!"), std::string::npos) << c.what << r.row(2);
+    EXPECT_EQ(r.state()["depth"].number, 0) << c.what;
+    EXPECT_EQ(r.state()["fileName"].string, "f.txt") << c.what;
+    EXPECT_EQ(r.state()["lineCount"].number, c.lines) << c.what;
+    // The free memory is what it was before: the failed level gave back all it took.
+    HeadlessRun before = runHeadless("", {"--heap", "40", "f.txt"}, dir);
+    EXPECT_EQ(r.row(1).substr(0, 70), before.row(1).substr(0, 70)) << c.what;
+  }
+}
+
+TEST_F(Nesting, TakeFileInsertsBelowTheCursorEachLineInItsOwnCodePage) {
+  // A line of code page 866 prose, one of 1251 Cyrillic, one of box drawing, one of ASCII and one
+  // of UTF-8.
+  // (Box drawing alone with an average code of 192 or more counts as 1251, as a whole text does.)
+  const std::string cp866Line = "\xAF\xE0\xA8\xA2\xA5\xE2 \xAC\xA8\xE0";   // привет мир in 866
+  const std::string cp1251Line = "\xEF\xF0\xE8\xE2\xE5\xF2 \xEC\xE8\xF0";  // привет мир in 1251
+  const std::string boxLine = "\xB3 ab \xB3";                               // │ ab │
+  writeFile(dir + "/mixed.txt",
+            cp866Line + "\r\n" + cp1251Line + "\r\n" + boxLine + "\r\nplain\r\n«ещё» — да\r\n");
+  writeFile(dir + "/empty.txt", "");
+  struct Case {
+    const char* what;
+    std::string keys;
+    std::vector<std::string> lines;
+    int curLine;
+  } cases[] = {
+      {"mixed code pages", "<Down><S-F1>mixed.txt<Enter>",
+       {"one", "two", "привет мир", "привет мир", "│ ab │", "plain", "\"ещё\" - да", "three"}, 2},
+      {"an empty file", "<S-F1>empty.txt<Enter>", {"one", "two", "three"}, 1},
+      {"a missing file asks again", "<S-F1>none.txt<Enter><Esc>", {"one", "two", "three"}, 1},
+      {"undone right after", "<Down><S-F1>mixed.txt<Enter><SL-S-F1>", {"one", "two", "three"}, 2},
+      {"not undone after another key", "<Down><S-F1>mixed.txt<Enter><Right><SL-S-F1>",
+       {"one", "two", "привет мир", "привет мир", "│ ab │", "plain", "\"ещё\" - да", "three"}, 2},
+  };
+  for (const Case& c : cases) {
+    HeadlessRun r = run(c.keys);
+    EXPECT_EQ(r.lines(), c.lines) << c.what;
+    EXPECT_EQ(r.state()["curLine"].number, c.curLine) << c.what;
+  }
+}
+
+TEST_F(Nesting, HelpOpensTheTextFoundHereElseTheShippedOne) {
+  HeadlessRun shipped = run("<F1>");
+  EXPECT_EQ(shipped.state()["depth"].number, 1);
+  EXPECT_NE(shipped.state()["fileName"].string.find("zolten.hlp"), std::string::npos);
+  EXPECT_GT(shipped.state()["lineCount"].number, 50);
+  EXPECT_EQ(shipped.state()["convertTo1251"].number, 0);
+
+  writeFile(dir + "/zolten.hlp", "own help\r\n");
+  HeadlessRun own = run("<A-h>");
+  EXPECT_EQ(own.state()["fileName"].string, "zolten.hlp");
+  EXPECT_EQ(own.lines(), std::vector<std::string>{"own help"});
+  HeadlessRun back = run("<F1><Esc>");
+  EXPECT_EQ(back.state()["depth"].number, 0);
+}
+
+// Entering a nested text with macros changed in this run asks whether to write them first;
+// whatever the answer, the level is entered and works (only yes writes the macro file), and it
+// is left as usual. Esc there once left a level half entered, the editor spinning for ever.
+TEST_F(Nesting, TheMacroQuestionOnTheWayInEntersTheLevelWhateverTheAnswer) {
+  const std::string bind = "<C-RS-a>6<Enter>";
+  struct Entry {
+    const char* what;
+    std::string keys;
+    std::string fileName;  // as the nested level holds it; empty: any name with zolten.hlp
+  } entries[] = {
+      {"help", "<F1>", ""},
+      {"abbreviation file", "<A-F3>", "shorts.zlt"},
+      {"edit file", "<A-F4>b.txt<Enter>", "b.txt"},
+  };
+  struct Answer {
+    const char* what;
+    std::string keys;
+    bool writes;
+  } answers[] = {
+      {"Esc", "<Esc>", false},
+      {"0", "0", false},
+      {"yes and the name offered", "<Enter><Enter>", true},
+      {"yes, then Esc at the name", "1<Esc>", false},
+  };
+  for (const Entry& e : entries) {
+    for (const Answer& a : answers) {
+      const std::string what = std::string(e.what) + ", " + a.what;
+      std::filesystem::remove(dir + "/KEYDEF.ZLT");
+      HeadlessRun inside = run(bind + e.keys + a.keys + "typed");
+      ASSERT_EQ(inside.exitCode, 124) << what << inside.stderrText;
+      EXPECT_EQ(inside.state()["depth"].number, 1) << what;
+      EXPECT_GE(inside.state()["lineCount"].number, 1) << what;
+      if (e.fileName.empty())
+        EXPECT_NE(inside.state()["fileName"].string.find("zolten.hlp"), std::string::npos) << what;
+      else
+        EXPECT_EQ(inside.state()["fileName"].string, e.fileName) << what;
+      EXPECT_EQ(inside.lines().at(0).substr(0, 5), "typed") << what;
+      EXPECT_EQ(std::filesystem::exists(dir + "/KEYDEF.ZLT"), a.writes) << what;
+    }
+  }
+  // Back out again: the changed text is not written, the macros not either.
+  HeadlessRun back = run(bind + "<A-F4>b.txt<Enter><Esc>typed<Esc>0" + (std::filesystem::exists(dir + "/KEYDEF.ZLT") ? "" : "0"));
+  ASSERT_EQ(back.exitCode, 124) << back.stderrText;
+  EXPECT_EQ(back.state()["depth"].number, 0);
+  EXPECT_EQ(back.lines(), (std::vector<std::string>{"one", "two", "three"}));
+}
+
+// A name that is there but holds no text (a folder, a FIFO) is refused as a nested text with the
+// message start-up gives it, and the enclosing text goes on as it was. A folder once opened a
+// level without a line, which the next command that read a line ended with a run-time failure.
+TEST_F(Nesting, ANameThatIsNoFileIsRefusedAndTheTextGoesOn) {
+  std::filesystem::create_directory(dir + "/sub");
+  std::filesystem::create_directory(dir + "/shorts.zlt");
+  ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
+  struct Case {
+    const char* what;
+    std::string keys;
+    const char* message;
+  } cases[] = {
+      {"a folder", "<A-F4>sub<Enter>", "Неверное имя файла!"},
+      {"the root folder", "<A-F4>/<Enter>", "Неверное имя файла!"},
+      {"a FIFO", "<A-F4>fifo<Enter>", "Это не файл!"},
+      {"a folder as the abbreviation file", "<A-F3>", "Неверное имя файла!"},
+      {"a folder through the menus", "<F10><S-Enter><S-KPEnter><KP/><KPEnter>", "Неверное имя файла!"},
+  };
+  for (const Case& c : cases) {
+    HeadlessRun refused = run(c.keys);
+    ASSERT_EQ(refused.exitCode, 124) << c.what << refused.stderrText;
+    EXPECT_NE(refused.row(2).find(c.message), std::string::npos) << c.what << ": " << refused.row(2);
+    EXPECT_EQ(refused.state()["depth"].number, 0) << c.what;
+    // The commands that once failed on the broken level (F6 takes a word from the current line),
+    // then typing, reach the enclosing text.
+    HeadlessRun after = run(c.keys + "<F6><Esc><SL-F6>x");
+    ASSERT_EQ(after.exitCode, 124) << c.what << after.stderrText;
+    EXPECT_EQ(after.state()["depth"].number, 0) << c.what;
+    EXPECT_EQ(after.state()["fileName"].string, "a.txt") << c.what;
+    EXPECT_EQ(after.lines(), (std::vector<std::string>{"xone", "two", "three"})) << c.what;
+  }
+}
+
+// A name the loader cannot take is asked for again before the text has a line, at start-up and
+// for a nested text; the prompt's commands that take a word from the text (F5, F6, F8) then
+// found none and ended the editor. While the user is asked, the text is one blank line.
+TEST_F(Nesting, ThePromptForAnotherNameHasALineToTakeWordsFrom) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string keys;
+    int depth;
+  } cases[] = {
+      {"at start-up", {"/no/such/x"}, "", 0},
+      {"for a nested text", {"a.txt"}, "<A-F4>/no/such/x<Enter>", 1},
+      {"for a nested text, the cursor on line 3", {"a.txt"}, "<Down><Down><A-F4>/no/such/x<Enter>", 1},
+  };
+  for (const Case& c : cases) {
+    for (const std::string key : {"<F5>", "<F6>", "<F8>"}) {
+      const std::string what = std::string(c.what) + " " + key;
+      HeadlessRun asked = runHeadless(c.keys + "x" + key, c.args, dir);
+      ASSERT_EQ(asked.exitCode, 124) << what << asked.stderrText << asked.row(12);
+      EXPECT_EQ(asked.state()["depth"].number, c.depth) << what;
+      EXPECT_EQ(asked.state()["lineCount"].number, 1) << what;
+      EXPECT_NE(asked.row(2).find("Введите имя файла или Esc:"), std::string::npos) << what << asked.row(2);
+      // Esc there: an unnamed empty text of one line, the stand-in line gone.
+      HeadlessRun unnamed = runHeadless(c.keys + "x" + key + "<Esc>", c.args, dir);
+      ASSERT_EQ(unnamed.exitCode, 124) << what << unnamed.stderrText;
+      EXPECT_EQ(unnamed.state()["fileName"].string, "") << what;
+      EXPECT_EQ(unnamed.state()["lineCount"].number, 1) << what;
+      EXPECT_EQ(unnamed.state()["modified"].number, 0) << what;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The help text is the key documentation inside the editor: every key the README's key map
+// names is in it too.
+TEST(HelpText, NamesEveryKeyOfTheReadmeKeyMap) {
+  const std::string readme = readFile(std::string(ZOLTEN_SOURCE_DIR) + "/README.md");
+  const std::string help = readFile(std::string(ZOLTEN_SOURCE_DIR) + "/data/zolten.hlp.utf8");
+  const size_t from = readme.find("### The key map");
+  ASSERT_NE(from, std::string::npos);
+  const std::string keyMap = readme.substr(from, readme.find("\n## ", from) - from);
+  const std::regex keyName(R"((?:(?:Ctrl|Alt|Shift|ScrollLock)-)+(?:F\d+|[A-Za-z]+|[^\s,|`]+)|\bF\d+\b)");
+  int keys = 0;
+  std::istringstream rows(keyMap);
+  for (std::string row; std::getline(rows, row);) {
+    if (row.rfind("| ", 0) != 0 || row.rfind("| Key", 0) == 0) continue;
+    const std::string cell = row.substr(2, row.find('|', 2) - 2);
+    for (std::sregex_iterator it(cell.begin(), cell.end(), keyName), end; it != end; ++it) {
+      keys++;
+      EXPECT_NE(help.find(it->str()), std::string::npos) << it->str() << " (README: " << row << ")";
+    }
+  }
+  EXPECT_GT(keys, 100) << "the key map's tables were not found";
+}
+
+}  // namespace
