@@ -21,13 +21,17 @@ void pushFile() {
     showMessage(cp("НЕ ХВАТАЕТ ПАМЯТИ!\a"), MESSAGE_ERROR);
     return;
   }
+  // Asked while this text is still the current level, whole: a hang-up or SIGTERM while the
+  // question waits writes this text's recovery file (with the depth already raised and the copy
+  // not yet taken, the recovery took the half-entered level for the current text and lost it).
+  // The question takes nothing from the heap, so the room found above is still there.
+  offerMacroSave();
+  // The answer (Esc, or a macro file that could not be written) is no answer about the level: it
+  // is entered all the same, and the callers read failFlag as that.
+  ed.failFlag = FAIL_NONE;
   ed.depth++;
   ed.heapMarks[ed.depth] = pc::heap::mark();
   ed.stateCopies[ed.depth] = pc::heap::allocate(sizeof(EditorState));
-  offerMacroSave();
-  // The answer to the macro question (Esc, or a macro file that could not be written) is no
-  // answer about the level: it is entered all the same, and the callers read failFlag as that.
-  ed.failFlag = FAIL_NONE;
   std::memcpy(pc::heap::pointer(ed.stateCopies[ed.depth]), &ed, sizeof(EditorState));
   ed.levelStarting = 1;
   ed.maxLines = NESTED_LINE_LIMIT;

@@ -279,6 +279,27 @@ TEST(EndingSignal, EndsTheRunAfterEscAtTheMacroQuestion) {
   EXPECT_EQ(readFile(dir + "/t.txt"), TEXT);
 }
 
+// Ended while that question waits (SIGTERM, or the terminal hung up), the editor writes the text
+// it is asked from: the level is not entered yet. It once took the half-entered level for the
+// current text, found no recovery file prepared for it, and lost the text.
+TEST(EndingSignal, WhileTheMacroQuestionWaitsWritesTheTextAskedFrom) {
+  for (int sig : {SIGTERM, SIGHUP}) {
+    std::string dir = makeTempDir();
+    writeFile(dir + "/t.txt", TEXT);
+    EditorOnPty editor;
+    ASSERT_TRUE(editor.startAndType(dir, "t.txt", nullptr, {"ZOLTEN_STATE_DIR=" + dir})) << sig << editor.output;
+    editor.send("\x1b[24;5~");  // Ctrl-F12: bind a macro to the key that follows
+    editor.send("a6\r");
+    editor.send("\x1b[1;3S");  // Alt-F4: edit another file, after the question
+    ASSERT_TRUE(editor.readUntil("Введите имя файла")) << sig << editor.output;
+    editor.send("b.txt\r");
+    ASSERT_TRUE(editor.readUntil("Макросы записать в файл")) << sig << editor.output;
+    EXPECT_EQ(editor.signalAndWait(sig), 1) << sig << editor.output.substr(editor.output.rfind("\x1b[?1049l"));
+    EXPECT_EQ(readFile(dir + "/t.txt.save"), "Q" + TEXT) << sig;
+    EXPECT_EQ(readFile(dir + "/t.txt"), TEXT) << sig;
+  }
+}
+
 // A recovery file never goes through a link planted under its name, nor over an older one: it
 // takes the next free number.
 TEST(RecoveryFileEndToEnd, ATakenNameIsNeverWrittenThrough) {
