@@ -125,13 +125,20 @@ class PrinterCommand {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
       if (left <= 0) return false;
       const int slice = static_cast<int>(std::min<int64_t>(left, KEY_LOOK_MS));
-      if (pidfd_ >= 0 ? hostwait::readyWithin(pidfd_, POLLIN, slice) : (usleep(slice * 1000), false)) return reap();
-      if (pidfd_ < 0 && reaped(WNOHANG)) return true;
+      if (pidfd_ >= 0) {
+        if (hostwait::readyWithin(pidfd_, POLLIN, slice)) return reap();
+      } else {
+        // No pidfd (an old kernel): look now and then.
+        usleep(static_cast<useconds_t>(slice) * 1000);
+        if (reaped(WNOHANG)) return true;
+      }
     }
   }
   bool succeeded() const { return WIFEXITED(status_) && WEXITSTATUS(status_) == 0; }
 
-  // Asks the command to end, kills it when it does not within its grace, and reaps it.
+  // Asks the command to end, kills it when it does not within its grace, and reaps it. Called
+  // from the destructor, also while the run ends: it never asks the front-end (which could
+  // throw), only waits.
   void end() {
     kill(pid_, SIGTERM);
     for (int waited = 0; waited < END_GRACE_MS; waited += 10) {
@@ -139,7 +146,8 @@ class PrinterCommand {
       usleep(10 * 1000);
     }
     kill(pid_, SIGKILL);
-    reap();
+    while (!reaped(0)) {
+    }
   }
 
  private:
