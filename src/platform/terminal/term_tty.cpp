@@ -31,8 +31,9 @@ char restoreBytes[256];
 volatile size_t restoreLength = 0;
 int wakePipe[2] = {-1, -1};
 volatile sig_atomic_t resizedFlag = 0, hangupFlag = 0, terminateFlag = 0, resumedFlag = 0;
-// Set once the main flow has taken the end (or the watch below has done it).
-volatile sig_atomic_t endTaken = 0;
+// Set once the main flow has taken the end (or the watch below has done it), and once the watch
+// is set: signals that keep coming do not put it off.
+volatile sig_atomic_t endTaken = 0, endWatched = 0;
 // How long the main flow has to take a hang-up or a termination before the handler does.
 constexpr unsigned END_GRACE_S = 1;
 bool handlersInstalled = false;
@@ -75,7 +76,9 @@ void onResize(int) {
 // The main flow takes an ending signal at its next wait; a loop that never waits would keep it
 // from ever doing so. The alarm gives it a second, then onEndOverdue ends the run itself.
 void watchTheEnd() {
-  if (!endTaken) alarm(END_GRACE_S);
+  if (endTaken || endWatched) return;
+  endWatched = 1;
+  alarm(END_GRACE_S);
 }
 void onHangup(int) {
   hangupFlag = 1;
