@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/key_input.h"
 #include "core/linestr.h"
 #include "core/message.h"
 #include "core/stages.h"
@@ -97,8 +98,10 @@ void toggleRecording() {
 }
 
 void replayKeys() {
-  // A replay would move the head and tail that the recording under way depends on.
-  if (ed.notRecording == 0) return;
+  // A replay would move the head and tail that the recording under way depends on. A replay
+  // asked for by the replayed keys themselves (the menu's "Воспр. буфер" at the end of the
+  // recording or of a buffer file) would start them again for ever: only a key typed starts one.
+  if (ed.notRecording == 0 || lastKeyReplayed()) return;
   loadReplayArea();
   ed.stuffedKeys = pc::kbd::bufferHasKey() ? 1 : 0;
 }

@@ -48,12 +48,21 @@ void takeRawKey() {
 
 bool keyPending() { return pc::kbd::keyPending(); }
 
+namespace {
+
+bool lastFromReplay = false;
+
+}  // namespace
+
+bool lastKeyReplayed() { return lastFromReplay; }
+
 KeyCode readKey() {
   while (!keyPending()) pc::waitForInput();
   // The wheel scrolls only the text, between keys; turned while a question, prompt or menu was
   // waiting for this key, it does nothing.
   pc::mouse::takeWheel();
   const uint16_t word = pc::kbd::peekHeadWord();
+  lastFromReplay = ed.stuffedKeys == 1;
   ed.keyChar = static_cast<uint8_t>(word);
   ed.keyScan = static_cast<uint8_t>(word >> 8);
   if (isRawReadKey(ed.keyChar, ed.keyScan)) {

@@ -47,6 +47,9 @@ TEST(KeyBuffer, RecordedKeysAreReplayed) {
        {"ababline one", "line two", "line three", "line four"}, 1, 5},
       {"keys keep the shift state they were recorded with", "30 xy\r\n", "<A-`><C-S-a><A-`><KPEnter>",
        {"xyxyline one", "line two", "line three", "line four"}, 1, 5},
+      // A replay the replayed keys ask for once started the same keys again for ever.
+      {"the menu's replay inside the recording replays nothing more", "", "<A-`>a<F10>422<A-`><KPEnter>",
+       {"aaline one", "line two", "line three", "line four"}, 1, 3},
   };
   for (const ReplayCase& c : cases) {
     DataFolder folder;
