@@ -18,6 +18,7 @@
 #include "platform/hostwait.h"
 #include "platform/internal.h"
 #include "platform/machine.h"
+#include "platform/hostnames.h"
 
 namespace pc::dos {
 namespace {
@@ -615,7 +616,7 @@ std::optional<std::string> getEnv(std::string_view name) {
 
 int execute(const std::vector<std::string>& argv) {
   std::vector<std::string> hostArgs;
-  for (const std::string& a : argv) hostArgs.push_back(cp866::toUtf8(a));
+  for (const std::string& a : argv) hostArgs.push_back(hostArgument(a));
   return frontEnd().runProgram(hostArgs);
 }
 
@@ -712,7 +713,7 @@ int interactiveShell(std::string_view reminder) {
 
 int runThroughInterpreter(std::string_view name, const std::vector<std::string>& args) {
   std::vector<std::string> hostArgs;
-  for (const std::string& a : args) hostArgs.push_back(cp866::toUtf8(a));
+  for (const std::string& a : args) hostArgs.push_back(hostArgument(a));
   return frontEnd().runProgram(interpreter::commandArgv(hostInterpreter(), cp866::toUtf8(name), hostArgs));
 }
 
