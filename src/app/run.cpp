@@ -1,5 +1,6 @@
 #include "app/run.h"
 
+#include <algorithm>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 #include "app/mainloop.h"
 #include "app/startup.h"
 #include "core/state.h"
+#include "platform/heap.h"
 
 namespace {
 
@@ -36,17 +38,54 @@ std::optional<int> runTrappingFailures(Body body) {
   return std::nullopt;
 }
 
+// One text from start-up to the exit handler: its exit code, and whether a failure (or a text
+// that could not be set up) ended it.
+struct TextEnd {
+  int code = 0;
+  bool failed = false;
+  int failure = 0;  // the failure's number, 0 when none
+};
+
+TextEnd runOneText(const std::vector<std::string>& switches, const TextArgument* text) {
+  TextEnd end;
+  bool started = false;
+  std::optional<int> failure = runTrappingFailures([&] {
+    started = startUp(switches, text);
+    if (started) mainLoop();
+    end.code = ed.exitStatus;
+  });
+  if (failure) end.code = end.failure = *failure;
+  end.failed = failure.has_value() || !started;
+  // A failure inside the failure dialogue: nothing more can be offered.
+  std::optional<int> second = runTrappingFailures([&] { end.code = exitHandler(end.code); });
+  if (second) end.code = endAfterSecondFailure(*second);
+  return end;
+}
+
+int plainCode(const TextEnd& end) {
+  if (!end.failed) return 0;
+  return end.failure > 0 ? end.failure : 1;
+}
+
 }  // namespace
 
-int runEditor(const std::vector<std::string>& params) {
+int runEditor(const std::vector<std::string>& params, ExitStatuses statuses) {
   installEditorCommands();
-  int code = 0;
-  std::optional<int> failure = runTrappingFailures([&] {
-    if (startUp(params)) mainLoop();
-    code = ed.exitStatus;
-  });
-  if (failure) code = *failure;
-  // A failure inside the failure dialogue: nothing more can be offered.
-  std::optional<int> second = runTrappingFailures([&] { code = exitHandler(code); });
-  return second ? endAfterSecondFailure(*second) : code;
+  CommandLine line = splitCommandLine(params);
+  if (line.texts.empty()) {
+    TextArgument unnamed;
+    unnamed.line = line.line;
+    unnamed.column = line.column;
+    line.texts.push_back(unnamed);
+  }
+  int worst = 0;
+  for (size_t i = 0; i < line.texts.size(); i++) {
+    // Every text starts on the whole heap, as the first did.
+    if (i > 0) pc::heap::init(pc::heap::budget());
+    const TextArgument& text = line.texts[i];
+    const TextEnd end = runOneText(line.switches, text.standardInput || !text.hostPath.empty() ? &text : nullptr);
+    worst = std::max(worst, statuses == ExitStatuses::PLAIN ? plainCode(end) : end.code);
+    if (end.failed) break;
+  }
+  return worst;
 }

@@ -1,6 +1,8 @@
 #include "platform/options.h"
 
 #include <charconv>
+#include <cstdlib>
+#include <string_view>
 
 namespace pc {
 namespace {
@@ -76,6 +78,7 @@ struct Parser {
   void setCp866(const std::string&) { out.cp866 = true; }
   void setLargestMode(const std::string&) { out.largestMode = true; }
   void setBrightBackground(const std::string&) { out.brightBackground = true; }
+  void setPlainExit(const std::string&) { out.plainExit = true; }
   void setHelp(const std::string&) { out.help = true; }
   void setVersion(const std::string&) { out.version = true; }
 
@@ -97,6 +100,7 @@ struct Parser {
       {{"--largest-mode", nullptr}, &Parser::setLargestMode},
       {{"--esc-delay", "MS"}, &Parser::setEscDelay},
       {{"--bright-background", nullptr}, &Parser::setBrightBackground},
+      {{"--plain-exit", nullptr}, &Parser::setPlainExit},
       {{"--help", nullptr}, &Parser::setHelp},
       {{"--version", nullptr}, &Parser::setVersion},
   };
@@ -126,8 +130,10 @@ struct Parser {
     for (; i < args.size(); i++) {
       const std::string& arg = args[i];
       if (optionsEnded || arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
+        // The "--" stays for the editor's own command line: names after it are names whatever
+        // they begin with.
         if (arg == "--" && !optionsEnded) optionsEnded = true;
-        else out.params.push_back(arg);
+        out.params.push_back(arg);
         continue;
       }
       size_t eq = arg.find('=');
@@ -148,6 +154,11 @@ std::vector<LongOption> longOptions() {
   std::vector<LongOption> options;
   for (const Parser::Entry& e : Parser::TABLE) options.push_back(e.option);
   return options;
+}
+
+bool plainExitWanted(const PlatformOptions& options) {
+  const char* variable = std::getenv("ZOLTEN_PLAIN_EXIT");
+  return options.plainExit || (variable && std::string_view(variable) == "1");
 }
 
 MachineConfig machineConfigFor(const PlatformOptions& options, int displayCols, int displayRows) {

@@ -9,8 +9,11 @@
 //   --esc-delay MS                     terminal: how long a lone Esc waits for more bytes
 //   --bright-background                terminal: attribute bit 7 as bright background, not blink
 //   --largest-mode                     start in the largest text mode the display can show
+//   --plain-exit                       exit code 0 whenever the editor ended normally (also
+//                                      ZOLTEN_PLAIN_EXIT=1), for git, crontab and sudoedit
 //   --help, --version                  print the usage or the version and end
-// Every option also takes the form --name=value. "--" ends the options.
+// Every option also takes the form --name=value. "--" ends the options (and stays among the
+// editor's parameters, where it ends the switches).
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -35,6 +38,7 @@ struct PlatformOptions {
   bool help = false;
   bool version = false;
   bool largestMode = false;
+  bool plainExit = false;  // --plain-exit, or ZOLTEN_PLAIN_EXIT=1 (plainExitWanted)
 
   std::vector<std::string> params;  // what is left: the editor's own parameters, in order
   std::string error;                // empty when the command line was good
@@ -52,6 +56,9 @@ std::vector<LongOption> longOptions();
 
 // args: the command line without the program name.
 PlatformOptions parsePlatformOptions(const std::vector<std::string>& args);
+
+// Plain exit statuses: --plain-exit, or the environment's ZOLTEN_PLAIN_EXIT=1.
+bool plainExitWanted(const PlatformOptions& options);
 
 // The machine these options ask for, on a display of the given largest size (what --screen
 // gives overrides it).
