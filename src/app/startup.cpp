@@ -75,6 +75,7 @@ bool loadText(bool nameTaken, bool standardInput) {
     int16_t first = 1;
     insertLine(ed.lineWidth, first);
     if (ed.failFlag > 0) return false;
+    takeLocaleCodePage();
   }
   return true;
 }

@@ -356,6 +356,7 @@ void resetFileState() {
   ed.hScroll = 0;
   ed.loadedCut = 0;
   ed.diskStamp = DiskStamp{};
+  ed.readOnlyFile = 0;
   ed.lineCount = 0;
   ed.reloadWidth = 0;
   ed.undoSlot = 1;

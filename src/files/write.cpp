@@ -249,7 +249,9 @@ void writeLines(int first, int last, TextChannel& channel, uint8_t mode) {
 
 void saveFile() {
   ed.failFlag = 0;
-  if (ed.fileName.empty()) {
+  if (ed.fileName.empty() || ed.readOnlyFile) {
+    // A file the user may not write was said to be read-only when it was opened: the text goes
+    // under another name (the prompt offers the old one, which fails as before).
     openTextFile(ed.fileName, mainChannel, OPEN_ASK_WRITE);
     if (ed.failFlag > 0) return;
   } else if (!confirmOverwrite(overwriteRisk())) {
@@ -263,6 +265,7 @@ void saveFile() {
   writeLines(1, ed.lineCount, mainChannel, OUT_FILE);
   const uint8_t saved = ed.failFlag;
   if (saved == 0) {
+    ed.readOnlyFile = 0;
     ed.modified = 0;
     ed.lineSaved = 0;
     // The file now holds the whole text: it is what later saves compare with.

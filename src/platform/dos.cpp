@@ -584,6 +584,14 @@ bool isRegularFile(std::string_view name) {
 
 bool isPrinter(std::string_view name) { return deviceOf(name) == Device::Printer; }
 
+bool isReadOnlyFile(std::string_view name) {
+  if (deviceOf(name) != Device::None) return false;
+  std::optional<std::string> path = hostPath(name);
+  struct stat st;
+  if (!path || stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return access(path->c_str(), W_OK) != 0;
+}
+
 int remove(std::string_view name) {
   if (isDevice(name)) return ACCESS_DENIED;
   std::optional<std::string> path = hostPath(name);

@@ -67,6 +67,9 @@ bool isPipe(std::string_view name);
 // A regular file on disk: neither a device, a FIFO, a socket nor a folder.
 bool isRegularFile(std::string_view name);
 bool isPrinter(std::string_view name);
+// A regular file on disk that the user may not write (its permissions, or a read-only file
+// system); false for anything else.
+bool isReadOnlyFile(std::string_view name);
 int remove(std::string_view name);
 int rename(std::string_view from, std::string_view to);
 // The host path a DOS name resolves to (UTF-8; a shown name's own path, hostnames.h), or nullopt

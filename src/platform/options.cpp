@@ -167,6 +167,7 @@ MachineConfig machineConfigFor(const PlatformOptions& options, int displayCols, 
   config.ems = !options.noEms;
   config.mouse = !options.noMouse;
   config.textsIn866 = options.cp866;
+  config.plainTexts = options.cp866 ? LocaleCodePage::CP866 : environmentCodePage();
   config.displayCols = options.screenCols.value_or(displayCols);
   config.displayRows = options.screenRows.value_or(displayRows);
   return config;

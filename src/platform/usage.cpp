@@ -33,8 +33,8 @@ Switches, DOS style: "/" or "-", then a letter (any case), then its argument:
 Other letters are ignored: -h and /? start the editor with an empty text (help
 is --help here and F1 in the editor). A file is a parameter that starts with
 neither "-" nor "/", or any after "--"; one that starts with "/" is a file as
-an absolute path after the last switch. Several files are edited one after another
-(the next when the previous is left). +LINE or +LINE:COL opens the next file at
+an absolute path after the last switch. Several files are edited one after
+another (the next when the previous is left). +LINE or +LINE:COL opens the next file at
 that place; "-" edits the standard input as an unnamed text (F2 asks a name).
 
 Options (also --name=value; "--" ends them):
