@@ -203,6 +203,24 @@ TEST_F(OnPty, CrontabInstallsTheLineAdded) {
   EXPECT_NE(listed.out.find("17 5 * * * echo zolten\n"), std::string::npos) << listed.out << listed.err << output_;
 }
 
+// sudoedit hands a copy of the file to the editor and writes it back when the editor ends with 0.
+TEST_F(OnPty, SudoeditWritesBackTheEditedCopy) {
+  if (!have("sudoedit")) GTEST_SKIP() << "sudoedit (the sudo package) is not installed";
+  if (geteuid() != 0) GTEST_SKIP() << "needs root for sudoedit without a password";
+  const std::string folder = dir + "/etc";
+  std::filesystem::create_directories(folder);
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);  // sudoedit refuses files in folders others may write
+  writeFile(folder + "/hosts", "127.0.0.1 localhost\n");
+  ASSERT_NO_FATAL_FAILURE(run("sudoedit " + folder + "/hosts", dir, {"SUDO_EDITOR=" + EDITOR}));
+  ASSERT_TRUE(waitForEditor()) << output_;
+  send("# edited\x1bs");
+  // sudoedit tells a changed copy by its modification time, which may count whole seconds.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  ASSERT_NO_FATAL_FAILURE(leave("1"));
+  EXPECT_EQ(waitExit(), 0) << lastOutput();
+  EXPECT_EQ(readFile(folder + "/hosts"), "# edited\n127.0.0.1 localhost\n");
+}
+
 // less runs $EDITOR +LINE FILE for v: the editor opens at the line less names. A wrapper notes
 // that line and runs the editor with what less gave it.
 TEST_F(OnPty, LessOpensTheEditorAtItsLine) {
