@@ -192,6 +192,24 @@ TEST(CommandLine, LongAndOddNamesOpenAndSaveInPlace) {
   }
 }
 
+// In a folder far deeper than 63 characters, names typed at the prompts reach their files too: a
+// text taken in (Shift-F1), a nested text (Alt-F4) saved and left.
+TEST(CommandLine, NamesAtThePromptsWorkInADeepFolder) {
+  const std::string deep = makeTempDir() + "/" + std::string(90, 'g') + "/" + std::string(90, 'h');
+  std::filesystem::create_directories(deep);
+  writeFile(deep + "/main.txt", "main\r\n");
+  writeFile(deep + "/take.txt", "taken\r\n");
+  HeadlessRun run = runHeadless("<S-F1>take.txt<Enter><A-F4>nested.txt<Enter>n<F2><Esc>x<F2>",
+                                {deep + "/main.txt"}, deep);
+  EXPECT_EQ(run.exitCode, 124);
+  EXPECT_EQ(readFile(deep + "/nested.txt"), "n\r\n");
+  EXPECT_EQ(run.state()["depth"].asInt(), 0);
+  const std::string main = readFile(deep + "/main.txt");
+  EXPECT_NE(main.find("taken"), std::string::npos) << main;
+  EXPECT_NE(main.find("main"), std::string::npos) << main;
+  EXPECT_EQ(main.find('x'), 0u) << main;
+}
+
 TEST(CommandLine, PlusLineAndColumnOpenTheTextThere) {
   std::string dir = makeTempDir();
   std::string text;
