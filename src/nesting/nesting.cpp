@@ -10,9 +10,9 @@
 #include "core/linestore.h"
 #include "core/stages.h"
 #include "core/state.h"
-#include "platform/cp866.h"
 #include "platform/datafolder.h"
 #include "platform/dos.h"
+#include "platform/hostnames.h"
 #include "files/channel.h"
 #include "text/codepage.h"
 #include "files/load.h"
@@ -54,9 +54,9 @@ std::string helpFileName() {
   }
   const std::optional<std::string> folder = pc::dataFolder();
   if (!folder) return {};
-  // A name the text cannot hold is no name to open.
-  const std::string shipped = pc::cp866::fromUtf8(*folder + "/" + std::string(HELP_FILE));
-  if (shipped.size() > 63 || !pc::dos::exists(shipped)) return {};
+  // A folder deeper than a DOS name holds gets a shown name that stands for the whole path.
+  const std::string shipped = pc::dos::nameForHostPath(*folder + "/" + std::string(HELP_FILE));
+  if (shipped.empty() || !pc::dos::exists(shipped)) return {};
   return shipped;
 }
 

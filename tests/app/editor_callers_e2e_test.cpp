@@ -273,4 +273,14 @@ TEST_F(OnPty, APipeIntoZoltenDashIsSavedInUtf8UnderAUtf8Locale) {
   EXPECT_EQ(readFile(dir + "/out.txt"), "привет\n");
 }
 
+TEST_F(OnPty, AFileNamedBesideAPipeIsEditedAndThePipeLeftAlone) {
+  writeFile(dir + "/named.txt", "named\n");
+  ASSERT_NO_FATAL_FAILURE(run("printf 'piped\\n' | " + EDITOR + " named.txt", dir));
+  ASSERT_TRUE(waitForEditor()) << output_;
+  send("X");
+  ASSERT_NO_FATAL_FAILURE(leave("1"));
+  EXPECT_EQ(waitExit(), 0);
+  EXPECT_EQ(readFile(dir + "/named.txt"), "Xnamed\n");
+}
+
 }  // namespace

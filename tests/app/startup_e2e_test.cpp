@@ -210,6 +210,15 @@ TEST(CommandLine, NamesAtThePromptsWorkInADeepFolder) {
   EXPECT_EQ(main.find('x'), 0u) << main;
 }
 
+// The help text is opened by its whole path, which fills the name field: its end is shown, and a
+// blank stands before "строка=".
+TEST(CommandLine, TheHelpTextsNameFieldShowsItsEndAndABlank) {
+  HeadlessRun run = runHeadless("<F1>", {}, makeTempDir());
+  ASSERT_EQ(run.state()["depth"].asInt(), 1) << run.row(2);
+  EXPECT_TRUE(run.state()["fileName"].string.ends_with("/zolten.hlp")) << run.state()["fileName"].string;
+  EXPECT_EQ(run.row(1).substr(0, std::string("◄a/zolten.hlp строка=").size()), "◄a/zolten.hlp строка=") << run.row(1);
+}
+
 TEST(CommandLine, PlusLineAndColumnOpenTheTextThere) {
   std::string dir = makeTempDir();
   std::string text;
