@@ -111,7 +111,7 @@ CommandLine splitCommandLine(const std::vector<std::string>& params) {
 
 bool parseCommandLine(const std::vector<std::string>& params, const TextArgument* text) {
   bool nameTaken = true;
-  if (text && !text->standardInput) {
+  if (text && !text->standardInput && !text->hostPath.empty()) {
     const std::string name = pc::dos::nameForHostPath(text->hostPath);
     nameTaken = !name.empty();
     ed.fileName.assign(name);

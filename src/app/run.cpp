@@ -46,11 +46,11 @@ struct TextEnd {
   int failure = 0;  // the failure's number, 0 when none
 };
 
-TextEnd runOneText(const std::vector<std::string>& switches, const TextArgument* text) {
+TextEnd runOneText(const std::vector<std::string>& switches, const TextArgument& text) {
   TextEnd end;
   bool started = false;
   std::optional<int> failure = runTrappingFailures([&] {
-    started = startUp(switches, text);
+    started = startUp(switches, &text);
     if (started) mainLoop();
     end.code = ed.exitStatus;
   });
@@ -83,7 +83,7 @@ int runEditor(const std::vector<std::string>& params, ExitStatuses statuses) {
     // Every text starts on the whole heap, as the first did.
     if (i > 0) pc::heap::init(pc::heap::budget());
     const TextArgument& text = line.texts[i];
-    const TextEnd end = runOneText(line.switches, text.standardInput || !text.hostPath.empty() ? &text : nullptr);
+    const TextEnd end = runOneText(line.switches, text);
     worst = std::max(worst, statuses == ExitStatuses::PLAIN ? plainCode(end) : end.code);
     if (end.failed) break;
   }

@@ -34,8 +34,9 @@ Other letters are ignored: -h and /? start the editor with an empty text (help
 is --help here and F1 in the editor). A file is a parameter that starts with
 neither "-" nor "/", or any after "--"; one that starts with "/" is a file as
 an absolute path after the last switch. Several files are edited one after
-another (the next when the previous is left). +LINE or +LINE:COL opens the next file at
-that place; "-" edits the standard input as an unnamed text (F2 asks a name).
+another (the next when the previous is left). +LINE or +LINE:COL opens the next
+file at that place; "-" edits the standard input as an unnamed text (F2 then
+asks its name).
 
 Options (also --name=value; "--" ends them):
   --keys SCRIPT, --keys-file FILE  run without a terminal, by a key script

@@ -234,6 +234,7 @@ TEST(CommandLine, PlusLineAndColumnOpenTheTextThere) {
       {{"+0", "t.txt"}, 1, 1, 1},
       {{"t.txt", "+30"}, 1, 1, 1},          // a place after the last text is no place of it
       {{"+7:3", "/J", "t.txt"}, 7, 3, 7},   // switches between the place and its text
+      {{"+1:9"}, 1, 9, 1},                  // no text: the unnamed one's column
   };
   for (const auto& c : cases) {
     HeadlessRun run = runHeadless("", c.args, dir);
