@@ -4,17 +4,23 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <map>
 #include <string>
+#include <string_view>
 
 #include "automation/abbreviations.h"
 #include "core/linestore.h"
+#include "core/linestr.h"
 #include "core/state.h"
+#include "keys_frontend.h"
 #include "platform/frontend.h"
 #include "platform/keyboard.h"
-#include "keys_frontend.h"
 #include "platform/machine.h"
 
 namespace {

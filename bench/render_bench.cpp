@@ -4,6 +4,10 @@
 // frames forth and back, so that every frame is one step from the one before.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 

@@ -4,15 +4,20 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "core/state.h"
+#include "keys_frontend.h"
 #include "platform/frontend.h"
 #include "platform/keyboard.h"
-#include "keys_frontend.h"
 #include "platform/machine.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // The program: the platform's long options, the choice of front-end, the editor's run.
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 

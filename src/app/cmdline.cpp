@@ -2,15 +2,16 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 
-#include "text/mappings.h"
 #include "app/timer.h"
 #include "core/state.h"
 #include "platform/cp866.h"
 #include "platform/hostnames.h"
-#include "screen/video_modes.h"
 #include "platform/video.h"
+#include "screen/video_modes.h"
+#include "text/mappings.h"
 
 namespace {
 

@@ -1,8 +1,11 @@
 #include "app/dumpstate.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 #include "core/linestore.h"
+#include "core/linestr.h"
 #include "core/state.h"
 #include "platform/cp866.h"
 #include "platform/video.h"

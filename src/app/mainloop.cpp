@@ -1,26 +1,29 @@
 #include "app/mainloop.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "commands/dispatch.h"
 #include "commands/movement.h"
+#include "core/key_input.h"
+#include "core/linestr.h"
+#include "core/message.h"
+#include "core/output.h"
 #include "core/state.h"
 #include "files/recovery_file.h"
 #include "files/write.h"
+#include "platform/frontend.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse.h"
+#include "platform/video.h"
 #include "screen/drawline.h"
 #include "screen/held_drawing.h"
 #include "screen/held_repaint.h"
-#include "core/key_input.h"
-#include "core/message.h"
 #include "screen/mouse_input.h"
-#include "core/output.h"
-#include "core/pointer.h"
 #include "screen/status.h"
 #include "search/replace.h"
-#include "platform/video.h"
 
 namespace {
 

@@ -4,11 +4,12 @@
 // handlers too: it only uses what prepareRecoveryFile made ready and async-signal-safe calls.
 #include "app/recovery.h"
 
+#include <cstdint>
 #include <cstring>
 
-#include "nesting/filestack.h"
 #include "core/state.h"
 #include "files/recovery_file.h"
+#include "nesting/filestack.h"
 #include "platform/rescue.h"
 
 namespace {

@@ -1,15 +1,16 @@
 #include "app/run.h"
 
 #include <algorithm>
+#include <exception>
 #include <new>
 #include <optional>
 #include <stdexcept>
 
-#include "commands/command_table.h"
 #include "app/exit_handler.h"
-#include "core/failure.h"
 #include "app/mainloop.h"
 #include "app/startup.h"
+#include "commands/command_table.h"
+#include "core/failure.h"
 #include "core/state.h"
 #include "platform/heap.h"
 

@@ -1,12 +1,12 @@
 // The message line (row 2): messages with their coloured answer parts, and its fill pattern.
 #include "core/message.h"
 
+#include <cstddef>
 #include <string>
 
-#include "core/state.h"
 #include "core/key_input.h"
 #include "core/output.h"
-#include "core/pointer.h"
+#include "core/state.h"
 
 namespace {
 

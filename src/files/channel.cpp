@@ -1,5 +1,6 @@
 #include "files/channel.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "text/codepage.h"

@@ -2,6 +2,7 @@
 // A channel that replaces a regular file writes into a new file beside it; the old file is
 // replaced only when the channel is closed after every write succeeded.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>

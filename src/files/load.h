@@ -12,7 +12,7 @@ constexpr int REDUCED_LINE_WIDTH = 7;
 constexpr uint8_t UTF8_MESSAGE_FILL = 0xB1;  // ▒: the message line of a text written in UTF-8
 
 // Loads ed.fileName into the (reset) line store and derives the text's settings from its name and
-// first lines. Re-asks for an invalid name itself. failFlag above 0 when the text could not be
+// first lines. Re-asks for an invalid name itself. failFlag not FAIL_NONE when the text could not be
 // loaded at all (start-up then ends the program).
 void loadTextFile();
 

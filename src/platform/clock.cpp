@@ -1,5 +1,8 @@
 #include "platform/clock.h"
 
+#include <optional>
+
+#include "platform/frontend.h"
 #include "platform/internal.h"
 #include "platform/lowmem.h"
 #include "platform/machine.h"

@@ -9,14 +9,18 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 #include "platform/cp866.h"
 #include "platform/dospath.h"
-#include "platform/interpreter.h"
+#include "platform/frontend.h"
 #include "platform/hostwait.h"
 #include "platform/internal.h"
+#include "platform/interpreter.h"
 #include "platform/machine.h"
 #include "platform/hostnames.h"
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/frontend.h"
 #include "platform/internal.h"
 #include "platform/machine.h"
 #include "platform/video.h"

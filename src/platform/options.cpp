@@ -1,8 +1,10 @@
 #include "platform/options.h"
 
 #include <charconv>
+#include <cstddef>
 #include <cstdlib>
 #include <string_view>
+#include <system_error>
 
 namespace pc {
 namespace {

@@ -1,5 +1,6 @@
 #include "platform/speaker.h"
 
+#include "platform/frontend.h"
 #include "platform/internal.h"
 #include "platform/machine.h"
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/frontend.h"
 #include "platform/internal.h"
 #include "platform/lowmem.h"
 #include "platform/machine.h"

@@ -1,5 +1,6 @@
 #include "search/matcher.h"
 
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)

@@ -1,8 +1,12 @@
 #include "text/line_bytes.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "core/linestr.h"
 #include "text/mappings.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "text/marks.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/state.h"
 

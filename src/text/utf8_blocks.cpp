@@ -9,12 +9,14 @@
 // has AVX2 too, the long runs go 32 bytes at a time.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define UTF8_BLOCKS 1
+#include <emmintrin.h>
 #include <immintrin.h>
 // The C library's word on the processor's features is a C header, which clang's C++ does not
 // take (it declares _Bool).
 #if !defined(__clang__) && __has_include(<sys/platform/x86.h>)
 #define FEATURES_FROM_LIBC 1
 #include <sys/platform/x86.h>
+#include <tmmintrin.h>
 #endif
 #endif
 

@@ -2,10 +2,11 @@
 #include "text/words.h"
 
 #include <algorithm>
+#include <string_view>
 
-#include "text/mappings.h"
 #include "core/linestore.h"
 #include "core/state.h"
+#include "text/mappings.h"
 
 namespace {
 

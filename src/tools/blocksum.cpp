@@ -1,11 +1,13 @@
 #include "tools/blocksum.h"
 
+#include <cstddef>
 #include <cstdint>
 
-#include "text/marking.h"
 #include "core/linestore.h"
-#include "core/state.h"
+#include "core/linestr.h"
 #include "core/message.h"
+#include "core/state.h"
+#include "text/marking.h"
 
 namespace {
 

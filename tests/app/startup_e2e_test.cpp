@@ -6,7 +6,11 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <string>
+#include <vector>
 
+#include "support/json.h"
 #include "support/run_editor.h"
 
 namespace {

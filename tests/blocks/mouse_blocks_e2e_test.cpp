@@ -2,6 +2,9 @@
 // unmarks, second presses mark the word or copy the block, both buttons delete it.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "support/blocks_test_support.h"
 
 namespace {

@@ -2,7 +2,12 @@
 // a page is 22 lines and the text area shows 23.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "support/edit_run.h"
+#include "support/json.h"
+#include "support/run_editor.h"
 
 namespace {
 
@@ -143,6 +148,9 @@ TEST(MovementMarks, LineAndPositionMarks) {
       {"Alt-1 marks a line, Alt-4 goes there", "t.txt", HUNDRED, "<Down><Down><A-1><C-End><A-4>", 3, 1, 1},
       {"Ctrl-Alt-4 makes the marked line the top one", "t.txt", HUNDRED, "<Down><Down><A-1><C-End><C-A-4>",
        3, 1, 3},
+      {"Ctrl-Alt-5 does so for line mark 2", "t.txt", HUNDRED, "<Down><Down><Down><A-2><C-End><C-A-5>", 4, 1, 4},
+      {"Ctrl-Alt-6 does so for line mark 3", "t.txt", HUNDRED, "<Down><Down><Down><Down><A-3><C-End><C-A-6>",
+       5, 1, 5},
       {"Alt-7 marks a position, Alt-9 goes back to it", "t.txt", HUNDRED,
        "<PgDn><Down><Right><Right><A-7><C-Home><Down><A-9>", 24, 3, 23},
       {"Alt-0 with position mark 2 unset does not move", "t.txt", HUNDRED, "<Down><A-0>", 2, 1, 1},

@@ -1,7 +1,9 @@
 // The layer check of the build: the source tree passes it, and a wrong arrow fails it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>

@@ -3,7 +3,12 @@
 // and paragraph indent 9.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "support/edit_run.h"
+#include "support/json.h"
+#include "support/run_editor.h"
 
 namespace {
 

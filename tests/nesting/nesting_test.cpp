@@ -2,11 +2,15 @@
 // depth and line limits; Take file and its undo; the help text.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "support/json.h"
 #include "support/run_editor.h"
 
 namespace {

@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
+#include "platform/headless/keyscript.h"
 #include "platform/keyboard.h"
 #include "platform/lowmem.h"
 #include "platform/machine.h"

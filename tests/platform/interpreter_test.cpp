@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <type_traits>
+#include <utility>
 
 #include "support/run_editor.h"
 #include "support/run_program.h"

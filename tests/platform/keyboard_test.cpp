@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "platform/keyboard.h"
 #include "platform/lowmem.h"
 #include "support/fake_frontend.h"

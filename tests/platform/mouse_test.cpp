@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
+#include "platform/machine.h"
 #include "platform/mouse.h"
-#include "support/fake_frontend.h"
 #include "platform/video.h"
+#include "support/fake_frontend.h"
 
 namespace {
 

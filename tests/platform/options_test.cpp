@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
 #include "platform/options.h"
 
 namespace {

@@ -2,12 +2,18 @@
 // front-ends checked against each other: a key gives the same word from a script and from a terminal.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/cp866.h"
 #include "platform/headless/keyscript.h"
+#include "platform/keyboard.h"
 #include "platform/pckeys.h"
 #include "platform/terminal/term_keys.h"
 

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <span>
+#include <string>
+
 #include "platform/lowmem.h"
-#include "support/fake_frontend.h"
 #include "platform/video.h"
+#include "support/fake_frontend.h"
 
 namespace {
 

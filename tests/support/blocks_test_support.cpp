@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
+#include "support/edit_run.h"
+#include "support/json.h"
+
 std::string go(int line, int col) {
   std::string keys = "<F4>" + std::to_string(line) + "<Enter><Home><Home>";
   for (int c = 1; c < col; c++) keys += "<Right>";

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/edit_run.h"
+#include "support/run_editor.h"
 
 struct BlockBounds {
   int lineFirst = 0, lineLast = 0;

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "support/data_folder.h"
 
 #include <sys/resource.h>
@@ -5,8 +7,11 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 
+#include "core/linestore.h"
 #include "core/linestr.h"
+#include "core/state.h"
 #include "support/empty_store.h"
 
 void DataFolder::put(const std::string& name, const std::string& utf8) const { writeFile(dir + "/" + name, cp(utf8)); }

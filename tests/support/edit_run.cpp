@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/linestr.h"
+#include "support/json.h"
 
 HeadlessRun runEdit(const std::string& file, const std::vector<std::string>& text, const std::string& keys,
                     const std::vector<std::string>& args) {

@@ -1,6 +1,7 @@
 #include "support/json.h"
 
 #include <cstdlib>
+#include <memory>
 
 #include "platform/cp866.h"
 

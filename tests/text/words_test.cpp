@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 #include "core/linestore.h"
 #include "core/state.h"
 #include "support/fake_frontend.h"
@@ -112,7 +115,7 @@ class WordAtCursorTest : public WordsTest {
   void SetUp() override {
     WordsTest::SetUp();
     allocateLineTable();
-    ASSERT_EQ(ed.failFlag, 0);
+    ASSERT_EQ(ed.failFlag, FAIL_NONE);
     resetFileState();
     ed.wordDelimiters.assign(DEFAULT_DELIMITERS);
   }

@@ -1,5 +1,6 @@
 #include "platform/headless/dump.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/cp866.h"

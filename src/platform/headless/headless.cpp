@@ -1,6 +1,8 @@
 #include "platform/headless/headless.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/keyboard.h"

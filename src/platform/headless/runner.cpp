@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdio>
+#include <utility>
 
 #include "platform/headless/dump.h"
 #include "platform/headless/headless.h"

@@ -1,7 +1,9 @@
 #include "platform/terminal/term_frame.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/cp866.h"
 

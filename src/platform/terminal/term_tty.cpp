@@ -6,8 +6,10 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include "platform/machine.h"
 #include "platform/rescue.h"
 #include "platform/terminal/term_decoder.h"
+#include "platform/terminal/term_keys.h"
 
 namespace terminal {
 namespace {

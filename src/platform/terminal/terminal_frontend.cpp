@@ -1,17 +1,21 @@
 #include "platform/terminal/terminal_frontend.h"
 
+#include <termios.h>
+
 #include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse.h"
 #include "platform/process.h"
 #include "platform/rescue.h"
+#include "platform/terminal/term_decoder.h"
 #include "platform/terminal/term_frame.h"
 #include "platform/video.h"
 

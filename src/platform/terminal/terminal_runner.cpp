@@ -1,6 +1,7 @@
 #include "platform/terminal/terminal_runner.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "platform/machine.h"

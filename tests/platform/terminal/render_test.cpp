@@ -2,6 +2,8 @@
 // must show the frame, and the bytes must be the few that a change needs.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
