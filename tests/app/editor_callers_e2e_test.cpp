@@ -210,15 +210,17 @@ TEST_F(OnPty, SudoeditWritesBackTheEditedCopy) {
   const std::string folder = dir + "/etc";
   std::filesystem::create_directories(folder);
   ASSERT_EQ(chmod(dir.c_str(), 0755), 0);  // sudoedit refuses files in folders others may write
-  writeFile(folder + "/hosts", "127.0.0.1 localhost\n");
+  writeFile(folder + "/hosts", "127.0.0.1 localhost\n\n");
   ASSERT_NO_FATAL_FAILURE(run("sudoedit " + folder + "/hosts", dir, {"SUDO_EDITOR=" + EDITOR}));
   ASSERT_TRUE(waitForEditor()) << output_;
-  send("# edited\x1bs");
+  // Typed on the empty last line: the copy's name is random, and a name without lower-case
+  // letters is edited in replace mode.
+  send("\x1b[B# edited");
   // sudoedit tells a changed copy by its modification time, which may count whole seconds.
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   ASSERT_NO_FATAL_FAILURE(leave("1"));
   EXPECT_EQ(waitExit(), 0) << lastOutput();
-  EXPECT_EQ(readFile(folder + "/hosts"), "# edited\n127.0.0.1 localhost\n");
+  EXPECT_EQ(readFile(folder + "/hosts"), "127.0.0.1 localhost\n# edited\n");
 }
 
 // less runs $EDITOR +LINE FILE for v: the editor opens at the line less names. A wrapper notes
