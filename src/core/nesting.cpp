@@ -90,10 +90,12 @@ void startNestedText() {
   allocateLineTable();
   if (ed.failFlag > 0) return leaveFailedLevel();
   resetFileState();
-  // The margin belongs to the text, as at start-up: the loader takes it from the new text.
-  ed.formatWidth = 0;
+  // The margin is kept from the enclosing text unless the new one's ruler sets it; it never
+  // passes the new text's own line width. A text read with the narrow padding keeps the margin
+  // the loader gave it before the padding was narrowed.
   loadTextFile();
   if (ed.failFlag > 0) return leaveFailedLevel();
+  if (ed.reloadWidth == 0 && ed.formatWidth > ed.lineWidth) ed.formatWidth = ed.lineWidth;
   setStartingView();
   ed.drawnTopLine = -1;
   ed.levelStarting = 0;

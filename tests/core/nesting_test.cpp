@@ -157,6 +157,36 @@ TEST_F(Nesting, TakeFileInsertsBelowTheCursorEachLineInItsOwnCodePage) {
   }
 }
 
+// The format width is kept from the enclosing text into a nested one, and clamped to the nested
+// text's own line width; a ruler line of the nested text sets its own.
+TEST_F(Nesting, ANestedTextKeepsTheEnclosingFormatWidthWithinItsLineWidth) {
+  writeFile(dir + "/c.20", "abc\r\n");
+  writeFile(dir + "/t.txt", "x\r\n");
+  writeFile(dir + "/n.10", "x\r\n");
+  writeFile(dir + "/r.txt", "head\r\n--┼--┼--\r\nx\r\ny\r\n");
+  struct Case {
+    const char* what;
+    std::string keys;
+    int formatWidth;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"kept", "<A-F4>t.txt<Enter>", 20, {"x"}},
+      {"kept and wrapped at", "<A-F4>t.txt<Enter><End> aaaa bbbb cccc dddd eeee", 20,
+       {"x aaaa bbbb cccc", "dddd eeee"}},
+      {"clamped to a narrower line", "<A-F4>n.10<Enter>", 10, {"x"}},
+      {"set by the nested text's ruler", "<A-F4>r.txt<Enter>", 8, {"head", "--┼--┼--", "x", "y"}},
+  };
+  for (const Case& c : cases) {
+    HeadlessRun r = runHeadless(c.keys, {"c.20"}, dir);
+    EXPECT_EQ(r.state()["depth"].number, 1) << c.what;
+    EXPECT_EQ(r.state()["formatWidth"].number, c.formatWidth) << c.what;
+    EXPECT_EQ(r.lines(), c.lines) << c.what;
+  }
+  HeadlessRun back = runHeadless("<A-F4>n.10<Enter><Esc>", {"c.20"}, dir);
+  EXPECT_EQ(back.state()["depth"].number, 0);
+  EXPECT_EQ(back.state()["formatWidth"].number, 20) << "the enclosing text's own comes back";
+}
+
 TEST_F(Nesting, HelpOpensTheTextFoundHereElseTheShippedOne) {
   HeadlessRun shipped = run("<F1>");
   EXPECT_EQ(shipped.state()["depth"].number, 1);
