@@ -605,7 +605,9 @@ int rename(std::string_view from, std::string_view to) {
   return OK;
 }
 
-uint16_t version() { return 5; }
+// DOS 6.22: the interpreter takes a command to run before its prompt, which the DOS shell's
+// reminder needs.
+uint16_t version() { return 0x1606; }
 
 std::optional<std::string> getEnv(std::string_view name) {
   const char* value = std::getenv(cp866::toUtf8(name).c_str());

@@ -72,7 +72,7 @@ int rename(std::string_view from, std::string_view to);
 // The host path a DOS name resolves to (UTF-8), or nullopt when its drive does not exist.
 std::optional<std::string> hostPath(std::string_view name);
 
-uint16_t version();  // major in the low byte: 5.0
+uint16_t version();  // major in the low byte, minor in the high byte: 6.22
 // The value of an environment variable, in code page 866 (characters it lacks are dropped).
 std::optional<std::string> getEnv(std::string_view name);
 
