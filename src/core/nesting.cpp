@@ -6,6 +6,7 @@
 #include <string>
 
 #include "blocks/mappings.h"
+#include "builtin_help.h"
 #include "core/filestack.h"
 #include "core/linestore.h"
 #include "core/stages.h"
@@ -45,19 +46,28 @@ void enterFile(std::string_view name) {
   enterStage(LAYOUT_STAGE);
 }
 
-// The help text in the current folder, else the one the program ships.
+// A host path as the text's name, when the name can hold it.
+std::optional<std::string> usableName(const std::string& hostPath) {
+  const std::string name = pc::cp866::fromUtf8(hostPath);
+  if (name.size() > 63 || !pc::dos::exists(name)) return std::nullopt;
+  return name;
+}
+
+// The help text in the current folder, else the one the program ships, else the copy of the one
+// built into the program.
 std::string helpFileName() {
   TextChannel& channel = secondaryChannel;
   if (openForReading(channel, HELP_FILE) == pc::dos::OK) {
     closeChannel(channel);
     return std::string(HELP_FILE);
   }
-  const std::optional<std::string> folder = pc::dataFolder();
-  if (!folder) return {};
   // A name the text cannot hold is no name to open.
-  const std::string shipped = pc::cp866::fromUtf8(*folder + "/" + std::string(HELP_FILE));
-  if (shipped.size() > 63 || !pc::dos::exists(shipped)) return {};
-  return shipped;
+  const std::optional<std::string> folder = pc::dataFolder();
+  if (folder)
+    if (std::optional<std::string> shipped = usableName(*folder + "/" + std::string(HELP_FILE))) return *shipped;
+  if (std::optional<std::string> copy = pc::builtInHelpFile())
+    if (std::optional<std::string> built = usableName(*copy)) return *built;
+  return {};
 }
 
 // A line taken is UTF-8 by the rule whole files are judged by.
@@ -118,6 +128,8 @@ void Help() {
     return;
   }
   enterFile(name);
+  // The help is read, not written: a save asks for another name.
+  if (ed.failFlag == 0) ed.readOnlyText = 1;
 }
 
 void EditShortsFile() { enterFile("shorts.zlt"); }

@@ -558,6 +558,14 @@ bool exists(std::string_view name) {
   return path && stat(path->c_str(), &st) == 0;
 }
 
+bool sameFile(std::string_view a, std::string_view b) {
+  if (deviceOf(a) != Device::None || deviceOf(b) != Device::None) return false;
+  std::optional<std::string> pa = hostPath(a), pb = hostPath(b);
+  struct stat sa, sb;
+  if (!pa || !pb || stat(pa->c_str(), &sa) != 0 || stat(pb->c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 bool isDirectory(std::string_view name) {
   if (deviceOf(name) != Device::None) return false;
   std::optional<std::string> path = hostPath(name);

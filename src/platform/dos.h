@@ -66,6 +66,7 @@ bool isDevice(std::string_view name);        // PRN, LPT1 (any case), NUL, EMMXX
 bool isPipe(std::string_view name);
 // A regular file on disk: neither a device, a FIFO, a socket nor a folder.
 bool isRegularFile(std::string_view name);
+bool sameFile(std::string_view a, std::string_view b);  // two existing names of one file (no device)
 bool isPrinter(std::string_view name);
 int remove(std::string_view name);
 int rename(std::string_view from, std::string_view to);
