@@ -1,5 +1,7 @@
 #include "term_input.h"
 
+#include <algorithm>
+
 #include "mouse.h"
 
 namespace terminal {
@@ -74,6 +76,7 @@ void TerminalInput::drain() {
     handle(events.front());
     events.pop_front();
   }
+  if (droppingPaste_ && !decoder_.inPaste()) droppingPaste_ = false;
 }
 
 void TerminalInput::setConsoleState(uint8_t heldMods, std::optional<uint8_t> locks) {
@@ -291,17 +294,36 @@ void TerminalInput::onMouse(const InputEvent& e) {
 }
 
 void TerminalInput::onPaste(int value) {
+  if (droppingPaste_) {
+    if (value == '\r') droppedLines_.lineEnd();
+    else droppedLines_.character();
+    return;
+  }
+  const size_t pastedBefore = std::min(pastedAtBack_, keys.size());
   if (value == '\r') {
     // A line end splits the line at the cursor (Alt-S) and goes to the start of the new line
     // (Enter), so that the pasted lines are inserted and do not overwrite the lines below.
     push(0x00, 0x1F, ALT_L);
     push(0x0D, 0x1C, 0);
+    pastedAtBack_ = pastedBefore + 2;
     return;
   }
   // Scan code 0: the character is typed as it is, as the Alt-keypad entry gives it, so that a
   // TAB is typed and not taken for the Tab key and a "\" or a blank is not taken for the
   // abbreviation keys.
   push(static_cast<uint8_t>(value), 0, 0);
+  pastedAtBack_ = pastedBefore + 1;
+}
+
+bool TerminalInput::pasting() const { return std::min(pastedAtBack_, keys.size()) > 0 || decoder_.inPaste(); }
+
+void TerminalInput::dropPaste() {
+  droppedLines_ = pc::kbd::PasteLineCount{};
+  const size_t pasted = std::min(pastedAtBack_, keys.size());
+  for (size_t i = keys.size() - pasted; i < keys.size(); i++) droppedLines_.add(keys[i]);
+  keys.resize(keys.size() - pasted);
+  pastedAtBack_ = 0;
+  droppingPaste_ = decoder_.inPaste();
 }
 
 void TerminalInput::onFocusLost() {
@@ -318,6 +340,7 @@ void TerminalInput::onFocusLost() {
 }
 
 void TerminalInput::push(uint8_t ch, uint8_t scan, uint8_t mods, bool scrollHeld) {
+  pastedAtBack_ = 0;
   keys.push_back({ch, scan, shiftFlags(mods), shiftFlags2(mods, scrollHeld)});
 }
 

@@ -21,7 +21,8 @@ namespace {
 constexpr int KITTY_FLAGS_WANTED = 31;  // every enhancement: events, alternate keys, all keys, text
 constexpr uint64_t REPLY_WAIT_MS = 1000;  // a terminal that has not answered by then never will
 constexpr int HELD_BUTTON_WAIT_MS = 250;
-constexpr int64_t FRAME_INTERVAL_MS = 50;  // the longest a paste or burst goes without a frame
+constexpr int64_t FRAME_INTERVAL_MS = 50;
+constexpr int PASTE_REST_WAIT_MS = 500;  // a paste whose text pauses this long has lost its end mark  // the longest a paste or burst goes without a frame
 
 uint64_t monotonicNs() {
   return static_cast<uint64_t>(
@@ -131,6 +132,24 @@ bool TerminalFrontEnd::inputWaiting() {
   if (!input_.keys.empty()) return true;
   if (!readInput(0)) terminalGone();
   return !input_.keys.empty();
+}
+
+std::optional<int> TerminalFrontEnd::dropPaste() {
+  if (!open_ || gone_ || !input_.pasting()) return std::nullopt;
+  input_.dropPaste();
+  // The rest of a long paste is still on its way: it is read and dropped up to its end mark, so
+  // that the count is whole and no pasted line reaches the text after the refusal.
+  while (input_.droppingPaste()) {
+    std::optional<std::string> bytes = tty_.read(PASTE_REST_WAIT_MS);
+    if (!bytes) terminalGone();
+    if (bytes->empty()) {
+      input_.stopDroppingPaste();
+      break;
+    }
+    input_.feed(*bytes, nowMs());
+    handleReplies();
+  }
+  return input_.droppedPasteLines();
 }
 
 bool TerminalFrontEnd::frameDue() { return coarseNowMs() >= lastFrameMs_ + FRAME_INTERVAL_MS; }

@@ -43,6 +43,7 @@ class TerminalFrontEnd : public pc::FrontEnd {
   void waitInput(std::optional<uint64_t> deadlineMs) override;
   void beforeMouseRead() override;
   bool inputWaiting() override;
+  std::optional<int> dropPaste() override;
   bool frameDue() override;
   void showFrame() override { present(); }
   void bell() override { bells_++; }

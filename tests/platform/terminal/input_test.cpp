@@ -450,6 +450,37 @@ TEST(TerminalInputPaste, WaitsForItsEndMarkWithoutTimeout) {
   EXPECT_EQ(show(take(in)), show({legacy('c', 0x2E)}));
 }
 
+// A paste the editor refuses: its queued keys go, and so does the rest of its text as it comes, up
+// to its end mark; the lines it held are counted; keys after the paste are keys again.
+TEST(TerminalInputPaste, ARefusedPasteIsDroppedToItsEndAndItsLinesCounted) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> chunks;  // the first is fed before the refusal, the rest after
+    int lines;
+    std::vector<Key> keysAfter;
+  } cases[] = {
+      {"all of it queued", {"\x1b[200~\r1\r2\r3\x1b[201~"}, 3, {}},
+      {"the line end's Enter first", {"\x1b[200~\r\r\x1b[201~"}, 1, {}},
+      {"the rest still coming", {"\x1b[200~\rab\r", "cd\re", "f\x1b[20", "1~x"}, 3, {legacy('x', 0x2D)}},
+      {"a line end in the second part", {"\x1b[200~\r", "\r\r\x1b[201~"}, 2, {}},
+  };
+  for (const Case& c : cases) {
+    TerminalInput in({});
+    in.feed(c.chunks[0], 0);
+    ASSERT_TRUE(in.pasting()) << c.what;
+    in.keys.pop_front();  // the Alt-S the editor refused
+    in.dropPaste();
+    for (size_t i = 1; i < c.chunks.size(); i++) in.feed(c.chunks[i], 0);
+    EXPECT_FALSE(in.droppingPaste()) << c.what;
+    EXPECT_EQ(in.droppedPasteLines(), c.lines) << c.what;
+    EXPECT_EQ(show(take(in)), show(c.keysAfter)) << c.what;
+    EXPECT_FALSE(in.pasting()) << c.what;
+  }
+  TerminalInput typed({});
+  typed.feed("ab", 0);
+  EXPECT_FALSE(typed.pasting()) << "typed keys are no paste";
+}
+
 TEST(TerminalInputMouse, SgrReportsBecomeDriverStates) {
   TerminalInput in({});
   in.feed("\x1b[<0;5;3M\x1b[<32;6;3M\x1b[<32;7;4M\x1b[<0;7;4m\x1b[<2;1;1M\x1b[<64;1;1M\x1b[<2;1;1m\x1b[<1;2;2M"
