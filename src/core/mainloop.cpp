@@ -19,6 +19,7 @@
 #include "screen/output.h"
 #include "screen/pointer.h"
 #include "screen/status.h"
+#include "screen/video_modes.h"
 #include "search/replace.h"
 #include "video.h"
 
@@ -212,6 +213,7 @@ void mainLoop() {
         if (stage != IDLE_STAGE) continue;
         [[fallthrough]];
       case IDLE_STAGE:
+        showVideoModeReport();
         placeCursor(ed.cursorCol, ed.cursorRow);
         // A replace run that asks at each occurrence comes back once the occurrence is shown.
         if (ed.replacePending) {
