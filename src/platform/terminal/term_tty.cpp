@@ -165,7 +165,8 @@ void setRestoreBytes(const std::string& bytes) {
 // about go back to their defaults; a numeric keypad, a visible cursor, and the rest off.
 std::string restoreSequence(const TtyModes& m) {
   // A frame cut short may have left an update the terminal holds back, a scroll region, colours.
-  std::string s = "\x1b[?2026l\x1b[r\x1b[0m";
+  std::string s = m.synchronizedOutput ? "\x1b[?2026l" : "";
+  s += "\x1b[r\x1b[0m";
   if (m.kittyKeyboard) s += "\x1b[<u";
   // No value: back to the one the terminal was configured with.
   if (m.modifyOtherKeys) s += "\x1b[>4m";

@@ -15,6 +15,9 @@ struct TtyModes {
   bool kittyKeyboard = false;  // flags pushed on the alternate screen
   int kittyFlags = 0;
   bool modifyOtherKeys = false;
+  // Frames are wrapped in synchronized output (mode 2026): one cut short may have left it set.
+  // Only a terminal that has the mode is told to end it.
+  bool synchronizedOutput = false;
   // The DECSCUSR style given back: the terminal's own when it told it, else 0, which asks for
   // the terminal's default style.
   int cursorStyle = 0;

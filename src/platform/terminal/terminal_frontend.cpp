@@ -320,7 +320,11 @@ void TerminalFrontEnd::handleReplies() {
         tty_.setRestore(modes_);
         break;
       case InputEvent::Kind::SYNC_MODE:
-        if (r.value == 1 || r.value == 2) renderer_.setSynchronizedOutput(true);
+        if (r.value == 1 || r.value == 2) {
+          renderer_.setSynchronizedOutput(true);
+          modes_.synchronizedOutput = true;
+          tty_.setRestore(modes_);
+        }
         break;
       case InputEvent::Kind::DEVICE_ATTRIBUTES:
         // The answer that ends the start-up's: the others came before it, however late it is

@@ -368,6 +368,40 @@ TEST_F(TerminalOnPty, SynchronizedOutputWhereTheTerminalHasIt) {
   EXPECT_NE(sinceMark().find("\x1b[?2026h"), std::string::npos);
 }
 
+// Synchronized output is ended at exit only on a terminal that has it: one that does not know the
+// mode is never sent it (kitty, say, complains of every mode it does not know).
+TEST_F(TerminalOnPty, SynchronizedOutputIsEndedAtExitOnlyWhereItWasUsed) {
+  struct Case {
+    const char* what;
+    std::string answer;
+    bool used;
+  } cases[] = {
+      {"the terminal has it", "\x1b[?2026;2$y", true},
+      {"the terminal does not know it", "\x1b[?2026;0$y", false},
+      {"no answer about it", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    pid_ = -1;
+    master_ = -1;
+    output_.clear();
+    seen_ = 0;
+    SetUp();
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(readUntil(QUERIES));
+    send(c.answer + "\x1b[?62;22c");
+    ASSERT_TRUE(readUntil("строка=1"));
+    send("\x1b[6~");  // PgDn: a whole new page, in one update where the terminal has them
+    ASSERT_TRUE(screenRowStartsWith(2, "line 2")) << screenRow(2);
+    mark();
+    send("\x1b");
+    EXPECT_EQ(waitExit(), 2);
+    EXPECT_EQ(sinceMark().find("\x1b[?2026l") != std::string::npos, c.used) << testing::PrintToString(sinceMark());
+    EXPECT_EQ(output_.find("2026h") != std::string::npos, c.used);
+  }
+}
+
 TEST_F(TerminalOnPty, IdleEditorDoesNotWakeUp) {
   ASSERT_NO_FATAL_FAILURE(start());
   ASSERT_TRUE(readUntil(QUERIES));
