@@ -30,14 +30,20 @@ std::optional<KeyStroke> asKeypadKey(const KeyStroke& k) {
     kp.grey = true;
     return kp;
   }
+  // A digit or a point typed for the keypad is the keypad's digit or point, whatever state of
+  // Num Lock the terminal reports (kitty sends the real keyboard's, often off).
   int ch = k.text >= 0 ? k.text : usCharOf(k.make, k.mods & ANY_SHIFT);
   if (ch >= '0' && ch <= '9') {
     kp.make = keypadMakeForDigit(ch - '0');
+    kp.numeric = 1;
     return kp;
   }
   switch (ch) {
     case '.':
-    case ',': kp.make = make::DEL; return kp;
+    case ',':
+      kp.make = make::DEL;
+      kp.numeric = 1;
+      return kp;
     case '+': kp.make = make::KP_PLUS; return kp;
     case '-': kp.make = make::KP_MINUS; return kp;
     case '*': kp.make = make::KP_STAR; return kp;

@@ -34,7 +34,8 @@ constexpr const char* ENTER_SEQUENCE =
     "\x1b[?1049h"  // alternate screen
     "\x1b="        // application keypad: the keypad keys tell themselves apart where the terminal can
     "\x1b[?2004h"  // bracketed paste
-    "\x1b[?1004h";  // focus events
+    "\x1b[?1004h"  // focus events
+    "\x1b[?1036h";  // Alt (Meta) as an Esc prefix in xterm: Alt with a Cyrillic letter sends it too
 constexpr const char* MOUSE_ON = "\x1b[?1003h\x1b[?1006h";  // every move, SGR encoding
 constexpr const char* MOUSE_OFF = "\x1b[?1006l\x1b[?1003l";
 
@@ -172,7 +173,7 @@ std::string restoreSequence(const TtyModes& m) {
   if (m.modifyOtherKeys) s += "\x1b[>4m";
   s += "\x1b[" + std::to_string(m.cursorStyle) + " q\x1b[?25h";
   if (m.mouse) s += MOUSE_OFF;
-  s += "\x1b[?1004l\x1b[?2004l\x1b>\x1b[?1049l";
+  s += "\x1b[?1036l\x1b[?1004l\x1b[?2004l\x1b>\x1b[?1049l";
   return s;
 }
 

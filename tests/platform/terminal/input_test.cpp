@@ -92,6 +92,30 @@ void expectCases(const std::vector<Case>& cases, Decoder::Options options = {}, 
   }
 }
 
+// The commands sit on key positions: a Cyrillic letter that comes with Alt or Ctrl is the key it
+// sits on in the Russian layout, as xterm sends it with metaSendsEscape (Esc and the letter in
+// UTF-8) and with modifyOtherKeys, and as kitty reports it with or without its base-layout key.
+TEST(TerminalInputCyrillic, LettersWithAltOrCtrlAreTheirKeys) {
+  expectCases({
+      {"xterm: Alt+д is Alt-L", "\x1bд", {legacy(0x00, 0x26, ALT)}},
+      {"xterm: Alt+ы is Alt-S", "\x1bы", {legacy(0x00, 0x1F, ALT)}},
+      {"xterm: Alt+р is Alt-H", "\x1bр", {legacy(0x00, 0x23, ALT)}},
+      {"xterm: Alt+Ё is Alt-`", "\x1bЁ", {legacy(0xF0, 0x29, ALT | LEFT_SHIFT)}},
+      {"xterm: Alt+Ж (with Shift) is Alt-;", "\x1bЖ", {legacy(0xF0, 0x27, ALT | LEFT_SHIFT)}},
+      {"modifyOtherKeys: Ctrl+д is Ctrl-L", "\x1b[27;5;1076~", {legacy(0x0C, 0x26, CTRL)}},
+      {"modifyOtherKeys: Ctrl+р is Ctrl-H", "\x1b[27;5;1088~", {legacy(0x08, 0x23, CTRL)}},
+      {"modifyOtherKeys: Alt+д is Alt-L", "\x1b[27;3;1076~", {legacy(0x00, 0x26, ALT)}},
+  });
+  // kitty sends the lock state with every key: Num Lock is off here.
+  const Key kittyCtrlL{0x0C, 0x26, CTRL, LEFT_CTRL_HELD}, kittyAltL{0x00, 0x26, ALT, LEFT_ALT_HELD};
+  expectCases({
+      {"kitty: Ctrl+д with its base key", "\x1b[1076::108;5u", {kittyCtrlL}},
+      {"kitty: Alt+д without a base key", "\x1b[1076;3u", {kittyAltL}},
+      {"kitty: Ctrl+р without a base key", "\x1b[1088;5u", {{0x08, 0x23, CTRL, LEFT_CTRL_HELD}}},
+      {"kitty: Alt+р with its base key", "\x1b[1088::104;3u", {{0x00, 0x23, ALT, LEFT_ALT_HELD}}},
+  }, {}, 31);
+}
+
 TEST(TerminalInputLegacy, TextKeysAndControls) {
   expectCases({
       {"letter", "a", {legacy(0x61, 0x1E)}},
@@ -562,6 +586,21 @@ TEST(TerminalInputSubstitutes, EscCancelsAPrefix) {
   in.expire(100);
   in.feed("\t", 200);
   EXPECT_EQ(show(take(in)), show({legacy(0x09, 0x0F)}));
+}
+
+// kitty reports the keyboard's Num Lock with every key (here off, as the field left out says):
+// the F11 prefix gives the keypad's digits and point all the same, as in xterm.
+TEST(TerminalInputSubstitutes, TheKeypadPrefixGivesTheKeypadKeyWhateverKittyReports) {
+  const std::string F11 = "\x1b[23~";
+  const Key kp1{0x31, 0x4F, 0, 0}, kp2{0x32, 0x50, 0, 0}, kp3{0x33, 0x51, 0, 0}, one{0x31, 0x02, 0, 0};
+  expectCases({
+      {"F11 1", F11 + "\x1b[49;;49u", {kp1}},
+      {"F11 .", F11 + "\x1b[46;;46u", {{0x2E, 0x53, 0, 0}}},
+      {"F11 F11 1 2 3, F11 1", F11 + F11 + "\x1b[49;;49u\x1b[50;;50u\x1b[51;;51u" + F11 + "\x1b[49;;49u",
+       {kp1, kp2, kp3, one}},
+      {"with Num Lock on", F11 + "\x1b[49;129;49u", {{0x31, 0x4F, NUM_ON, 0}}},
+      {"the grey cursor keys stay the keypad's with Num Lock off", F11 + "\x1b[1;129F", {{0x00, 0x4F, NUM_ON, 0}}},
+  }, {}, 31);
 }
 
 TEST(TerminalInputSubstitutes, PrefixKeysStandForWhatTerminalsCannotSend) {
