@@ -1,10 +1,12 @@
 #include "core/mainloop.h"
 
 #include <cstdio>
+#include <string>
 
 #include "commands/dispatch.h"
 #include "commands/movement.h"
 #include "core/state.h"
+#include "cp866.h"
 #include "files/recovery_file.h"
 #include "files/write.h"
 #include "keyboard.h"
@@ -72,6 +74,16 @@ void lineStage() {
   mouseShow();
 }
 
+// The terminal's window title names the text and the three keys a newcomer needs first.
+void showWindowTitle() {
+  std::string name = "zolten";
+  if (!ed.fileName.empty()) {
+    name = pc::cp866::toUtf8(ed.fileName.view());
+    name.erase(0, name.find_last_of('/') + 1);
+  }
+  pc::setWindowTitle(name + " — F1 помощь · F10 меню · Esc выход");
+}
+
 // Places the cursor; returns the stage to go back to when the window must move, or IDLE_STAGE.
 Stage placeStage() {
   const int width = screenCols();
@@ -98,7 +110,10 @@ Stage placeStage() {
     ed.hScroll = static_cast<uint8_t>(ed.halfScreenScroll ? std::max(0, ed.hScroll - width / 2) : ed.curCol - 1);
     return HEADER_STAGE;
   }
-  if (!textDrawingHeld()) writeStatusLine();
+  if (!textDrawingHeld()) {
+    writeStatusLine();
+    showWindowTitle();
+  }
   mouseShow();
   return IDLE_STAGE;
 }

@@ -174,7 +174,25 @@ std::string restoreSequence(const TtyModes& m) {
   s += "\x1b[" + std::to_string(m.cursorStyle) + " q\x1b[?25h";
   if (m.mouse) s += MOUSE_OFF;
   s += "\x1b[?1036l\x1b[?1004l\x1b[?2004l\x1b>\x1b[?1049l";
+  if (m.windowTitle) s += "\x1b[23;0t";  // the titles as they were, from the stack
   return s;
+}
+
+// OSC 2 with the title; controls in it (a file name may hold any) would end it or start another
+// sequence, and become "?".
+std::string titleSequence(const std::string& title) {
+  std::string s = "\x1b]2;";
+  for (size_t i = 0; i < title.size(); i++) {
+    const uint8_t b = static_cast<uint8_t>(title[i]);
+    const bool c1 = b == 0xC2 && i + 1 < title.size() && static_cast<uint8_t>(title[i + 1]) < 0xA0;
+    if (b < 0x20 || b == 0x7F || c1) {
+      s += '?';
+      if (c1) i++;
+    } else {
+      s += static_cast<char>(b);
+    }
+  }
+  return s + "\x07";
 }
 
 std::string modeSequence(const TtyModes& m) {
@@ -235,7 +253,12 @@ bool Tty::enter(const TtyModes& modes) {
   std::string setup = ENTER_SEQUENCE;
   if (modes.mouse) setup += MOUSE_ON;
   setup += modeSequence(modes);
+  if (modes.windowTitle) setup += "\x1b[22;0t" + titleSequence(*modes.windowTitle);
   return write(setup);
+}
+
+void Tty::showTitle(const TtyModes& modes) {
+  if (modes.windowTitle && inTerminal) write(titleSequence(*modes.windowTitle));
 }
 
 void Tty::setModes(const TtyModes& modes) {

@@ -73,6 +73,8 @@ bool TerminalFrontEnd::open(const Options& options, std::string& error) {
 
   modes_ = TtyModes{};
   modes_.mouse = options.mouse;
+  // The Linux console takes OSC for its palette: it gets no title.
+  if (!linuxConsole_) modes_.windowTitle = "zolten";
   if (!tty_.size(cols_, rows_)) cols_ = 80, rows_ = 25;
   startNs_ = monotonicNs();
   if (!tty_.enter(modes_)) {
@@ -132,6 +134,12 @@ bool TerminalFrontEnd::inputWaiting() {
   if (!input_.keys.empty()) return true;
   if (!readInput(0)) terminalGone();
   return !input_.keys.empty();
+}
+
+void TerminalFrontEnd::setTitle(const std::string& title) {
+  if (!open_ || gone_ || !modes_.windowTitle || *modes_.windowTitle == title) return;
+  modes_.windowTitle = title;
+  tty_.showTitle(modes_);
 }
 
 std::optional<int> TerminalFrontEnd::dropPaste() {

@@ -46,6 +46,7 @@ class TerminalFrontEnd : public pc::FrontEnd {
   std::optional<int> dropPaste() override;
   bool frameDue() override;
   void showFrame() override { present(); }
+  void setTitle(const std::string& title) override;
   void bell() override { bells_++; }
   void toneOn(unsigned hz) override;
   int runProgram(const std::vector<std::string>& argv) override;

@@ -188,6 +188,42 @@ TEST_F(TerminalOnPty, XtermGetsModifyOtherKeysAndItIsResetAtExit) {
   EXPECT_EQ(output_.find("\x1b[>31u"), std::string::npos);
 }
 
+// The window title names the text and the keys a newcomer needs first; the terminal's own title
+// is kept on its title stack and comes back at exit. The Linux console, which reads OSC as its
+// palette, gets none.
+TEST_F(TerminalOnPty, TheWindowTitleSaysF1F10AndEscAndTheOldOneComesBack) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_TRUE(readUntil(QUERIES));
+  send("\x1bP>|XTerm(379)\x1b\\\x1b[?62;22c");
+  const std::string title = "\x1b]2;text.txt — F1 помощь · F10 меню · Esc выход\x07";
+  ASSERT_TRUE(readUntil(title)) << testing::PrintToString(sinceMark());
+  const size_t push = output_.find("\x1b[22;0t");
+  EXPECT_NE(push, std::string::npos);
+  EXPECT_LT(push, output_.find(title)) << "the old title is saved first";
+  mark();
+  send("\x1b");
+  EXPECT_EQ(waitExit(), 2);
+  const std::string ending = sinceMark();
+  const size_t pop = ending.find("\x1b[23;0t");
+  EXPECT_NE(pop, std::string::npos) << testing::PrintToString(ending);
+  EXPECT_GT(pop, ending.find("\x1b[?1049l")) << "popped on the screen the title was pushed from";
+
+  TearDown();
+  pid_ = master_ = -1;
+  output_.clear();
+  seen_ = 0;
+  SetUp();
+  startChild([] {
+    setenv("TERM", "linux", 1);
+    execl(ZOLTEN_BINARY, ZOLTEN_BINARY, "text.txt", static_cast<char*>(nullptr));
+  });
+  ASSERT_TRUE(readUntil("строка=1"));
+  send("\x1b");
+  EXPECT_EQ(waitExit(), 2);
+  EXPECT_EQ(output_.find("\x1b]"), std::string::npos) << "no OSC on the Linux console";
+  EXPECT_EQ(output_.find("\x1b[22;0t"), std::string::npos);
+}
+
 // The bytes xterm (metaSendsEscape, which the program sets, and modifyOtherKeys) and kitty send
 // for Alt or Ctrl with a Cyrillic letter, recorded: each is the key the letter sits on in the
 // Russian layout. Alt+ы is Alt-S, which splits the line at the cursor.
