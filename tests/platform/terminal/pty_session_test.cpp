@@ -188,6 +188,18 @@ TEST_F(TerminalOnPty, XtermGetsModifyOtherKeysAndItIsResetAtExit) {
   EXPECT_EQ(output_.find("\x1b[>31u"), std::string::npos);
 }
 
+// After Alt-PgUp the text is drawn in the new mode at once, while its number is shown.
+TEST_F(TerminalOnPty, ANewVideoModeIsDrawnAtOnce) {
+  ASSERT_NO_FATAL_FAILURE(start(nullptr, 132, 44));
+  ASSERT_TRUE(readUntil(QUERIES));
+  send("\x1b[?62;22c");
+  ASSERT_TRUE(readUntil("строка=1"));
+  send("\x1b[5;3~");  // Alt-PgUp
+  ASSERT_TRUE(screenRowStartsWith(1, "Videomode ")) << screenRow(1);
+  EXPECT_TRUE(screenRowStartsWith(2, "line 1 of the text", 1000)) << screenRow(2);
+  EXPECT_NE(screenRow(0).find("строка=1"), std::string::npos) << screenRow(0);
+}
+
 // The window title names the text and the keys a newcomer needs first; the terminal's own title
 // is kept on its title stack and comes back at exit. The Linux console, which reads OSC as its
 // palette, gets none.
