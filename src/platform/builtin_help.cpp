@@ -1,4 +1,4 @@
-#include "builtin_help.h"
+#include "platform/builtin_help.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "machine.h"
+#include "platform/machine.h"
 
 namespace pc {
 namespace {

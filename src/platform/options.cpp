@@ -1,7 +1,9 @@
-#include "options.h"
+#include "platform/options.h"
 
 #include <charconv>
+#include <cstddef>
 #include <cstdlib>
+#include <system_error>
 
 namespace pc {
 namespace {
