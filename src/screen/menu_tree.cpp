@@ -9,6 +9,7 @@
 #include "core/output.h"
 #include "core/stages.h"
 #include "core/state.h"
+#include "platform/scancodes.h"
 #include "screen/status.h"
 #include "text/marking.h"
 
@@ -235,9 +236,9 @@ constexpr MenuItem ITEMS_VIDEO[] = {
     cmd(Cmd::ToggleTabView),
 };
 constexpr MenuItem ITEMS_VIDEO_PAGE[] = {
-    page(Cmd::VideoPage1, 0x63),
-    page(Cmd::VideoPage2, 0x64),
-    page(Cmd::VideoPage3, 0x65),
+    page(Cmd::VideoPage1, pc::scan::CTRL_F6),
+    page(Cmd::VideoPage2, pc::scan::CTRL_F7),
+    page(Cmd::VideoPage3, pc::scan::CTRL_F8),
 };
 
 // In the order of MenuId. A title line holds the menu's name and its items between "│"; the hint
