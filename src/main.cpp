@@ -35,7 +35,7 @@ bool readsStandardInput(const std::vector<std::string>& params) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  pc::PlatformOptions options = pc::parsePlatformOptions(args);
+  pc::PlatformOptions options = pc::parsePlatformOptions(pc::environmentDefaults(), args);
   if (!options.error.empty()) {
     std::fprintf(stderr, "zolten: %s\n", options.error.c_str());
     return 64;
@@ -55,11 +55,11 @@ int main(int argc, char** argv) {
   if (readsStandardInput(options.params)) pc::standardInputCopy();
   if (options.headless()) {
     headless::EditorCalls calls;
-    calls.run = [&] { return runEditor(editorParams(options), statuses); };
+    calls.run = [&] { return runEditor(editorParams(options), options.defaultSwitches, statuses); };
     calls.stateJson = stateJson;
     calls.linesJson = linesJson;
     return headless::runHeadless(options, calls);
   }
-  return terminal::runInTerminal(options, [&] { return runEditor(editorParams(options), statuses); });
+  return terminal::runInTerminal(options, [&] { return runEditor(editorParams(options), options.defaultSwitches, statuses); });
 }
 

@@ -28,8 +28,9 @@ struct CommandLine {
 CommandLine splitCommandLine(const std::vector<std::string>& params);
 
 // Acts on the switches (in code page 866, as DOS passes them) and sets ed.fileName for text
-// (nullptr, or one with neither a path nor the standard input: an unnamed text) with the name that stands for its host path (platform/hostnames.h).
-// Returns false when no name can stand for it (longer than the system's path limit): fileName
+// (nullptr, or one with neither a path nor the standard input: an unnamed text) with the name
+// that stands for its host path (platform/hostnames.h); the user's default switches are acted
+// on so, without a text. Returns false when no name can stand for it (longer than the system's path limit): fileName
 // then stays empty, so that no file of a mangled or shortened name is ever opened or created.
 bool parseCommandLine(const std::vector<std::string>& switches, const TextArgument* text);
 

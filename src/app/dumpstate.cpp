@@ -94,7 +94,6 @@ std::string stateJson() {
   f.add("depth", ed.depth);
   f.add("convertTo1251", ed.convertTo1251);
   f.add("utf8Text", ed.utf8Text);
-  f.add("readOnlyFile", ed.readOnlyFile);
   f.add("failFlag", ed.failFlag);
   // Further fields, useful to tests.
   f.add("hScroll", ed.hScroll);
@@ -109,6 +108,7 @@ std::string stateJson() {
   f.add("halfScreenScroll", ed.halfScreenScroll);
   f.add("boxDrawing", ed.boxDrawing);
   f.add("pageLength", ed.pageLength);
+  f.add("readOnlyText", ed.readOnlyText);
   f.add("printerSetupString", ed.printerSetupString.view());
   f.add("videoModeIndex", ed.videoModeIndex);
   f.add("mousePresent", ed.mousePresent);

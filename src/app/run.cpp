@@ -47,11 +47,12 @@ struct TextEnd {
   int failure = 0;  // the failure's number, 0 when none
 };
 
-TextEnd runOneText(const std::vector<std::string>& switches, const TextArgument& text) {
+TextEnd runOneText(const std::vector<std::string>& switches, const TextArgument& text,
+                   const std::vector<std::string>& defaultSwitches) {
   TextEnd end;
   bool started = false;
   std::optional<int> failure = runTrappingFailures([&] {
-    started = startUp(switches, &text);
+    started = startUp(switches, &text, defaultSwitches);
     if (started) mainLoop();
     end.code = ed.exitStatus;
   });
@@ -70,7 +71,8 @@ int plainCode(const TextEnd& end) {
 
 }  // namespace
 
-int runEditor(const std::vector<std::string>& params, ExitStatuses statuses) {
+int runEditor(const std::vector<std::string>& params, const std::vector<std::string>& defaultSwitches,
+              ExitStatuses statuses) {
   installEditorCommands();
   CommandLine line = splitCommandLine(params);
   if (line.texts.empty()) {
@@ -84,7 +86,7 @@ int runEditor(const std::vector<std::string>& params, ExitStatuses statuses) {
     // Every text starts on the whole heap, as the first did.
     if (i > 0) pc::heap::init(pc::heap::budget());
     const TextArgument& text = line.texts[i];
-    const TextEnd end = runOneText(line.switches, text);
+    const TextEnd end = runOneText(line.switches, text, defaultSwitches);
     worst = std::max(worst, statuses == ExitStatuses::PLAIN ? plainCode(end) : end.code);
     if (end.failed) break;
   }

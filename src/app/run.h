@@ -16,7 +16,9 @@ enum class ExitStatuses {
 
 // Runs the editor on a command line (parameters after the program name as the shell gave them,
 // in UTF-8; the platform's long options already removed): each text it names in its turn, the
-// next when the previous is left, each with the command line's switches. The exit code is the
+// next when the previous is left, each with the user's default switches (no file among them)
+// and then the command line's. The exit code is the
 // worst (the highest) of the texts'; a failure ends the whole run. Runs the exit handler at the
 // end of every text.
-int runEditor(const std::vector<std::string>& params, ExitStatuses statuses = ExitStatuses::DETAILED);
+int runEditor(const std::vector<std::string>& params, const std::vector<std::string>& defaultSwitches = {},
+              ExitStatuses statuses = ExitStatuses::DETAILED);

@@ -98,7 +98,8 @@ void placeCursorAt(int line, int column) {
 
 }  // namespace
 
-bool startUp(const std::vector<std::string>& switches, const TextArgument* text) {
+bool startUp(const std::vector<std::string>& switches, const TextArgument* text,
+             const std::vector<std::string>& defaultSwitches) {
   setProgramStartValues();
   ed.formatWidth = 0;
   setUpMouse();
@@ -108,6 +109,8 @@ bool startUp(const std::vector<std::string>& switches, const TextArgument* text)
   ed.boxDrawing = 1;
   ed.blockFileName.assign("KEYDEF.ZLT");
   ed.convertTo1251 = 0;
+  // The user's defaults first, each switch of them on its own: the command line's come after.
+  for (const std::string& s : defaultSwitches) parseCommandLine({s}, nullptr);
   const bool nameTaken = parseCommandLine(switches, text);
   if (ed.loadKeystrokesAtStart) keyBufferFile(KEY_BUFFER_READ);
   ed.wordDelimiters.assign(".,:;?!/()-");

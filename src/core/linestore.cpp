@@ -357,7 +357,6 @@ void resetFileState() {
   ed.hScroll = 0;
   ed.loadedCut = 0;
   ed.diskStamp = DiskStamp{};
-  ed.readOnlyFile = 0;
   ed.lineCount = 0;
   ed.reloadWidth = 0;
   ed.undoSlot = 1;
@@ -385,6 +384,7 @@ void resetFileState() {
   ed.lfLineEnds = 0;
   ed.utf8Text = 0;
   ed.utf8Bom = 0;
+  ed.readOnlyText = 0;
   clearOrigins(ed.depth);
 }
 

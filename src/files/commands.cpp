@@ -67,7 +67,7 @@ void SaveFile() {
   // instead, and the file stays as it is.
   const bool automatic = ed.autosaveDue;
   ed.autosaveDue = 0;
-  if (automatic && (overwriteRisk() != OverwriteRisk::NONE || ed.readOnlyFile)) {
+  if (automatic && (overwriteRisk() != OverwriteRisk::NONE || ed.readOnlyText)) {
     saveToRecoveryFile();
     enterStage(TEXT_STAGE);
     return;

@@ -299,7 +299,7 @@ Outcome Loader::run() {
   recordDiskStamp(pc::dos::stampOf(mainChannel.handle));
   if (pc::dos::isReadOnlyFile(name)) {
     // Said now, in the form that waits for a key, rather than only when a save fails.
-    ed.readOnlyFile = 1;
+    ed.readOnlyText = 1;
     showMessage(cp(READ_ONLY_NOTICE), MESSAGE_ERROR);
   }
   if (atEndOfText(mainChannel)) {
@@ -340,7 +340,7 @@ Outcome Loader::run() {
     // Short of memory: read the file again with lines padded only to a few characters. The
     // narrow padding is no margin: a shortage met before the header search ended still gives the
     // text the format width of its own line width.
-    if (ed.formatWidth == 0) ed.formatWidth = ed.lineWidth;
+    if (ed.formatWidth == 0 || ed.formatWidth > ed.lineWidth) ed.formatWidth = ed.lineWidth;
     ed.reloadWidth = static_cast<uint8_t>(std::max(r.shortWidth, 1));
     ed.lineWidth = REDUCED_LINE_WIDTH;
     setBlankLine();

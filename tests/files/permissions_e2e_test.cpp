@@ -35,15 +35,17 @@ TEST_F(Permissions, AReadOnlyFileSaysSoAtOnceAndF2AsksAnotherName) {
   const std::string path = file("ro.txt", 0444);
   HeadlessRun opened = runHeadlessAs(USER, "", {"ro.txt"}, dir);
   EXPECT_NE(opened.row(2).find("Файл только для чтения!"), std::string::npos) << opened.row(2);
-  EXPECT_EQ(opened.state()["readOnlyFile"].asInt(), 1);
+  EXPECT_EQ(opened.state()["readOnlyText"].asInt(), 1);
 
-  // The key that ends the notice, then a change and F2: the name prompt, offering the old name.
-  HeadlessRun asked = runHeadlessAs(USER, " x<F2>", {"ro.txt"}, dir);
+  // The key that ends the notice, then a change and F2: the save says it cannot write there...
+  HeadlessRun refused = runHeadlessAs(USER, " x<F2>", {"ro.txt"}, dir);
+  EXPECT_NE(refused.row(2).find("только для чтения"), std::string::npos) << refused.row(2);
+  EXPECT_EQ(refused.lines(), std::vector<std::string>{" xabc"}) << "the text is there to edit";
+  // ... and the key that ends that message starts the name prompt.
+  HeadlessRun asked = runHeadlessAs(USER, " x<F2> ", {"ro.txt"}, dir);
   EXPECT_NE(asked.row(2).find("Введите имя файла"), std::string::npos) << asked.row(2);
-  EXPECT_NE(asked.row(2).find("ro.txt"), std::string::npos) << asked.row(2);
-  EXPECT_EQ(asked.lines(), std::vector<std::string>{" xabc"}) << "the text is there to edit";
 
-  HeadlessRun saved = runHeadlessAs(USER, " x<F2>copy.txt<Enter><Esc>", {"ro.txt"}, dir);
+  HeadlessRun saved = runHeadlessAs(USER, " x<F2> copy.txt<Enter><Esc>", {"ro.txt"}, dir);
   EXPECT_EQ(saved.exitCode, 0);
   EXPECT_EQ(readFile(dir + "/copy.txt"), " xabc\r\n");
   EXPECT_EQ(readFile(path), "abc\r\n") << "the read-only file stays as it was";
@@ -58,7 +60,7 @@ TEST_F(Permissions, AReadOnlyFileSaysSoAtOnceAndF2AsksAnotherName) {
 TEST_F(Permissions, AWritableFileSaysNothing) {
   file("rw.txt", 0666);
   HeadlessRun run = runHeadlessAs(USER, "x<F2>", {"rw.txt"}, dir);
-  EXPECT_EQ(run.state()["readOnlyFile"].asInt(), 0);
+  EXPECT_EQ(run.state()["readOnlyText"].asInt(), 0);
   EXPECT_EQ(readFile(dir + "/rw.txt"), "xabc\r\n");
 }
 
