@@ -62,12 +62,13 @@ uint8_t blockOutputMode(std::string_view name) {
 
 void SaveFile() {
   ed.tickCount = 0;
-  // The timer's F2 cannot ask whether a cut or changed file may be written over: nobody may be
-  // there to answer. The text goes to its recovery file instead, and the file stays as it is.
+  // The timer's F2 cannot ask whether a cut or changed file may be written over, nor another name
+  // for a read-only one: nobody may be there to answer. The text goes to its recovery file
+  // instead, and the file stays as it is.
   const bool automatic = ed.autosaveDue;
   ed.autosaveDue = 0;
-  // Nor can it ask for a name: an unnamed text goes to its recovery file too.
-  if (automatic && (ed.fileName.empty() || overwriteRisk() != OverwriteRisk::NONE)) {
+  // Nor can it ask for the name of a text that has none: such a text goes to its recovery file too.
+  if (automatic && (ed.fileName.empty() || overwriteRisk() != OverwriteRisk::NONE || ed.readOnlyText)) {
     saveToRecoveryFile();
     enterStage(TEXT_STAGE);
     return;

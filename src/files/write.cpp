@@ -251,9 +251,33 @@ void writeLines(int first, int last, TextChannel& channel, uint8_t mode) {
 
 namespace {
 
+// A read-only text is saved under another name, never over the file it came from (by whatever
+// name). The name taken is the text's from then on, and the text is the user's own.
+bool openOtherThanReadOnly() {
+  const std::string readOnly = ed.fileName.str();
+  showWriteError();
+  for (;;) {
+    ShortStr<63> name = ed.fileName;
+    if (!promptForName(name)) {
+      ed.failFlag = FAIL_REFUSED;
+      return false;
+    }
+    if (!name.empty() && !pc::dos::sameFile(name.str(), readOnly) && name.str() != readOnly &&
+        openForWriting(mainChannel, name.str()) == pc::dos::OK) {
+      ed.fileName = name;
+      ed.readOnlyText = 0;
+      ed.diskStamp = DiskStamp{};
+      return true;
+    }
+    showWriteError();
+  }
+}
+
 // Opens the text's own file for the save; with the user there, a name is asked for when there is
-// none or the file cannot be opened. False when the save cannot go on.
+// none, when the text is read-only or when the file cannot be opened. False when the save cannot
+// go on.
 bool openForSave(bool attended) {
+  if (ed.readOnlyText) return attended && openOtherThanReadOnly();
   if (ed.fileName.empty()) {
     if (!attended) return false;
     openTextFile(ed.fileName, mainChannel, OPEN_ASK_WRITE);

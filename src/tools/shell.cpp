@@ -13,18 +13,21 @@
 
 namespace {
 
-int startInteractiveShell() { return pc::dos::interactiveShell(cp("Для возврата в ZOLTEN наберите EXIT.")); }
+int startInteractiveShell() { return pc::dos::interactiveShell(shellReminder(pc::dos::version())); }
 
-// RUN with the text's file name as its one argument, as the editor knows it; a text without a
-// name runs RUN without one. A relative name that begins with a dash gets "./" in front: most
-// programs (and a script's `gcc "$1"`) would read it as an option.
+// RUN with the text's file name as its one argument, as the editor knows it (a name that begins
+// with a dash reaches it as ./name); a text without a name runs RUN without one.
 int startRun() {
   std::vector<std::string> args;
-  if (!ed.fileName.empty()) args.push_back((ed.fileName.view().front() == '-' ? "./" : "") + ed.fileName.str());
+  if (!ed.fileName.empty()) args.push_back(ed.fileName.str());
   return pc::dos::runThroughInterpreter("RUN", args);
 }
 
 }  // namespace
+
+std::string shellReminder(uint16_t dosVersion) {
+  return (dosVersion & 0xFF) >= 6 ? cp("Для возврата в ZOLTEN наберите EXIT.") : std::string();
+}
 
 void runShell(int (*startProgram)()) {
   placeCursor(20, 10);

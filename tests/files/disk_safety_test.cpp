@@ -48,41 +48,49 @@ TEST_F(SaveInPlace, AFullDiskLeavesTheOldFileWhole) {
   }
 }
 
-// The automatic save (/D1: every 1080 ticks, 59.4 s) of a text it cannot write, on a full disk or
-// over a file the user may not write: it says so once, as F2 does, never asks for another name
-// (the keys typed then went into a name prompt), and tries again at the next interval.
+// The automatic save (/D1: every 1080 ticks, 59.4 s) of a text it cannot write on a full disk: it
+// says so once, as F2 does, never asks for another name (keys typed then would go into a name
+// prompt), and tries again at the next interval.
 class AutosaveFailure : public SmallDisk {};
 
 TEST_F(AutosaveFailure, IsSaidOnceAndTriedAgainAtTheNextInterval) {
   const std::string message = "Ошибка записи или файл - только для чтения!";
   struct Case {
     const char* what;
-    bool fullDisk;
-  } cases[] = {{"a full disk", true}, {"a file the user may not write", false}};
+    bool ownFolder;  // the file replaced through a new one beside it, else written in place
+    // At the next interval: the error again, or, where the write in place that failed left the
+    // file with another modification time, the recovery file (the file is not written over).
+    const char* again;
+  } cases[] = {
+      {"a full disk, the file replaced", true, "Ошибка записи или файл - только для чтения!"},
+      {"a full disk, the file written in place", false, "Текст записан в файл восстановления"},
+  };
   for (const Case& c : cases) {
     mountSmallDisk(64);
     if (IsSkipped()) return;
-    if (c.fullDisk) makeUserFolder(at("d"));
+    if (c.ownFolder) makeUserFolder(at("d"));
     else ASSERT_EQ(mkdir(at("d").c_str(), 0755), 0);
     writeFile(at("d/t.txt"), pageOfLines());
-    giveToUser(at("d/t.txt"), c.fullDisk ? 0644 : 0444);
-    if (c.fullDisk) fillDisk();
+    giveToUser(at("d/t.txt"), 0644);
+    fillDisk();
     auto run = [&](const std::string& keys) { return runHeadlessAs(USER, keys, {"/D1", "t.txt"}, at("d")); };
 
-    HeadlessRun failed = run("xx<wait:59500>");
+    // Twenty more characters: more than the file's page holds.
+    const std::string typed = std::string(20, 'x');
+    HeadlessRun failed = run(typed + "<wait:59500>");
     ASSERT_EQ(failed.exitCode, 124) << c.what << failed.stderrText;
     EXPECT_NE(failed.row(2).find(message), std::string::npos) << c.what << ": " << failed.row(2);
 
-    HeadlessRun typedOn = run("xx<wait:59500>yy<wait:30000>");
+    HeadlessRun typedOn = run(typed + "<wait:59500>yy<wait:30000>");
     ASSERT_EQ(typedOn.exitCode, 124) << c.what << typedOn.stderrText;
     EXPECT_EQ(typedOn.row(2).find("Введите имя файла"), std::string::npos) << c.what << ": " << typedOn.row(2);
     EXPECT_EQ(typedOn.row(2).find(message), std::string::npos) << c.what << ": said once";
-    EXPECT_EQ(typedOn.lines().at(0), "xxyy12345678") << c.what;
+    EXPECT_EQ(typedOn.lines().at(0), typed + "yy12345678") << c.what;
     EXPECT_EQ(typedOn.state()["modified"].asInt(), 1) << c.what;
 
-    HeadlessRun again = run("xx<wait:59500>yy<wait:59500>");
+    HeadlessRun again = run(typed + "<wait:59500>yy<wait:59500>");
     ASSERT_EQ(again.exitCode, 124) << c.what << again.stderrText;
-    EXPECT_NE(again.row(2).find(message), std::string::npos) << c.what << ": tried again " << again.row(2);
+    EXPECT_NE(again.row(2).find(c.again), std::string::npos) << c.what << ": tried again " << again.row(2);
     EXPECT_EQ(readFile(at("d/t.txt")), pageOfLines()) << c.what;
     unmount();
   }
