@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "app/cmdline.h"
 #include "app/exit_handler.h"
 #include "app/mainloop.h"
 #include "app/startup.h"
@@ -29,8 +30,10 @@ namespace {
 // is caught here first. The end of the script (MachineHalt) passes, as in the program.
 int runTrapped(const std::vector<std::string>& params) {
   installEditorCommands();
+  const CommandLine line = splitCommandLine(params);
+  const TextArgument text = line.texts.empty() ? TextArgument{} : line.texts.front();
   try {
-    if (startUp(params)) mainLoop();
+    if (startUp(line.switches, &text)) mainLoop();
   } catch (const RunTimeFailure& failure) {
     failed("run-time failure", failure.code);
   } catch (const std::bad_alloc&) {
