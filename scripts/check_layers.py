@@ -14,7 +14,7 @@ import sys
 EDITOR_DIRS = ("core", "files", "screen", "commands", "blocks", "search", "automation", "print", "tools")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 # Where a quoted include is looked for, after the including file's own folder (as the compiler does).
-INCLUDE_ROOTS = ("", "platform", "platform/terminal", "platform/headless")
+INCLUDE_ROOTS = ("", "platform", "platform/terminal", "platform/headless", "platform/window")
 
 
 def read_layers(src):

@@ -9,6 +9,8 @@
 //   --esc-delay MS                     terminal: how long a lone Esc waits for more bytes
 //   --bright-background                terminal: attribute bit 7 as bright background, not blink
 //   --largest-mode                     start in the largest text mode the display can show
+//   --window                           in a window of its own instead of the terminal
+//   --scale N                          window: each pixel of the screen N x N (1-8)
 //   --help, --version                  print the usage or the version and end
 // Every option also takes the form --name=value. "--" ends the options.
 #pragma once
@@ -35,6 +37,8 @@ struct PlatformOptions {
   bool help = false;
   bool version = false;
   bool largestMode = false;
+  bool window = false;
+  std::optional<int> scale;
 
   std::vector<std::string> params;  // what is left: the editor's own parameters, in order
   std::string error;                // empty when the command line was good
