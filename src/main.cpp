@@ -4,20 +4,21 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "core/cmdline.h"
-#include "core/dumpstate.h"
-#include "core/recovery.h"
-#include "core/run.h"
-#include "headless/runner.h"
-#include "machine.h"
-#include "options.h"
-#include "terminal_runner.h"
-#include "usage.h"
+#include "app/cmdline.h"
+#include "app/dumpstate.h"
+#include "app/recovery.h"
+#include "app/run.h"
+#include "platform/headless/runner.h"
+#include "platform/machine.h"
+#include "platform/options.h"
+#include "platform/terminal/terminal_runner.h"
+#include "platform/usage.h"
 #ifdef ZOLTEN_WINDOW_PROGRAM
-#include "window_runner.h"
+#include "platform/window/window_runner.h"
 #endif
 
 namespace {

@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "cp866.h"
+#include "platform/cp866.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "vga_font.h"
+#include "platform/window/vga_font.h"
 #include "window/window_session.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "keyboard.h"
+#include "platform/keyboard.h"
 
 namespace headless {
 

@@ -1,6 +1,9 @@
-#include "term_input.h"
+#include "platform/terminal/term_input.h"
 
-#include "mouse.h"
+#include <memory>
+#include <utility>
+
+#include "platform/mouse.h"
 
 namespace terminal {
 namespace {

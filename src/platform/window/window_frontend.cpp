@@ -1,4 +1,4 @@
-#include "window_frontend.h"
+#include "platform/window/window_frontend.h"
 
 #include <pthread.h>
 #include <signal.h>
@@ -11,15 +11,15 @@
 #include <fstream>
 #include <thread>
 
-#include "cp866.h"
-#include "keyboard.h"
-#include "machine.h"
-#include "mouse.h"
-#include "pckeys.h"
-#include "process.h"
-#include "rescue.h"
-#include "video.h"
-#include "window_keymap.h"
+#include "platform/cp866.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/mouse.h"
+#include "platform/pckeys.h"
+#include "platform/process.h"
+#include "platform/rescue.h"
+#include "platform/video.h"
+#include "platform/window/window_keymap.h"
 
 namespace window {
 namespace {

@@ -24,10 +24,10 @@
 #include <string>
 #include <vector>
 
-#include "frontend.h"
-#include "window_keyboard.h"
-#include "window_screen.h"
-#include "window_sound.h"
+#include "platform/frontend.h"
+#include "platform/window/window_keyboard.h"
+#include "platform/window/window_screen.h"
+#include "platform/window/window_sound.h"
 
 namespace window {
 

@@ -1,4 +1,4 @@
-#include "window_keyboard.h"
+#include "platform/window/window_keyboard.h"
 
 namespace window {
 namespace {

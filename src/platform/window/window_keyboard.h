@@ -12,8 +12,8 @@
 #include <deque>
 #include <string_view>
 
-#include "keyboard.h"
-#include "term_keys.h"
+#include "platform/keyboard.h"
+#include "platform/terminal/term_keys.h"
 
 namespace window {
 

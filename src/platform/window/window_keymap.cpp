@@ -1,4 +1,4 @@
-#include "window_keymap.h"
+#include "platform/window/window_keymap.h"
 
 namespace window {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "window_keyboard.h"
+#include "platform/window/window_keyboard.h"
 
 namespace window {
 

@@ -1,11 +1,11 @@
-#include "window_runner.h"
+#include "platform/window/window_runner.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "machine.h"
-#include "window_frontend.h"
+#include "platform/machine.h"
+#include "platform/window/window_frontend.h"
 
 namespace window {
 

@@ -1,6 +1,6 @@
-#include "window_screen.h"
+#include "platform/window/window_screen.h"
 
-#include "vga_font.h"
+#include "platform/window/vga_font.h"
 
 namespace window {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "term_frame.h"
+#include "platform/terminal/term_frame.h"
 
 namespace window {
 

@@ -1,4 +1,4 @@
-#include "window_sound.h"
+#include "platform/window/window_sound.h"
 
 #include <unistd.h>
 
