@@ -104,10 +104,10 @@ struct Parser {
       {{"--no-mouse", nullptr}, &Parser::setNoMouse},
       {{"--cp866", nullptr}, &Parser::setCp866},
       {{"--largest-mode", nullptr}, &Parser::setLargestMode},
-      {{"--esc-delay", "MS"}, &Parser::setEscDelay},
-      {{"--bright-background", nullptr}, &Parser::setBrightBackground},
       {{"--window", nullptr}, &Parser::setWindow},
       {{"--scale", "N"}, &Parser::setScale},
+      {{"--esc-delay", "MS"}, &Parser::setEscDelay},
+      {{"--bright-background", nullptr}, &Parser::setBrightBackground},
       {{"--help", nullptr}, &Parser::setHelp},
       {{"--version", nullptr}, &Parser::setVersion},
   };

@@ -44,7 +44,7 @@ Options (also --name=value; "--" ends them):
   --largest-mode       start in the largest text mode the terminal shows
   --esc-delay MS       terminal: how long a lone Esc waits for more bytes (25)
   --bright-background  terminal: attribute bit 7 is bright background, no blink
-  --window             in a window of its own (the whole PC keyboard, a VGA font)
+  --window             in a window of its own: a VGA font, every PC key
   --scale N            window: the screen N times its size (1-8; default 2)
   --help               this text (Russian when LC_ALL, LC_MESSAGES or LANG
                        starts with ru)

@@ -30,6 +30,10 @@ const std::set<std::string> INSTALLED = {
     "share/man/ru/man1/zolten.1",
     "share/doc/zolten/README.md",
     "share/doc/zolten/headless.md",
+#ifdef ZOLTEN_WINDOW_BUILT
+    "bin/zolten-window",
+    "share/applications/zolten.desktop",
+#endif
 };
 
 std::set<std::string> filesUnder(const fs::path& root) {
@@ -171,8 +175,17 @@ TEST(Package, TheDebianPackageHoldsTheInstalledFilesUnderUsr) {
   EXPECT_EQ(field("Version"), ZOLTEN_VERSION);
   EXPECT_EQ(field("Section"), "editors");
   EXPECT_EQ(field("Suggests"), "cups-client");
-  // A static editor needs no library; a dynamic one needs at least the C library.
-  if (dynamicallyLinked(ZOLTEN_BINARY)) EXPECT_NE(field("Depends").find("libc6"), std::string::npos) << field("Depends");
+  // A static editor needs no library; a dynamic one needs at least the C library, and the
+  // window's program SDL2.
+#ifdef ZOLTEN_WINDOW_BUILT
+  const bool window = true;
+#else
+  const bool window = false;
+#endif
+  if (window) {
+    EXPECT_NE(field("Depends").find("libsdl2"), std::string::npos) << field("Depends");
+  }
+  if (window || dynamicallyLinked(ZOLTEN_BINARY)) EXPECT_NE(field("Depends").find("libc6"), std::string::npos) << field("Depends");
   else EXPECT_EQ(field("Depends"), "");
 }
 
