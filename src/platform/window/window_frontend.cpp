@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -84,6 +85,11 @@ bool WindowFrontEnd::open(const Options& options, std::string& error) {
   // SIGTERM and SIGHUP are taken by a thread of their own, so that a wait in the window system's
   // queue wakes for them; SDL must not turn them into a quit of its own.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The cells are painted straight into the window's pixels, and only those that changed: a
+  // graphics context (a GL driver's threads and tens of megabytes) would buy nothing here.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // An editor waiting for keys is no reason to keep the screen saver away.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   startSignalWatcher();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot open a window: ") + SDL_GetError();
@@ -101,8 +107,7 @@ bool WindowFrontEnd::open(const Options& options, std::string& error) {
   window_ = SDL_CreateWindow("zolten", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              windowSide(80, CELL_WIDTH, scale_), windowSide(25, CELL_HEIGHT, scale_),
                              SDL_WINDOW_RESIZABLE);
-  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!renderer_) {
+  if (!window_ || !SDL_GetWindowSurface(window_)) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     close();
     return false;
@@ -112,18 +117,20 @@ bool WindowFrontEnd::open(const Options& options, std::string& error) {
   SDL_StartTextInput();
   const SDL_Keymod mods = SDL_GetModState();
   keyboard_.setLocks(mods & KMOD_CAPS, mods & KMOD_NUM, mods & KMOD_SCROLL);
+  if (!options.timesFile.empty()) times_ = std::fopen(options.timesFile.c_str(), "a");
   startMs_ = steadyMs();
   open_ = true;
   return true;
 }
 
 void WindowFrontEnd::close() {
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (canvas_) SDL_FreeSurface(canvas_);
   if (window_) SDL_DestroyWindow(window_);
-  texture_ = nullptr, renderer_ = nullptr, window_ = nullptr;
+  canvas_ = nullptr, surface_ = nullptr, window_ = nullptr;
   if (open_) SDL_Quit();
   open_ = false;
+  if (times_) std::fclose(times_);
+  times_ = nullptr;
 }
 
 void WindowFrontEnd::startSignalWatcher() {
@@ -197,15 +204,19 @@ void WindowFrontEnd::waitInput(std::optional<uint64_t> deadlineMs) {
     std::optional<uint64_t> wake = deadlineMs;
     terminal::ScreenSource shown;
     // The blink's next change, when anything blinks: no timer otherwise.
-    Phase phase;
-    phase.brightBackground = options_.brightBackground;
     shown.cells = pc::video::pageCells(pc::video::activePage());
     shown.cols = pc::video::columns(), shown.rows = pc::video::rows(), shown.stride = pc::video::rowStride();
     shown.cursorVisible = pc::video::cursorVisible();
     pc::video::getCursorShape(shown.shapeStart, shown.shapeEnd);
-    if (anythingBlinks(shown, phase)) {
+    if (anythingBlinks(shown, options_.brightBackground)) {
       const uint64_t flip = (now / BLINK_MS + 1) * BLINK_MS;
       wake = wake ? std::min(*wake, flip) : flip;
+    }
+    // The sound device is closed once it has nothing to play.
+    speaker_.closeIfSilent(SDL_GetTicks64());
+    if (std::optional<uint64_t> close = speaker_.closeDueMs()) {
+      const uint64_t at = now + (*close > SDL_GetTicks64() ? *close - SDL_GetTicks64() : 0);
+      wake = wake ? std::min(*wake, at) : at;
     }
     const int timeout = wake ? int(std::min<uint64_t>(*wake - now, 1u << 30)) : -1;
     waitEvent(timeout);
@@ -286,8 +297,8 @@ void WindowFrontEnd::handle(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_SIZE_CHANGED: layout(); redrawNeeded_ = true; break;
-        case SDL_WINDOWEVENT_EXPOSED: redrawNeeded_ = true; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: layout(); redrawNeeded_ = repaintAll_ = true; break;
+        case SDL_WINDOWEVENT_EXPOSED: redrawNeeded_ = repaintAll_ = true; break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           keyboard_.focusLost();
           // Releases the window will not report once another window has the mouse.
@@ -311,6 +322,7 @@ void WindowFrontEnd::handle(const SDL_Event& e) {
 }
 
 void WindowFrontEnd::onKeyDown(const SDL_KeyboardEvent& e) {
+  writeTime("key");
   std::optional<PcKey> key = pcKeyOf(e.keysym.scancode);
   if (!key) return;
   const bool repeat = e.repeat != 0;
@@ -437,6 +449,7 @@ void WindowFrontEnd::fitWindowToScreen(int cols, int rows) {
   shownCols_ = cols, shownRows_ = rows;
   SDL_SetWindowSize(window_, windowSide(cols, CELL_WIDTH, scale_), windowSide(rows, CELL_HEIGHT, scale_));
   layout();
+  repaintAll_ = true;
 }
 
 // The scale that fits the window as it is now (the user may have resized it), and the screen
@@ -464,34 +477,116 @@ void WindowFrontEnd::present() {
   s.border = pc::video::border();
   if (s.cols != shownCols_ || s.rows != shownRows_) fitWindowToScreen(s.cols, s.rows);
 
-  Phase phase;
-  phase.brightBackground = options_.brightBackground;
-  lastBlink_ = phase.blinkShown = phase.cursorShown = blinkPhase();
-  paintScreen(s, phase, picture_);
-  if (!texture_ || textureW_ != picture_.width || textureH_ != picture_.height) {
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, picture_.width,
-                                 picture_.height);
-    textureW_ = picture_.width, textureH_ = picture_.height;
+  SDL_Surface* window = SDL_GetWindowSurface(window_);
+  if (!window) return;
+  if (window != surface_ || s.cols != paintedCols_ || s.rows != paintedRows_ || s.border != paintedBorder_)
+    repaintAll_ = true;
+  SDL_Surface* target = paintTarget(window);
+  if (!target) return;
+  const bool blink = blinkPhase();
+  const bool blinkChanged = blink != lastBlink_;
+  lastBlink_ = blink;
+  const bool onScreen = s.cursorRow >= 0 && s.cursorRow < s.rows && s.cursorCol >= 0 && s.cursorCol < s.cols;
+  const CursorRows cursor = s.cursorVisible && onScreen && blink ? cursorRows(s.shapeStart, s.shapeEnd) : NO_CURSOR;
+  const int cursorCell = cursor.none() ? -1 : s.cursorRow * s.cols + s.cursorCol;
+
+  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+  if (repaintAll_) {
+    paintFrameColour(target, s.border);
+    paintedCells_.assign(size_t(s.cols) * size_t(s.rows), 0);
   }
-  SDL_UpdateTexture(texture_, nullptr, picture_.pixels.data(), picture_.width * int(sizeof(uint32_t)));
-  const uint32_t frame = vgaColour(s.border);
-  SDL_SetRenderDrawColor(renderer_, uint8_t(frame >> 16), uint8_t(frame >> 8), uint8_t(frame), 255);
-  SDL_RenderClear(renderer_);
-  const SDL_Rect to{offsetX_, offsetY_, picture_.width * scale_, picture_.height * scale_};
-  SDL_RenderCopy(renderer_, texture_, nullptr, &to);
-  if (!options_.traceFolder.empty()) writeTrace(s);
-  SDL_RenderPresent(renderer_);
+  const int pitch = target->pitch / 4, cellW = CELL_WIDTH * scale_, cellH = CELL_HEIGHT * scale_;
+  std::vector<SDL_Rect> dirty;
+  for (int row = 0; row < s.rows; row++) {
+    int first = -1, last = -1;
+    for (int col = 0; col < s.cols; col++) {
+      const int index = row * s.cols + col;
+      const uint16_t cell = s.cells[row * s.stride + col];
+      const bool cursorHere = index == cursorCell, cursorWasHere = index == paintedCursor_;
+      const bool changed = repaintAll_ || cell != paintedCells_[size_t(index)] ||
+                           (blinkChanged && cellBlinks(cell, options_.brightBackground)) ||
+                           ((cursorHere || cursorWasHere) && (cursorCell != paintedCursor_ || cursor != paintedCursorRows_));
+      if (!changed) continue;
+      CellLook look;
+      look.blinkShown = blink;
+      look.brightBackground = options_.brightBackground;
+      if (cursorHere) look.cursor = cursor;
+      uint32_t* at = static_cast<uint32_t*>(target->pixels) + size_t(offsetY_ + row * cellH) * size_t(pitch) +
+                     size_t(offsetX_ + col * cellW);
+      paintCell(cell, look, palette_, scale_, at, pitch);
+      paintedCells_[size_t(index)] = cell;
+      if (first < 0) first = col;
+      last = col;
+    }
+    if (first >= 0) dirty.push_back({offsetX_ + first * cellW, offsetY_ + row * cellH, (last - first + 1) * cellW, cellH});
+  }
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  paintedCursor_ = cursorCell;
+  paintedCursorRows_ = cursor;
+  paintedCols_ = s.cols, paintedRows_ = s.rows, paintedBorder_ = s.border;
+  surface_ = window;
+
+  if (repaintAll_) {
+    if (canvas_) SDL_BlitSurface(canvas_, nullptr, window, nullptr);
+    SDL_UpdateWindowSurface(window_);
+  } else if (!dirty.empty()) {
+    if (canvas_)
+      for (SDL_Rect r : dirty) SDL_BlitSurface(canvas_, &r, window, &r);
+    SDL_UpdateWindowSurfaceRects(window_, dirty.data(), int(dirty.size()));
+  }
+  repaintAll_ = false;
+  writeTime("frame");
+  if (!options_.traceFolder.empty()) writeTrace(s, target);
+  if (bellPending_) speaker_.bell();
+  bellPending_ = false;
   lastFrameMs_ = nowMs();
   redrawNeeded_ = false;
 }
 
+// Where the cells are painted: the window's pixels when they are 32-bit, else a 32-bit canvas of
+// the window's size. A new one takes the palette in its format.
+SDL_Surface* WindowFrontEnd::paintTarget(SDL_Surface* window) {
+  SDL_Surface* target = window;
+  if (window->format->BytesPerPixel != 4) {
+    if (!canvas_ || canvas_->w != window->w || canvas_->h != window->h) {
+      if (canvas_) SDL_FreeSurface(canvas_);
+      canvas_ = SDL_CreateRGBSurfaceWithFormat(0, window->w, window->h, 32, SDL_PIXELFORMAT_RGB888);
+      repaintAll_ = true;
+    }
+    target = canvas_;
+  }
+  if (target && repaintAll_)
+    for (int i = 0; i < 16; i++) {
+      const uint32_t c = vgaColour(uint8_t(i));
+      palette_[i] = SDL_MapRGB(target->format, uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c));
+    }
+  return target;
+}
+
+void WindowFrontEnd::paintFrameColour(SDL_Surface* target, uint8_t border) {
+  const uint32_t c = vgaColour(border);
+  SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)));
+}
+
+void WindowFrontEnd::writeTime(const char* what) {
+  if (!times_) return;
+  timespec t{};
+  clock_gettime(CLOCK_REALTIME, &t);
+  std::fprintf(times_, "%s %lld\n", what, static_cast<long long>(t.tv_sec) * 1000000000 + t.tv_nsec);
+  std::fflush(times_);
+}
+
 // The frame as the tests see it: the window's pixels read back, and the cells they show.
-void WindowFrontEnd::writeTrace(const terminal::ScreenSource& s) {
-  int w, h;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
+void WindowFrontEnd::writeTrace(const terminal::ScreenSource& s, SDL_Surface* target) {
+  const int w = target->w, h = target->h;
   std::vector<uint32_t> pixels(size_t(w) * size_t(h));
-  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), w * 4) != 0) return;
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) {
+      uint8_t r, g, b;
+      SDL_GetRGB(static_cast<const uint32_t*>(target->pixels)[size_t(y) * size_t(target->pitch / 4) + size_t(x)],
+                 target->format, &r, &g, &b);
+      pixels[size_t(y) * size_t(w) + size_t(x)] = uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+    }
   const std::string base = options_.traceFolder + "/screen";
   {
     std::ofstream ppm(base + ".ppm.new", std::ios::binary);

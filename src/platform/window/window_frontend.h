@@ -13,12 +13,15 @@
 // For tests, $ZOLTEN_WINDOW_TRACE names a folder where every key put into the BIOS buffer is
 // appended to "keys" (character, scan code, the two shift-flag bytes, in hex), and every frame
 // shown is written as "screen.ppm" (the window's pixels read back) and "screen.json" (its cells,
-// the scale and where the screen sits in the window).
+// the scale and where the screen sits in the window). For the benchmarks, $ZOLTEN_WINDOW_TIMES
+// names a file where each key event taken ("key NS") and each frame shown ("frame NS") is
+// appended with the real time in nanoseconds, without the trace's cost.
 #pragma once
 #include <SDL.h>
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <optional>
 #include <string>
@@ -36,6 +39,7 @@ struct Options {
   bool brightBackground = false;  // attribute bit 7 as a bright background instead of blinking
   bool mouse = true;
   std::string traceFolder;
+  std::string timesFile;
 };
 
 // The frame around the screen, in screen pixels (scaled with it).
@@ -59,7 +63,8 @@ class WindowFrontEnd : public pc::FrontEnd {
   bool inputWaiting() override;
   bool frameDue() override;
   void showFrame() override { present(); }
-  void bell() override { speaker_.bell(); }
+  // The bell sounds once the frame it came with is shown (the sound device opens then).
+  void bell() override { bellPending_ = true; }
   void toneOn(unsigned hz) override { speaker_.toneOn(hz); }
   void toneOff() override { speaker_.toneOff(); }
   int runProgram(const std::vector<std::string>& argv) override;
@@ -93,16 +98,20 @@ class WindowFrontEnd : public pc::FrontEnd {
   void updateShiftFlags();
   bool deliverKey();
   void present();
+  SDL_Surface* paintTarget(SDL_Surface* window);
+  void paintFrameColour(SDL_Surface* target, uint8_t border);
   void fitWindowToScreen(int cols, int rows);
   void layout();
   bool blinkPhase() { return (nowMs() / BLINK_MS) % 2 == 0; }
-  void writeTrace(const terminal::ScreenSource& s);
+  void writeTrace(const terminal::ScreenSource& s, SDL_Surface* target);
+  void writeTime(const char* what);
 
   Options options_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int textureW_ = 0, textureH_ = 0;
+  // The pixels painted: the window's own when they are 32-bit, else a canvas copied into them.
+  SDL_Surface* canvas_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // the window's pixels as last painted into (a new one: repaint all)
+  uint32_t palette_[16] = {};       // the VGA colours in the painted pixels' format
   bool open_ = false, gone_ = false;
   int displayCols_ = 132, displayRows_ = 60;
   int scale_ = 1;
@@ -112,8 +121,15 @@ class WindowFrontEnd : public pc::FrontEnd {
   uint64_t lastFrameMs_ = 0;
   bool lastBlink_ = true;
   bool redrawNeeded_ = false;
-  Picture picture_;
+  // What the pixels show, so that a frame paints only the cells that changed.
+  bool repaintAll_ = true;
+  std::vector<uint16_t> paintedCells_;
+  int paintedCols_ = 0, paintedRows_ = 0;
+  uint8_t paintedBorder_ = 0;
+  int paintedCursor_ = -1;  // the cell the cursor was painted over, -1: none
+  CursorRows paintedCursorRows_ = NO_CURSOR;
   Speaker speaker_;
+  bool bellPending_ = false;
 
   WindowKeyboard keyboard_;
   std::optional<PendingPress> pending_;
@@ -129,6 +145,7 @@ class WindowFrontEnd : public pc::FrontEnd {
   uint32_t wakeEvent_ = 0;
 
   int traceFrames_ = 0;
+  FILE* times_ = nullptr;
 };
 
 }  // namespace window

@@ -15,6 +15,7 @@ int runInWindow(const pc::PlatformOptions& options, const std::function<int()>& 
   windowOptions.brightBackground = options.brightBackground;
   windowOptions.mouse = !options.noMouse;
   if (const char* trace = std::getenv("ZOLTEN_WINDOW_TRACE")) windowOptions.traceFolder = trace;
+  if (const char* times = std::getenv("ZOLTEN_WINDOW_TIMES")) windowOptions.timesFile = times;
   WindowFrontEnd frontEnd;
   std::string error;
   if (!frontEnd.open(windowOptions, error)) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -12,6 +13,7 @@ constexpr int RATE = 22050;
 constexpr Sint16 AMPLITUDE = 3000;  // about a tenth of full scale: a speaker, not an alarm
 constexpr unsigned BELL_HZ = 800;
 constexpr int BELL_MS = 120;
+constexpr int BELL_TAIL_MS = 100;  // the device's buffers play out before it is closed
 
 }  // namespace
 
@@ -31,10 +33,8 @@ bool soundSystemPresent() {
 }
 
 bool Speaker::open() {
-  if (tried_) return device_ != 0;
-  tried_ = true;
-  if (!soundSystemPresent()) return false;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (device_) return true;
+  if (unavailable_ || !soundSystemPresent()) return false;
   SDL_AudioSpec want{}, have{};
   want.freq = RATE;
   want.format = AUDIO_S16SYS;
@@ -42,9 +42,14 @@ bool Speaker::open() {
   want.samples = 512;
   want.callback = &Speaker::fill;
   want.userdata = this;
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (!device_) return false;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (!device_) {
+    unavailable_ = true;
+    return false;
+  }
   rate_ = have.freq;
+  phase_ = 0;
   return true;
 }
 
@@ -55,14 +60,28 @@ void Speaker::toneOn(unsigned hz) {
 }
 
 void Speaker::toneOff() {
+  if (!device_ || hz_ == 0) return;
   hz_ = 0;
-  if (device_ && bellSamples_ == 0) SDL_PauseAudioDevice(device_, 1);
+  // A melody turns the tone off and on again at once: the device stays open a little while.
+  bellEndMs_ = std::max<uint64_t>(bellEndMs_, SDL_GetTicks64() + BELL_TAIL_MS);
 }
 
 void Speaker::bell() {
   if (!open()) return;
   bellSamples_ = rate_ * BELL_MS / 1000;
+  bellEndMs_ = SDL_GetTicks64() + BELL_MS + BELL_TAIL_MS;
   SDL_PauseAudioDevice(device_, 0);
+}
+
+std::optional<uint64_t> Speaker::closeDueMs() const {
+  if (!device_ || hz_ != 0) return std::nullopt;
+  return bellEndMs_;
+}
+
+void Speaker::closeIfSilent(uint64_t nowMs) {
+  if (!device_ || hz_ != 0 || nowMs < bellEndMs_) return;
+  SDL_CloseAudioDevice(device_);
+  device_ = 0;
 }
 
 void Speaker::fill(void* data, Uint8* stream, int bytes) {
