@@ -96,6 +96,11 @@ WindowSession::~WindowSession() {
 }
 
 void WindowSession::start(const std::vector<std::string>& args) {
+#ifdef ZOLTEN_WINDOW_BINARY
+  const char* program = ZOLTEN_WINDOW_BINARY;
+#else
+  const char* program = "zolten-window";
+#endif
   editor_ = fork();
   if (editor_ == 0) {
     if (chdir(dir_.c_str()) != 0) _exit(127);
@@ -108,7 +113,7 @@ void WindowSession::start(const std::vector<std::string>& args) {
     dup2(null, 0);
     const int err = open((dir_ + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(err, 2);
-    std::vector<std::string> all = {ZOLTEN_WINDOW_BINARY, "--window"};
+    std::vector<std::string> all = {program, "--window"};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());

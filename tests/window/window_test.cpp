@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/window/vga_font.h"
 #include "window/window_session.h"
+
+#ifdef ZOLTEN_WINDOW_BINARY
+#include "platform/window/vga_font.h"
 
 namespace {
 
@@ -165,9 +167,6 @@ TEST(WindowScreen, PixelsAreTheFontsGlyphsInTheCellsColours) {
 // The font's cells that a wrong mapping would show wrongly: blanks, the block elements, a box
 // line, the two pointers the console font keeps under other code points.
 TEST(WindowFont, CellsHaveTheGlyphsOfTheirCharacters) {
-#ifndef ZOLTEN_WINDOW_BINARY
-  GTEST_SKIP() << "this build has no window program";
-#else
   auto rows = [](uint8_t cell) { return std::vector<uint8_t>(window::VGA_FONT[cell], window::VGA_FONT[cell] + 16); };
   const std::vector<uint8_t> blank(16, 0x00), full(16, 0xFF);
   EXPECT_EQ(rows(0x00), blank);
@@ -192,7 +191,6 @@ TEST(WindowFont, CellsHaveTheGlyphsOfTheirCharacters) {
   EXPECT_NE(rows(0xF1), rows(0xA5));
   EXPECT_EQ(std::vector<uint8_t>(window::VGA_FONT[0xF1] + 6, window::VGA_FONT[0xF1] + 16),
             std::vector<uint8_t>(window::VGA_FONT[0xA5] + 6, window::VGA_FONT[0xA5] + 16));
-#endif
 }
 
 // A point of the window in the middle of a cell.
@@ -223,35 +221,84 @@ TEST(WindowMouse, AClickAtTwiceTheSizeLandsOnItsCellAndADragMarksTheBlock) {
   f = s.waitForFrame([&](const WindowFrame& f) { return WindowSession::cell(f, 6, 12) >> 8 != before >> 8; });
   EXPECT_NE(WindowSession::cell(f, 6, 12) >> 8, before >> 8) << "a cell inside the dragged block takes the block's colour";
   EXPECT_EQ(WindowSession::cell(f, 12, 12) >> 8, before >> 8) << "a cell below it does not";
+
+  // The wheel turned towards the user scrolls the text up: its first line leaves the screen.
+  auto shows = [](const WindowFrame& f, const std::string& text) {
+    for (int row = 0; row < f.dump["rows"].asInt(); row++)
+      if (WindowSession::rowText(f, row).find(text) != std::string::npos) return true;
+    return false;
+  };
+  ASSERT_TRUE(shows(f, "line 0 of"));
+  ASSERT_TRUE(s.x("xdotool mousemove " + pointAt(f, 40, 12) + " click 5 click 5 click 5"));
+  f = s.waitForFrame([&](const WindowFrame& f) { return !shows(f, "line 0 of"); });
+  EXPECT_FALSE(shows(f, "line 0 of"));
+  EXPECT_TRUE(shows(f, "line 29 of"));
   s.stop(SIGKILL);
 }
 
-TEST(WindowClose, TheCloseButtonAsksAboutAModifiedTextAndASignalWritesItsRecoveryFile) {
+bool asksToSave(const WindowFrame& f) {
+  for (int row = 0; row < f.dump["rows"].asInt(); row++)
+    if (WindowSession::rowText(f, row).find("Записать в файл (да - 1, нет - 0, продолжить редактирование - Esc) ?") !=
+        std::string::npos)
+      return true;
+  return false;
+}
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The ways a window run ends: the close button with the text unchanged or changed (the leaving
+// question, answered), SIGTERM and SIGHUP with a changed text (its recovery file); the exit codes
+// are the terminal's.
+TEST(WindowClose, TheCloseButtonAsksTheLeavingQuestionAndSignalsWriteTheRecoveryFile) {
   SKIP_WITHOUT_WINDOW();
 #ifndef ZOLTEN_WM_DELETE
   GTEST_SKIP() << "no X11 library to build the close-button helper with";
 #else
-  WindowSession s;
-  writeFile(s.dir() + "/text.txt", "first line\r\n");
-  s.start({"text.txt"});
-  ASSERT_TRUE(s.x("xdotool key 53 key 29 key 52"));  // x y z
-  ASSERT_TRUE(s.waitForKeys(3));
-  ASSERT_TRUE(s.x(std::string(ZOLTEN_WM_DELETE) + " " + std::to_string(s.windowId())));
-  WindowFrame f = s.waitForFrame([](const WindowFrame& f) {
-    for (int row = 0; row < f.dump["rows"].asInt(); row++)
-      if (WindowSession::rowText(f, row).find("Записать в файл") != std::string::npos) return true;
-    return false;
-  });
-  bool asked = false;
-  for (int row = 0; row < f.dump["rows"].asInt(); row++)
-    asked |= WindowSession::rowText(f, row).find("Записать в файл (да - 1, нет - 0") != std::string::npos;
-  EXPECT_TRUE(asked) << "the leaving question";
-
-  EXPECT_EQ(s.stop(SIGTERM), 1) << "every modified text reached its recovery file";
-  std::ifstream saved(s.dir() + "/text.txt.save", std::ios::binary);
-  std::string content((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
-  EXPECT_NE(content.find("xyz"), std::string::npos) << "the recovery file holds the typed text";
+  struct EndCase {
+    const char* name;
+    bool type;        // type "xyz" first
+    int signal;       // 0: the close button
+    const char* answer;  // xdotool keys answering the question, or nullptr when none is asked
+    int exitCode;
+    const char* saved;   // the file that must then hold "xyz" (nullptr: none)
+  } cases[] = {
+      {"close, unchanged: ends at once", false, 0, nullptr, 2, nullptr},
+      {"close, changed: asked, 1 saves", true, 0, "key 10", 1, "text.txt"},
+      {"close, changed: asked, 0 discards", true, 0, "key 19", 3, nullptr},
+      {"SIGTERM, changed", true, SIGTERM, nullptr, 1, "text.txt.save"},
+      {"SIGHUP, changed", true, SIGHUP, nullptr, 1, "text.txt.save"},
+  };
+  for (const EndCase& c : cases) {
+    WindowSession s;
+    writeFile(s.dir() + "/text.txt", "first line\r\n");
+    s.start({"text.txt"});
+    if (c.type) {
+      ASSERT_TRUE(s.x("xdotool key 53 key 29 key 52")) << c.name;  // x y z
+      ASSERT_TRUE(s.waitForKeys(3)) << c.name;
+    }
+    int code;
+    if (c.signal) {
+      code = s.stop(c.signal);
+    } else {
+      ASSERT_TRUE(s.x(std::string(ZOLTEN_WM_DELETE) + " " + std::to_string(s.windowId()))) << c.name;
+      if (c.answer) {
+        WindowFrame f = s.waitForFrame(asksToSave);
+        EXPECT_TRUE(asksToSave(f)) << c.name << ": the leaving question";
+        ASSERT_TRUE(s.x(std::string("xdotool ") + c.answer)) << c.name;
+      }
+      code = s.waitExit(10000);
+    }
+    EXPECT_EQ(code, c.exitCode) << c.name;
+    if (c.saved) EXPECT_NE(fileText(s.dir() + "/" + c.saved).find("xyz"), std::string::npos) << c.name;
+    else EXPECT_EQ(fileText(s.dir() + "/text.txt"), "first line\r\n") << c.name;
+  }
 #endif
 }
 
 }  // namespace
+#else
+TEST(Window, Skipped) { GTEST_SKIP() << WindowSession::unavailable(); }
+#endif
