@@ -138,7 +138,10 @@ TEST(WindowScreen, PixelsAreTheFontsGlyphsInTheCellsColours) {
   SKIP_WITHOUT_WINDOW();
   const ScreenCase cases[] = {
       {"start screen at 2x", {"text.txt"}, "", 80, 25, "╔"},
-      {"the main menu with its boxes", {"text.txt"}, "key F10", 80, 25, "Файл"},
+      {"the main menu", {"text.txt"}, "key 76", 80, 25, "Осн.меню"},  // F10
+      // Ctrl-F10, Down, Enter: the picker of the PC's symbols, in 16 colours, some blinking.
+      {"colours, blinking and the PC's symbols", {"text.txt"}, "keydown 37 key 76 keyup 37 key 116 key 36", 80, 25,
+       "Символ: │█│☻│☻│♥│♦│♣│♠│"},
       {"132 columns, 60 rows at 1x", {"--scale", "1", "/90", "text.txt"}, "", 132, 60, "╔"},
   };
   for (const ScreenCase& c : cases) {
