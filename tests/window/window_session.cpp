@@ -95,7 +95,7 @@ WindowSession::~WindowSession() {
   std::filesystem::remove_all(dir_, ignored);
 }
 
-void WindowSession::start(const std::vector<std::string>& args) {
+void WindowSession::start(const std::vector<std::string>& args, const std::vector<std::string>& env) {
 #ifdef ZOLTEN_WINDOW_BINARY
   const char* program = ZOLTEN_WINDOW_BINARY;
 #else
@@ -109,8 +109,13 @@ void WindowSession::start(const std::vector<std::string>& args) {
     setenv("ZOLTEN_STATE_DIR", dir_.c_str(), 1);
     setenv("HOME", dir_.c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    for (const std::string& entry : env) {
+      const size_t eq = entry.find('=');
+      setenv(entry.substr(0, eq).c_str(), entry.substr(eq + 1).c_str(), 1);
+    }
     const int null = open("/dev/null", O_RDWR);
     dup2(null, 0);
+    dup2(null, 1);
     const int err = open((dir_ + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(err, 2);
     std::vector<std::string> all = {program, "--window"};

@@ -29,8 +29,8 @@ class WindowSession {
   const std::string& display() const { return display_; }
 
   // Starts zolten-window --window with these arguments in the scratch folder and waits for its
-  // first frame.
-  void start(const std::vector<std::string>& args);
+  // first frame; env: more "NAME=value" entries for its environment.
+  void start(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
   // Runs an X client (xdotool, setxkbmap) on the server; false when it failed.
   bool x(const std::string& command) const;
   std::vector<std::string> keys() const;  // "CH SCAN SHIFT SHIFT2" lines, in hex

@@ -3,6 +3,7 @@
 // the cells, the mouse at a scale, the close button and the end by signal.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -239,17 +240,45 @@ TEST(WindowMouse, AClickAtTwiceTheSizeLandsOnItsCellAndADragMarksTheBlock) {
   s.stop(SIGKILL);
 }
 
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The shell (Ctrl-F1) runs in the user's terminal program: here a stand-in that notes how it was
+// called and runs the command it was given, as x-terminal-emulator -e does.
+TEST(WindowShell, TheShellRunsInATerminalProgramAndTheEditorGoesOn) {
+  SKIP_WITHOUT_WINDOW();
+  WindowSession s;
+  const std::string bin = s.dir() + "/bin";
+  std::filesystem::create_directory(bin);
+  writeFile(bin + "/x-terminal-emulator",
+            "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$ZOLTEN_TEST_NOTES\"\nshift\nexec \"$@\" </dev/null\n");
+  std::filesystem::permissions(bin + "/x-terminal-emulator", std::filesystem::perms::owner_all);
+  writeFile(s.dir() + "/text.txt", "first line\r\n");
+  const std::string notes = s.dir() + "/terminal-args";
+  s.start({"text.txt"}, {"PATH=" + bin + ":" + std::getenv("PATH"), "ZOLTEN_TEST_NOTES=" + notes, "SHELL=/bin/sh"});
+  ASSERT_TRUE(s.x("xdotool keydown 37 key 67 keyup 37"));  // Ctrl-F1
+  std::string args;
+  for (int waited = 0; waited < 5000 && args.empty(); waited += 50) {
+    usleep(50000);
+    args = fileText(notes);
+  }
+  EXPECT_EQ(args.rfind("-e\nsh\n-c\n", 0), 0u) << args;
+  EXPECT_NE(args.find("/bin/sh"), std::string::npos) << "the shell is what runs there: " << args;
+  // Back in the editor, typing goes on.
+  const size_t before = s.keys().size();
+  ASSERT_TRUE(s.x("xdotool key 53"));
+  EXPECT_TRUE(s.waitForKeys(before + 1));
+  s.stop(SIGKILL);
+}
+
 bool asksToSave(const WindowFrame& f) {
   for (int row = 0; row < f.dump["rows"].asInt(); row++)
     if (WindowSession::rowText(f, row).find("Записать в файл (да - 1, нет - 0, продолжить редактирование - Esc) ?") !=
         std::string::npos)
       return true;
   return false;
-}
-
-std::string fileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // The ways a window run ends: the close button with the text unchanged or changed (the leaving

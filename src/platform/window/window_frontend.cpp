@@ -535,6 +535,9 @@ void WindowFrontEnd::present() {
     SDL_UpdateWindowSurfaceRects(window_, dirty.data(), int(dirty.size()));
   }
   repaintAll_ = false;
+  // The driver draws its own pointer into the cells; the window system's arrow is shown only
+  // while the driver's is not.
+  SDL_ShowCursor(pc::mouse::installed() && pc::mouse::pointerShown() ? SDL_DISABLE : SDL_ENABLE);
   writeTime("frame");
   if (!options_.traceFolder.empty()) writeTrace(s, target);
   if (bellPending_) speaker_.bell();
@@ -637,7 +640,7 @@ int WindowFrontEnd::runProgram(const std::vector<std::string>& argv) {
   ::close(fd);
   std::vector<std::string> wrapped = {
       "x-terminal-emulator", "-e", "sh", "-c",
-      "f=$1; shift; \"$@\"; s=$?; printf '%s' \"$s\" >\"$f\"; printf '\\n[%s] Enter…' \"$s\"; read r; exit 0",
+      "f=$1; shift; \"$@\"; s=$?; printf '%s' \"$s\" >\"$f\"; printf '\\n[%s] Enter: назад в редактор' \"$s\"; read r; exit 0",
       "zolten", statusPath};
   wrapped.insert(wrapped.end(), argv.begin(), argv.end());
   pc::process::runAndWait(wrapped, true);
