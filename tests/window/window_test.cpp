@@ -273,6 +273,40 @@ TEST(WindowShell, TheShellRunsInATerminalProgramAndTheEditorGoesOn) {
   s.stop(SIGKILL);
 }
 
+// Shift-Ins pastes the clipboard and the middle button the selection: each character typed as it
+// is (scan code 0), a line end as Alt-S and Enter, Cyrillic in code page 866.
+TEST(WindowPaste, ShiftInsAndTheMiddleButtonPasteAsABracketedPasteDoes) {
+  SKIP_WITHOUT_WINDOW();
+#ifndef ZOLTEN_X_SELECTION
+  GTEST_SKIP() << "no X11 library to build the selection helper with";
+#else
+  WindowSession s;
+  writeFile(s.dir() + "/text.txt", "first line\r\n");
+  s.start({"text.txt"});
+  const std::vector<std::string> pasted = {"61 00 00 00", "00 1F 08 02", "0D 1C 00 00", "E4 00 00 00"};
+  const struct {
+    const char* name;
+    const char* xdotool;
+  } cases[] = {
+      {"Shift-Ins", "keydown 50 key 118 keyup 50"},
+      {"the middle button", "mousemove 400 300 click 2"},
+  };
+  for (const auto& c : cases) {
+    const std::string ready = s.dir() + "/selection-ready";
+    ASSERT_EQ(std::system(("DISPLAY=" + s.display() + " " + ZOLTEN_X_SELECTION + " 'a\nф' 5 > " + ready + " &").c_str()),
+              0);
+    for (int waited = 0; waited < 5000 && fileText(ready).empty(); waited += 20) usleep(20000);
+    const size_t before = s.keys().size();
+    ASSERT_TRUE(s.x(std::string("xdotool ") + c.xdotool)) << c.name;
+    s.waitForKeys(before + pasted.size());
+    std::vector<std::string> got = s.keys();
+    got.erase(got.begin(), got.begin() + long(before));
+    EXPECT_EQ(got, pasted) << c.name;
+  }
+  s.stop(SIGKILL);
+#endif
+}
+
 bool asksToSave(const WindowFrame& f) {
   for (int row = 0; row < f.dump["rows"].asInt(); row++)
     if (WindowSession::rowText(f, row).find("Записать в файл (да - 1, нет - 0, продолжить редактирование - Esc) ?") !=
