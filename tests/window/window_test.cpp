@@ -133,6 +133,7 @@ struct ScreenCase {
   const char* xdotool;       // what is typed before the picture is taken (empty: nothing)
   int cols, rows;            // the screen the window must then show
   const char* rowContains;   // a text one of the rows must show, so that the screen is the one meant
+  int border = 0;            // the frame colour it must have
 };
 
 TEST(WindowScreen, PixelsAreTheFontsGlyphsInTheCellsColours) {
@@ -143,6 +144,8 @@ TEST(WindowScreen, PixelsAreTheFontsGlyphsInTheCellsColours) {
       // Ctrl-F10, Down, Enter: the picker of the PC's symbols, in 16 colours, some blinking.
       {"colours, blinking and the PC's symbols", {"text.txt"}, "keydown 37 key 76 keyup 37 key 116 key 36", 80, 25,
        "Символ: │█│☻│☻│♥│♦│♣│♠│"},
+      // Scroll Lock held with the keypad's *: the frame turns blue.
+      {"the frame colour", {"text.txt"}, "keydown 78 key 63 keyup 78", 80, 25, "╔", 1},
       {"132 columns, 60 rows at 1x", {"--scale", "1", "/90", "text.txt"}, "", 132, 60, "╔"},
   };
   for (const ScreenCase& c : cases) {
@@ -154,12 +157,14 @@ TEST(WindowScreen, PixelsAreTheFontsGlyphsInTheCellsColours) {
     }
     WindowFrame f = s.waitForFrame([&](const WindowFrame& f) {
       if (f.dump["cols"].asInt() != c.cols || f.dump["rows"].asInt() != c.rows) return false;
+      if (f.dump["border"].asInt() != c.border) return false;
       for (int row = 0; row < c.rows; row++)
         if (WindowSession::rowText(f, row).find(c.rowContains) != std::string::npos) return true;
       return false;
     });
     ASSERT_GT(f.width, 0) << c.name;
     EXPECT_EQ(f.dump["cols"].asInt(), c.cols) << c.name;
+    EXPECT_EQ(f.dump["border"].asInt(), c.border) << c.name;
     // The window system may take a frame or two to give the window its new size.
     f = s.waitForFrame([](const WindowFrame& f) { return firstDifference(f, expectedPicture(f)).empty(); });
     EXPECT_EQ(f.width, (c.cols * 8 + 8) * f.dump["scale"].asInt()) << c.name << ": the window fits the mode";
