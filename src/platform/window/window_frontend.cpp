@@ -88,6 +88,10 @@ bool WindowFrontEnd::open(const Options& options, std::string& error) {
   // The cells are painted straight into the window's pixels, and only those that changed: a
   // graphics context (a GL driver's threads and tens of megabytes) would buy nothing here.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Without a Wayland display there is nothing to probe for one (the probe costs a library load
+  // and complains on standard error): straight to X.
+  if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY") && std::getenv("DISPLAY"))
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   // An editor waiting for keys is no reason to keep the screen saver away.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   startSignalWatcher();
