@@ -9,7 +9,6 @@
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <thread>
 
 #include "platform/cp866.h"
@@ -21,6 +20,7 @@
 #include "platform/rescue.h"
 #include "platform/video.h"
 #include "platform/window/window_keymap.h"
+#include "platform/window/window_trace.h"
 
 namespace window {
 namespace {
@@ -205,29 +205,27 @@ void WindowFrontEnd::waitInput(std::optional<uint64_t> deadlineMs) {
   for (;;) {
     const uint64_t now = nowMs();
     if (deadlineMs && now >= *deadlineMs) return;
-    std::optional<uint64_t> wake = deadlineMs;
-    terminal::ScreenSource shown;
-    // The blink's next change, when anything blinks: no timer otherwise.
-    shown.cells = pc::video::pageCells(pc::video::activePage());
-    shown.cols = pc::video::columns(), shown.rows = pc::video::rows(), shown.stride = pc::video::rowStride();
-    shown.cursorVisible = pc::video::cursorVisible();
-    pc::video::getCursorShape(shown.shapeStart, shown.shapeEnd);
-    if (anythingBlinks(shown, options_.brightBackground)) {
-      const uint64_t flip = (now / BLINK_MS + 1) * BLINK_MS;
-      wake = wake ? std::min(*wake, flip) : flip;
-    }
     // The sound device is closed once it has nothing to play.
     speaker_.closeIfSilent(SDL_GetTicks64());
-    if (std::optional<uint64_t> close = speaker_.closeDueMs()) {
-      const uint64_t at = now + (*close > SDL_GetTicks64() ? *close - SDL_GetTicks64() : 0);
-      wake = wake ? std::min(*wake, at) : at;
-    }
-    const int timeout = wake ? int(std::min<uint64_t>(*wake - now, 1u << 30)) : -1;
-    waitEvent(timeout);
+    const std::optional<uint64_t> wake = nextWakeMs(deadlineMs, now);
+    waitEvent(wake ? int(std::min<uint64_t>(*wake - now, 1u << 30)) : -1);
     serviceSignals();
     if (deliverKey() || !mouse_.empty() || pc::video::currentMode() != modeBefore) return;
     if (redrawNeeded_ || blinkPhase() != lastBlink_) present();
   }
+}
+
+// The earliest of the editor's deadline, the blink's next change (when anything blinks: no timer
+// otherwise) and the closing of the sound device.
+std::optional<uint64_t> WindowFrontEnd::nextWakeMs(std::optional<uint64_t> deadlineMs, uint64_t now) {
+  std::optional<uint64_t> wake = deadlineMs;
+  auto atTheLatest = [&](uint64_t at) { wake = wake ? std::min(*wake, at) : at; };
+  if (anythingBlinks(screenSource(), options_.brightBackground)) atTheLatest((now / BLINK_MS + 1) * BLINK_MS);
+  if (std::optional<uint64_t> close = speaker_.closeDueMs()) {
+    const uint64_t ticks = SDL_GetTicks64();
+    atTheLatest(now + (*close > ticks ? *close - ticks : 0));
+  }
+  return wake;
 }
 
 void WindowFrontEnd::beforeMouseRead() {
@@ -440,12 +438,7 @@ bool WindowFrontEnd::deliverKey() {
   const pc::kbd::Key key = keyboard_.keys.front();
   if (!pc::kbd::deliverKey(key)) return false;
   keyboard_.keys.pop_front();
-  if (!options_.traceFolder.empty()) {
-    if (FILE* f = std::fopen((options_.traceFolder + "/keys").c_str(), "a")) {
-      std::fprintf(f, "%02X %02X %02X %02X\n", key.ch, key.scan, key.shift, key.shift2);
-      std::fclose(f);
-    }
-  }
+  if (!options_.traceFolder.empty()) traceKey(options_.traceFolder, key);
   return true;
 }
 
@@ -467,8 +460,7 @@ void WindowFrontEnd::layout() {
   offsetY_ = std::max(0, (h - shownRows_ * CELL_HEIGHT * scale_) / 2);
 }
 
-void WindowFrontEnd::present() {
-  if (!open_ || gone_) return;
+terminal::ScreenSource WindowFrontEnd::screenSource() const {
   terminal::ScreenSource s;
   const int page = pc::video::activePage();
   s.cells = pc::video::pageCells(page);
@@ -479,66 +471,32 @@ void WindowFrontEnd::present() {
   s.cursorVisible = pc::video::cursorVisible();
   pc::video::getCursorShape(s.shapeStart, s.shapeEnd);
   s.border = pc::video::border();
-  if (s.cols != shownCols_ || s.rows != shownRows_) fitWindowToScreen(s.cols, s.rows);
+  return s;
+}
 
+void WindowFrontEnd::present() {
+  if (!open_ || gone_) return;
+  const terminal::ScreenSource s = screenSource();
+  if (s.cols != shownCols_ || s.rows != shownRows_) fitWindowToScreen(s.cols, s.rows);
   SDL_Surface* window = SDL_GetWindowSurface(window_);
   if (!window) return;
   if (window != surface_ || s.cols != paintedCols_ || s.rows != paintedRows_ || s.border != paintedBorder_)
     repaintAll_ = true;
   SDL_Surface* target = paintTarget(window);
   if (!target) return;
-  const bool blink = blinkPhase();
-  const bool blinkChanged = blink != lastBlink_;
-  lastBlink_ = blink;
-  const bool onScreen = s.cursorRow >= 0 && s.cursorRow < s.rows && s.cursorCol >= 0 && s.cursorCol < s.cols;
-  const CursorRows cursor = s.cursorVisible && onScreen && blink ? cursorRows(s.shapeStart, s.shapeEnd) : NO_CURSOR;
-  const int cursorCell = cursor.none() ? -1 : s.cursorRow * s.cols + s.cursorCol;
+  const bool blinkChanged = blinkPhase() != lastBlink_;
+  lastBlink_ = blinkPhase();
 
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
   if (repaintAll_) {
     paintFrameColour(target, s.border);
     paintedCells_.assign(size_t(s.cols) * size_t(s.rows), 0);
   }
-  const int pitch = target->pitch / 4, cellW = CELL_WIDTH * scale_, cellH = CELL_HEIGHT * scale_;
-  std::vector<SDL_Rect> dirty;
-  for (int row = 0; row < s.rows; row++) {
-    int first = -1, last = -1;
-    for (int col = 0; col < s.cols; col++) {
-      const int index = row * s.cols + col;
-      const uint16_t cell = s.cells[row * s.stride + col];
-      const bool cursorHere = index == cursorCell, cursorWasHere = index == paintedCursor_;
-      const bool changed = repaintAll_ || cell != paintedCells_[size_t(index)] ||
-                           (blinkChanged && cellBlinks(cell, options_.brightBackground)) ||
-                           ((cursorHere || cursorWasHere) && (cursorCell != paintedCursor_ || cursor != paintedCursorRows_));
-      if (!changed) continue;
-      CellLook look;
-      look.blinkShown = blink;
-      look.brightBackground = options_.brightBackground;
-      if (cursorHere) look.cursor = cursor;
-      uint32_t* at = static_cast<uint32_t*>(target->pixels) + size_t(offsetY_ + row * cellH) * size_t(pitch) +
-                     size_t(offsetX_ + col * cellW);
-      paintCell(cell, look, palette_, scale_, at, pitch);
-      paintedCells_[size_t(index)] = cell;
-      if (first < 0) first = col;
-      last = col;
-    }
-    if (first >= 0) dirty.push_back({offsetX_ + first * cellW, offsetY_ + row * cellH, (last - first + 1) * cellW, cellH});
-  }
+  const std::vector<SDL_Rect> dirty = paintChangedCells(s, target, blinkChanged);
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-  paintedCursor_ = cursorCell;
-  paintedCursorRows_ = cursor;
   paintedCols_ = s.cols, paintedRows_ = s.rows, paintedBorder_ = s.border;
   surface_ = window;
-
-  if (repaintAll_) {
-    if (canvas_) SDL_BlitSurface(canvas_, nullptr, window, nullptr);
-    SDL_UpdateWindowSurface(window_);
-  } else if (!dirty.empty()) {
-    if (canvas_)
-      for (SDL_Rect r : dirty) SDL_BlitSurface(canvas_, &r, window, &r);
-    SDL_UpdateWindowSurfaceRects(window_, dirty.data(), int(dirty.size()));
-  }
-  repaintAll_ = false;
+  showPixels(window, dirty);
   // The driver draws its own pointer into the cells; the window system's arrow is shown only
   // while the driver's is not.
   SDL_ShowCursor(pc::mouse::installed() && pc::mouse::pointerShown() ? SDL_DISABLE : SDL_ENABLE);
@@ -548,6 +506,58 @@ void WindowFrontEnd::present() {
   bellPending_ = false;
   lastFrameMs_ = nowMs();
   redrawNeeded_ = false;
+}
+
+// Paints the cells whose pixels differ from what was painted (all of them after repaintAll_):
+// a new character or attribute, a blinking cell when the phase changed, the cursor's old and new
+// cell. Returns the rectangles painted, one a row.
+std::vector<SDL_Rect> WindowFrontEnd::paintChangedCells(const terminal::ScreenSource& s, SDL_Surface* target,
+                                                        bool blinkChanged) {
+  const bool onScreen = s.cursorRow >= 0 && s.cursorRow < s.rows && s.cursorCol >= 0 && s.cursorCol < s.cols;
+  const CursorRows cursor = s.cursorVisible && onScreen && lastBlink_ ? cursorRows(s.shapeStart, s.shapeEnd) : NO_CURSOR;
+  const int cursorCell = cursor.none() ? -1 : s.cursorRow * s.cols + s.cursorCol;
+  const bool cursorMoved = cursorCell != paintedCursor_ || cursor != paintedCursorRows_;
+  const int pitch = target->pitch / 4, cellW = CELL_WIDTH * scale_, cellH = CELL_HEIGHT * scale_;
+  std::vector<SDL_Rect> dirty;
+  for (int row = 0; row < s.rows; row++) {
+    int first = -1, last = -1;
+    for (int col = 0; col < s.cols; col++) {
+      const int index = row * s.cols + col;
+      const uint16_t cell = s.cells[row * s.stride + col];
+      const bool changed = repaintAll_ || cell != paintedCells_[size_t(index)] ||
+                           (blinkChanged && cellBlinks(cell, options_.brightBackground)) ||
+                           (cursorMoved && (index == cursorCell || index == paintedCursor_));
+      if (!changed) continue;
+      CellLook look;
+      look.blinkShown = lastBlink_;
+      look.brightBackground = options_.brightBackground;
+      if (index == cursorCell) look.cursor = cursor;
+      uint32_t* at = static_cast<uint32_t*>(target->pixels) + size_t(offsetY_ + row * cellH) * size_t(pitch) +
+                     size_t(offsetX_ + col * cellW);
+      paintCell(cell, look, palette_, scale_, at, pitch);
+      paintedCells_[size_t(index)] = cell;
+      if (first < 0) first = col;
+      last = col;
+    }
+    if (first >= 0) dirty.push_back({offsetX_ + first * cellW, offsetY_ + row * cellH, (last - first + 1) * cellW, cellH});
+  }
+  paintedCursor_ = cursorCell;
+  paintedCursorRows_ = cursor;
+  return dirty;
+}
+
+// Hands the painted pixels to the window system: all of them after a repaint, else the rectangles
+// that changed.
+void WindowFrontEnd::showPixels(SDL_Surface* window, const std::vector<SDL_Rect>& dirty) {
+  if (repaintAll_) {
+    if (canvas_) SDL_BlitSurface(canvas_, nullptr, window, nullptr);
+    SDL_UpdateWindowSurface(window_);
+  } else if (!dirty.empty()) {
+    if (canvas_)
+      for (SDL_Rect r : dirty) SDL_BlitSurface(canvas_, &r, window, &r);
+    SDL_UpdateWindowSurfaceRects(window_, dirty.data(), int(dirty.size()));
+  }
+  repaintAll_ = false;
 }
 
 // Where the cells are painted: the window's pixels when they are 32-bit, else a 32-bit canvas of
@@ -583,54 +593,14 @@ void WindowFrontEnd::writeTime(const char* what) {
   std::fflush(times_);
 }
 
-// The frame as the tests see it: the window's pixels read back, and the cells they show.
+// The frame as the tests see it: the window's pixels, and the cells they show.
 void WindowFrontEnd::writeTrace(const terminal::ScreenSource& s, SDL_Surface* target) {
-  const int w = target->w, h = target->h;
-  std::vector<uint32_t> pixels(size_t(w) * size_t(h));
-  for (int y = 0; y < h; y++)
-    for (int x = 0; x < w; x++) {
-      uint8_t r, g, b;
-      SDL_GetRGB(static_cast<const uint32_t*>(target->pixels)[size_t(y) * size_t(target->pitch / 4) + size_t(x)],
-                 target->format, &r, &g, &b);
-      pixels[size_t(y) * size_t(w) + size_t(x)] = uint32_t(r) << 16 | uint32_t(g) << 8 | b;
-    }
-  const std::string base = options_.traceFolder + "/screen";
-  {
-    std::ofstream ppm(base + ".ppm.new", std::ios::binary);
-    ppm << "P6\n" << w << " " << h << "\n255\n";
-    std::string row(size_t(w) * 3, '\0');
-    for (int y = 0; y < h; y++) {
-      for (int x = 0; x < w; x++) {
-        const uint32_t p = pixels[size_t(y) * size_t(w) + size_t(x)];
-        row[size_t(x) * 3] = char(p >> 16), row[size_t(x) * 3 + 1] = char(p >> 8), row[size_t(x) * 3 + 2] = char(p);
-      }
-      ppm << row;
-    }
-  }
-  int left, top;
-  SDL_GetWindowPosition(window_, &left, &top);
-  std::string json = "{\"frame\": " + std::to_string(++traceFrames_) + ", \"left\": " + std::to_string(left) +
-                     ", \"top\": " + std::to_string(top) + ", \"cols\": " + std::to_string(s.cols) +
-                     ", \"rows\": " + std::to_string(s.rows) + ", \"scale\": " + std::to_string(scale_) +
-                     ", \"x\": " + std::to_string(offsetX_) + ", \"y\": " + std::to_string(offsetY_) +
-                     ", \"width\": " + std::to_string(w) + ", \"height\": " + std::to_string(h) +
-                     ", \"border\": " + std::to_string(s.border) + ", \"blink\": " + (lastBlink_ ? "true" : "false") +
-                     ", \"cursor\": {\"col\": " + std::to_string(s.cursorCol) + ", \"row\": " + std::to_string(s.cursorRow) +
-                     ", \"visible\": " + (s.cursorVisible ? "true" : "false") + ", \"start\": " +
-                     std::to_string(s.shapeStart) + ", \"end\": " + std::to_string(s.shapeEnd) + "}, \"cells\": [";
-  char hex[8];
-  for (int row = 0; row < s.rows; row++) {
-    json += row ? ",\n\"" : "\n\"";
-    for (int col = 0; col < s.cols; col++) {
-      std::snprintf(hex, sizeof hex, "%04X", s.cells[row * s.stride + col]);
-      json += hex;
-    }
-    json += "\"";
-  }
-  json += "]}\n";
-  std::ofstream(base + ".json.new", std::ios::binary) << json;
-  std::rename((base + ".ppm.new").c_str(), (base + ".ppm").c_str());
-  std::rename((base + ".json.new").c_str(), (base + ".json").c_str());
+  TraceFrame frame;
+  frame.number = ++traceFrames_;
+  SDL_GetWindowPosition(window_, &frame.left, &frame.top);
+  frame.scale = scale_, frame.x = offsetX_, frame.y = offsetY_;
+  frame.blinkShown = lastBlink_;
+  writeTraceFrame(options_.traceFolder, s, frame, target);
 }
 
 // The shell and RUN need a terminal: a terminal window of the user's (x-terminal-emulator) runs

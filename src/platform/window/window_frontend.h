@@ -10,12 +10,10 @@
 // SIGHUP close the window, write the recovery files (pc::runEmergencySave) and end the run with
 // pc::MachineHalt: 1 when every modified text was written, 3 otherwise.
 //
-// For tests, $ZOLTEN_WINDOW_TRACE names a folder where every key put into the BIOS buffer is
-// appended to "keys" (character, scan code, the two shift-flag bytes, in hex), and every frame
-// shown is written as "screen.ppm" (the window's pixels read back) and "screen.json" (its cells,
-// the scale and where the screen sits in the window). For the benchmarks, $ZOLTEN_WINDOW_TIMES
-// names a file where each key event taken ("key NS") and each frame shown ("frame NS") is
-// appended with the real time in nanoseconds, without the trace's cost.
+// For tests, $ZOLTEN_WINDOW_TRACE names a folder where the keys put into the BIOS buffer and every
+// frame shown are written (window_trace.h). For the benchmarks, $ZOLTEN_WINDOW_TIMES names a file
+// where each key event taken ("key NS") and each frame shown ("frame NS") is appended with the
+// real time in nanoseconds, without the trace's cost.
 #pragma once
 #include <SDL.h>
 
@@ -97,7 +95,11 @@ class WindowFrontEnd : public pc::FrontEnd {
   void applyMouse(const MouseReport& r);
   void updateShiftFlags();
   bool deliverKey();
+  terminal::ScreenSource screenSource() const;
+  std::optional<uint64_t> nextWakeMs(std::optional<uint64_t> deadlineMs, uint64_t now);
   void present();
+  std::vector<SDL_Rect> paintChangedCells(const terminal::ScreenSource& s, SDL_Surface* target, bool blinkChanged);
+  void showPixels(SDL_Surface* window, const std::vector<SDL_Rect>& dirty);
   SDL_Surface* paintTarget(SDL_Surface* window);
   void paintFrameColour(SDL_Surface* target, uint8_t border);
   void fitWindowToScreen(int cols, int rows);
