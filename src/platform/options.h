@@ -13,10 +13,15 @@
 //   --scale N                          window: each pixel of the screen N x N (1-8)
 //   --help, --version                  print the usage or the version and end
 // Every option also takes the form --name=value. "--" ends the options.
+//
+// The environment variable ZOLTEN holds the user's default options and switches, read before
+// the command line, whose own win: "--largest-mode /T4", say. It names no file, no key script
+// and no dump, and asks for no usage or version.
 #pragma once
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/machine.h"
@@ -41,6 +46,7 @@ struct PlatformOptions {
   std::optional<int> scale;
 
   std::vector<std::string> params;  // what is left: the editor's own parameters, in order
+  std::vector<std::string> defaultSwitches;  // the editor's switches from $ZOLTEN, before params
   std::string error;                // empty when the command line was good
 
   bool headless() const { return keys.has_value() || keysFile.has_value(); }
@@ -56,6 +62,12 @@ std::vector<LongOption> longOptions();
 
 // args: the command line without the program name.
 PlatformOptions parsePlatformOptions(const std::vector<std::string>& args);
+// The same, with the defaults (the words of $ZOLTEN) taken first.
+PlatformOptions parsePlatformOptions(const std::vector<std::string>& defaults, const std::vector<std::string>& args);
+
+// The words of $ZOLTEN: separated by blanks; a word in double quotes may hold blanks.
+std::vector<std::string> environmentDefaults();
+std::vector<std::string> splitDefaults(std::string_view text);
 
 // The machine these options ask for, on a display of the given largest size (what --screen
 // gives overrides it).

@@ -16,10 +16,12 @@ using window::TYPED_FOREIGN;
 using window::TYPED_NONE;
 using window::WindowKeyboard;
 
-constexpr PcKey LSHIFT{0x2A, false}, RSHIFT{0x36, false}, LCTRL{0x1D, false}, LALT{0x38, false}, RALT{0x38, true},
-    NUM{0x45, false}, CAPS{0x3A, false}, KEY_A{0x1E, false}, SPACE{0x39, false}, INS{0x52, true}, KP_DEL{0x53, false},
-    GREY_DEL{0x53, true}, KP_0{0x52, false}, KP_1{0x4F, false}, KP_2{0x50, false}, KP_3{0x51, false},
-    KP_5{0x4C, false}, KP_6{0x4D, false}, KP_7{0x47, false};
+namespace scan = pc::scan;
+constexpr PcKey LSHIFT{scan::LEFT_SHIFT, false}, RSHIFT{scan::RIGHT_SHIFT, false}, LCTRL{scan::CTRL_KEY, false},
+    LALT{scan::ALT_KEY, false}, RALT{scan::ALT_KEY, true}, NUM{scan::NUM_LOCK, false}, CAPS{scan::CAPS_LOCK, false},
+    KEY_A{scan::A, false}, SPACE{scan::SPACE, false}, INS{scan::INS, true}, KP_DEL{scan::DEL, false},
+    GREY_DEL{scan::DEL, true}, KP_0{scan::INS, false}, KP_1{scan::END, false}, KP_2{scan::DOWN, false},
+    KP_3{scan::PGDN, false}, KP_5{scan::KP_5, false}, KP_6{scan::RIGHT, false}, KP_7{scan::HOME, false};
 
 // One step: a press (typed: what the layout typed, repeat: the key held), a release, or the
 // window losing the keyboard.

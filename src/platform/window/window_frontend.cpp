@@ -18,6 +18,7 @@
 #include "platform/pckeys.h"
 #include "platform/process.h"
 #include "platform/rescue.h"
+#include "platform/scancodes.h"
 #include "platform/video.h"
 #include "platform/window/window_keymap.h"
 #include "platform/window/window_trace.h"
@@ -28,7 +29,6 @@ namespace {
 constexpr int HELD_BUTTON_WAIT_MS = 250;
 constexpr uint64_t FRAME_INTERVAL_MS = 50;  // the longest a paste or burst goes without a frame
 constexpr int MIN_COLS = 80, MIN_ROWS = 25, MAX_COLS = 132, MAX_ROWS = 60;
-constexpr uint8_t ALT_X_SCAN = 0x2D;
 
 uint64_t steadyMs() {
   return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -48,7 +48,7 @@ sigset_t endSignals() {
 int windowSide(int cells, int cellPixels, int scale) { return (cells * cellPixels + 2 * FRAME_PIXELS) * scale; }
 
 bool isTypingKey(PcKey key) {
-  if (key.make == terminal::make::SPACE && !key.grey) return true;
+  if (key.make == pc::scan::SPACE && !key.grey) return true;
   const pc::keys::PhysicalKey* k = pc::keys::findKey(key.make, key.grey);
   return k && (k->kind == pc::keys::Kind::Letter || k->kind == pc::keys::Kind::Symbol);
 }
@@ -295,7 +295,7 @@ void WindowFrontEnd::handle(const SDL_Event& e) {
       break;
     case SDL_QUIT:
       // The close button: the editor's own way out, which asks about modified texts.
-      keyboard_.inject(0x00, ALT_X_SCAN, terminal::ALT_L);
+      keyboard_.inject(0x00, pc::scan::X, terminal::ALT_L);
       break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
@@ -329,7 +329,7 @@ void WindowFrontEnd::onKeyDown(const SDL_KeyboardEvent& e) {
   if (!key) return;
   const bool repeat = e.repeat != 0;
   // Shift-Ins (the grey one) pastes the window system's clipboard, as a terminal does.
-  if (*key == PcKey{terminal::make::INS, true} && keyboard_.shiftHeld() && !keyboard_.ctrlHeld() &&
+  if (*key == PcKey{pc::scan::INS, true} && keyboard_.shiftHeld() && !keyboard_.ctrlHeld() &&
       !keyboard_.altHeld()) {
     if (!repeat && SDL_HasClipboardText()) pasteText(SDL_GetClipboardText());
     return;

@@ -4,6 +4,7 @@ namespace window {
 namespace {
 
 using namespace terminal;
+namespace scan = pc::scan;
 
 bool isKeypadDigit(const KeyStroke& k) { return !k.grey && keypadDigit(k.make) >= 0; }
 
@@ -29,8 +30,8 @@ void WindowKeyboard::press(PcKey key, bool repeat, int typed) {
   }
   if (typed >= 0 && !ctrl && !alt) k.text = typed;
   // The keypad's 47h-53h give their digit when Num Lock and Shift disagree.
-  if (!k.grey && (keypadDigit(k.make) >= 0 || k.make == make::DEL)) k.numeric = numOn_ != shift ? 1 : 0;
-  const bool actsAsIns = k.make == make::INS && (k.grey || k.numeric == 0);
+  if (!k.grey && (keypadDigit(k.make) >= 0 || k.make == scan::DEL)) k.numeric = numOn_ != shift ? 1 : 0;
+  const bool actsAsIns = k.make == scan::INS && (k.grey || k.numeric == 0);
   if (actsAsIns && !ctrl && !alt && !repeat) insertOn_ = !insertOn_;
   if (std::optional<Pair> pair = biosPair(k)) push(pair->ch, pair->scan, held_);
 }
@@ -43,10 +44,10 @@ void WindowKeyboard::release(PcKey key) {
 // The Shift, Ctrl and Alt keys; true when the key was one.
 bool WindowKeyboard::modifierKey(PcKey key, bool press) {
   uint8_t bit = 0;
-  if (key.make == shiftkey::LEFT_SHIFT && !key.grey) bit = SHIFT_L;
-  else if (key.make == shiftkey::RIGHT_SHIFT && !key.grey) bit = SHIFT_R;
-  else if (key.make == shiftkey::CTRL) bit = key.grey ? CTRL_R : CTRL_L;
-  else if (key.make == shiftkey::ALT) bit = key.grey ? ALT_R : ALT_L;
+  if (key.make == scan::LEFT_SHIFT && !key.grey) bit = SHIFT_L;
+  else if (key.make == scan::RIGHT_SHIFT && !key.grey) bit = SHIFT_R;
+  else if (key.make == scan::CTRL_KEY) bit = key.grey ? CTRL_R : CTRL_L;
+  else if (key.make == scan::ALT_KEY) bit = key.grey ? ALT_R : ALT_L;
   if (!bit) return false;
   if (press) {
     held_ |= bit;
@@ -62,9 +63,9 @@ bool WindowKeyboard::lockKey(PcKey key, bool press, bool repeat) {
   if (key.grey) return false;
   bool *held, *on;
   switch (key.make) {
-    case shiftkey::CAPS: held = &capsHeld_, on = &capsOn_; break;
-    case shiftkey::NUM: held = &numHeld_, on = &numOn_; break;
-    case shiftkey::SCROLL: held = &scrollHeld_, on = &scrollOn_; break;
+    case scan::CAPS_LOCK: held = &capsHeld_, on = &capsOn_; break;
+    case scan::NUM_LOCK: held = &numHeld_, on = &numOn_; break;
+    case scan::SCROLL_LOCK: held = &scrollHeld_, on = &scrollOn_; break;
     default: return false;
   }
   if (!press) {
@@ -87,7 +88,7 @@ bool WindowKeyboard::feedAltKeypadEntry(const KeyStroke& k) {
     return true;
   }
   // On the PC any other key but Space and Tab, pressed while Alt is still held, starts it over.
-  if (altEntryActive_ && k.make != make::SPACE && k.make != make::TAB) altEntryCode_ = 0;
+  if (altEntryActive_ && k.make != scan::SPACE && k.make != scan::TAB) altEntryCode_ = 0;
   return false;
 }
 

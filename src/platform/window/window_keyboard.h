@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/keyboard.h"
+#include "platform/scancodes.h"
 #include "platform/terminal/term_keys.h"
 
 namespace window {
@@ -23,12 +24,6 @@ struct PcKey {
   bool grey = false;
   bool operator==(const PcKey&) const = default;
 };
-
-// Make codes of the keys that store no word of their own.
-namespace shiftkey {
-constexpr uint8_t LEFT_SHIFT = 0x2A, RIGHT_SHIFT = 0x36, CTRL = 0x1D, ALT = 0x38, CAPS = 0x3A, NUM = 0x45,
-                  SCROLL = 0x46;
-}  // namespace shiftkey
 
 // What a key typed on the user's layout: a code page 866 character, none (the key types nothing
 // there, or Ctrl or Alt was held), or a character code page 866 lacks.
