@@ -239,7 +239,8 @@ TEST(WindowMouse, AClickAtTwiceTheSizeLandsOnItsCellAndADragMarksTheBlock) {
   };
   ASSERT_TRUE(shows(f, "line 0 of"));
   ASSERT_TRUE(s.x("xdotool mousemove " + pointAt(f, 40, 12) + " click 5 click 5 click 5"));
-  f = s.waitForFrame([&](const WindowFrame& f) { return !shows(f, "line 0 of"); });
+  // Each notch is handled as the editor reads the driver: the picture is taken after the last.
+  f = s.waitForFrame([&](const WindowFrame& f) { return !shows(f, "line 0 of") && shows(f, "line 29 of"); });
   EXPECT_FALSE(shows(f, "line 0 of"));
   EXPECT_TRUE(shows(f, "line 29 of"));
   s.stop(SIGKILL);
