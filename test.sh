@@ -9,7 +9,7 @@ need cmake cmake g++ g++ make make /usr/include/gtest/gtest.h libgtest-dev \
   /usr/include/benchmark/benchmark.h libbenchmark-dev tmux tmux python3 python3 /usr/bin/flock util-linux \
   /usr/include/SDL2/SDL.h libsdl2-dev /usr/share/consolefonts/FullCyrSlav-VGA16.psf.gz console-setup-linux \
   Xvfb xvfb xdotool xdotool setxkbmap x11-xkb-utils \
-  gzip gzip lintian lintian
+  gzip gzip lintian lintian git git crontab cron sudo sudo less less
 
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}  # JOBS=8 ./test.sh on a shared machine
 summary=$(mktemp)

@@ -15,6 +15,7 @@
 #include "platform/headless/runner.h"
 #include "platform/machine.h"
 #include "platform/options.h"
+#include "platform/standard_input.h"
 #include "platform/terminal/terminal_runner.h"
 #include "platform/usage.h"
 #ifdef ZOLTEN_WINDOW_PROGRAM
@@ -47,6 +48,12 @@ int startWindowProgram(char** argv) {
 }
 #endif
 
+bool readsStandardInput(const std::vector<std::string>& params) {
+  for (const TextArgument& text : splitCommandLine(params).texts)
+    if (text.standardInput) return true;
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,20 +72,25 @@ int main(int argc, char** argv) {
     return 0;
   }
   pc::setEmergencySaveHook(emergencySave);
+  const ExitStatuses statuses = pc::plainExitWanted(options) ? ExitStatuses::PLAIN : ExitStatuses::DETAILED;
+  // Read before the terminal is taken over: the standard input may be that terminal, and the
+  // user then types the text up to the end of file as for any program.
+  if (readsStandardInput(options.params)) pc::standardInputCopy();
+  const auto run = [&] { return runEditor(editorParams(options), options.defaultSwitches, statuses); };
   if (options.headless()) {
     headless::EditorCalls calls;
-    calls.run = [&] { return runEditor(editorParams(options), options.defaultSwitches); };
+    calls.run = run;
     calls.stateJson = stateJson;
     calls.linesJson = linesJson;
     return headless::runHeadless(options, calls);
   }
   if (options.window) {
 #ifdef ZOLTEN_WINDOW_PROGRAM
-    return window::runInWindow(options, [&] { return runEditor(editorParams(options), options.defaultSwitches); });
+    return window::runInWindow(options, run);
 #else
     return startWindowProgram(argv);
 #endif
   }
-  return terminal::runInTerminal(options, [&] { return runEditor(editorParams(options), options.defaultSwitches); });
+  return terminal::runInTerminal(options, run);
 }
 
