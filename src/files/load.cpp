@@ -11,6 +11,7 @@
 #include "cp866.h"
 #include "dos.h"
 #include "core/line_origins.h"
+#include "core/typography.h"
 #include "files/channel.h"
 #include "files/codepage.h"
 #include "files/recovery_file.h"
@@ -220,7 +221,8 @@ void Loader::recordOrigins(const std::string& name) {
   const CodePage page = codePageOf(ed);
   const LineEnding usual = ed.lfLineEnds ? LineEnding::LF : LineEnding::CR_LF;
   TextChannel original;
-  const bool reread = page == CodePage::CP1251 && openForReading(original, name) == pc::dos::OK;
+  const bool reread =
+      (page == CodePage::CP1251 || page == CodePage::KOI8R) && openForReading(original, name) == pc::dos::OK;
   TextLine line;
   const int count = std::min<int>(ed.lineCount, static_cast<int>(notes_.size()));
   for (int n = 1; n <= count; n++) {
@@ -242,6 +244,11 @@ void Loader::recordOrigins(const std::string& name) {
       std::string raw = reread ? line.text.str() : std::move(standIns->second);
       // A stand-in is never written as the bytes it stands for: a line with one always keeps
       // its bytes, and only a 1251 line needs the comparison.
+      std::vector<RememberedChar> marks = rememberedIn(raw, page);
+      if (!marks.empty()) {
+        for (const RememberedChar& m : marks) rememberStandIn(ed.depth, linePtr(n)[std::min<int>(m.pos, linePtr(n)[0])]);
+        origin.remembered = std::make_unique<std::vector<RememberedChar>>(std::move(marks));
+      }
       if (!reread || raw != encodeText(loaded, page)) origin.raw = std::make_unique<std::string>(std::move(raw));
     }
     if (!origin.raw && origin.trailingBlanks == 0 && origin.end == usual) continue;
@@ -330,7 +337,7 @@ Outcome Loader::run() {
   ed.messageFillCell = static_cast<uint16_t>((ed.messageFillCell & 0xFF00) | (utf8_ ? UTF8_FILL : PLAIN_FILL));
   if (utf8_) {
     ed.utf8Text = 1;
-  } else if (detectCodePage1251() && r.rulerTaken) {
+  } else if ((detectKoi8() || detectCodePage1251()) && r.rulerTaken) {
     beforeHeader.restoreAfterConversion();
   }
   recordOrigins(name);
@@ -395,12 +402,52 @@ void setTabStopsFromRuler(const LineStr& ruler) {
   for (; i <= TAB_STOP_COUNT; i++) ed.tabStops[i] = ed.formatWidth;
 }
 
+namespace {
+
+// The ten most frequent small letters of Russian prose (о е а и н т с р в л) in each code page.
+bool commonKoi8Letter(uint8_t c) {
+  switch (c) {
+    case 0xCF: case 0xC5: case 0xC1: case 0xC9: case 0xCE: case 0xD4: case 0xD3: case 0xD2: case 0xD7: case 0xCC:
+      return true;
+    default: return false;
+  }
+}
+bool common1251Letter(uint8_t c) {
+  switch (c) {
+    case 0xEE: case 0xE5: case 0xE0: case 0xE8: case 0xED: case 0xF2: case 0xF1: case 0xF0: case 0xE2: case 0xEB:
+      return true;
+    default: return false;
+  }
+}
+bool common866Letter(uint8_t c) {
+  switch (c) {
+    case 0xAE: case 0xA5: case 0xA0: case 0xA8: case 0xAD: case 0xE2: case 0xE1: case 0xE0: case 0xA2: case 0xAB:
+      return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 void UpperHalfCount::add(uint8_t c) {
   if (c < 128) return;
   count++;
   sum += c;
   if (c >= 0xA0 && c <= 0xAF) lowLetters866++;
   if (c >= 0xF0) highLetters1251++;
+  if (c >= 0xC0 && c <= 0xDF) smallKoi8++;
+  if (commonKoi8Letter(c)) commonKoi8++;
+  if (common1251Letter(c)) common1251++;
+  if (common866Letter(c)) common866++;
+}
+
+bool UpperHalfCount::saysKoi8() const {
+  // Small letters are most of a text's letters: in KOI8-R they are C0h-DFh, where 1251 has its
+  // capitals and 866 its box drawing. The commonest of them must stand out clearly against the
+  // commonest letters of the other two code pages, and make up a good part of C0h-DFh (box
+  // drawing in 866 is mostly lines, ─ ═ │, not the corners that share their codes).
+  if (commonKoi8 < 3) return false;
+  return commonKoi8 > 2 * common1251 && commonKoi8 > 2 * common866 && commonKoi8 * 100 >= smallKoi8 * 35;
 }
 
 bool UpperHalfCount::saysCodePage1251() const {
@@ -411,24 +458,46 @@ bool UpperHalfCount::saysCodePage1251() const {
   return lowLetters866 <= highLetters1251;
 }
 
-bool detectCodePage1251() {
+namespace {
+
+UpperHalfCount upperHalfOfText() {
   UpperHalfCount upper;
   const int scanned = std::min<int>(ed.lineCount, CP1251_SCAN_LINES);
   for (int n = 1; n <= scanned; n++) {
     const uint8_t* s = linePtr(n);
     for (int p = 1; p <= s[0]; p++) upper.add(s[p]);
   }
-  if (!upper.saysCodePage1251()) return false;
-  ed.convertTo1251 = 1;
+  return upper;
+}
+
+// Every loaded line converted in place to code page 866, the settings as for a converted text.
+void convertLoadedText(uint8_t (*convert)(uint8_t)) {
   for (int n = 1; n <= ed.lineCount; n++) {
     uint8_t* s = linePtr(n);
-    for (int p = 1; p <= s[0]; p++) s[p] = from1251(s[p]);
+    for (int p = 1; p <= s[0]; p++) s[p] = convert(s[p]);
   }
   ed.lineWidth = DEFAULT_LINE_WIDTH;
   setBlankLine();
-  ed.messageFillCell ^= 0x8000;
   clearMessageLine();
   ed.headerLineCount = 0;
+}
+
+}  // namespace
+
+bool detectCodePage1251() {
+  if (!upperHalfOfText().saysCodePage1251()) return false;
+  ed.convertTo1251 = 1;
+  ed.messageFillCell ^= 0x8000;
+  convertLoadedText(shown1251Sign);
+  return true;
+}
+
+bool detectKoi8() {
+  if (!upperHalfOfText().saysKoi8()) return false;
+  ed.koi8Text = 1;
+  convertLoadedText(fromKoi8);
+  // The message line's fill tells a KOI8-R text, as it does a UTF-8 one.
+  ed.messageFillCell = static_cast<uint16_t>((ed.messageFillCell & 0xFF00) | UTF8_FILL);
   return true;
 }
 

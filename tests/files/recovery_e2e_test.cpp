@@ -3,6 +3,7 @@
 // outside (SIGTERM, a fatal signal) the typed text lands in a recovery file somewhere, also for
 // an ordinary user whose folders refuse it, with an exit code that tells whether it did.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
 #include <pty.h>
