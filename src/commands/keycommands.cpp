@@ -12,6 +12,7 @@
 #include "commands/typing.h"
 #include "core/linestore.h"
 #include "core/state.h"
+#include "keyboard.h"
 #include "lowmem.h"
 #include "mouse.h"
 #include "screen/key_input.h"
@@ -52,7 +53,11 @@ void convertWordInitial(uint8_t (*convert)(uint8_t)) {
 }  // namespace
 
 void typeKeyCharacter(uint8_t c) {
-  typeChar(c);
+  // A character 866 lacks comes as its stand-in, with the character it stands for beside it.
+  if (const char32_t real = pc::kbd::foreignOfKey(); real != 0 && c == ed.keyChar)
+    typeRemembered(c, real);
+  else
+    typeChar(c);
   // Box drawing: a vertical bar goes down, so that repeating the key draws a line.
   if (ed.boxDrawing && c == VERTICAL_BAR && ed.curCol > 1) {
     ed.curCol--;

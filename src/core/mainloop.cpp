@@ -1,10 +1,12 @@
 #include "core/mainloop.h"
 
 #include <cstdio>
+#include <string>
 
 #include "commands/dispatch.h"
 #include "commands/movement.h"
 #include "core/state.h"
+#include "core/typography.h"
 #include "files/recovery_file.h"
 #include "files/write.h"
 #include "keyboard.h"
@@ -154,10 +156,23 @@ struct HoldEndsWithLoop {
 };
 
 // Waits for a key or a mouse event; returns the stage the command or event asked for.
+// A paste left out characters the text's code page cannot hold: said once, when it is done.
+void reportLeftOut() {
+  if (pc::kbd::bufferHasKey() || pc::frontEnd().inputWaiting()) return;
+  const int count = pc::kbd::takeLeftOut();
+  if (count == 0) return;
+  releaseTextDrawing();
+  showMessage(LineStr(cp("Не вставлено символов, которых нет в кодовой странице текста: ") + std::to_string(count) + "\a"),
+              MESSAGE_ERROR);
+}
+
 Stage waitStage() {
   // Whatever ends the editor while it waits finds the recovery file's places ready.
   prepareRecoveryFile(ed);
+  // What the last command took out and put in is no longer paired with what the next one does.
+  startTypographyTurn();
   for (;;) {
+    reportLeftOut();
     if (!(currentGeometry() == laidOut)) {
       ed.pageStep = static_cast<uint8_t>(screenRows() - ed.headerLineCount - 3);
       return LAYOUT_STAGE;

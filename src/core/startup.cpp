@@ -3,12 +3,14 @@
 #include "automation/abbreviations.h"
 #include "automation/keybuffer.h"
 #include "automation/macros.h"
+#include "commands/typing.h"
 #include "core/cmdline.h"
 #include "core/linestore.h"
 #include "core/state.h"
 #include "files/channel.h"
 #include "files/load.h"
 #include "files/write.h"
+#include "keyboard.h"
 #include "lowmem.h"
 #include "screen/message.h"
 #include "screen/mouse_input.h"
@@ -66,6 +68,8 @@ bool startUp(const std::vector<std::string>& params) {
   setUpMouse();
   clearScreen();
   pc::setVector(0x23, ignoreCtrlBreak);
+  // Characters 866 lacks are typed where the text's code page has them.
+  pc::kbd::setForeignStandIn(standInTyped);
   captureKeptStatusCell();
   ed.boxDrawing = 1;
   ed.blockFileName.assign("KEYDEF.ZLT");

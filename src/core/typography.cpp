@@ -168,8 +168,10 @@ void realignRemembered(int level, uint32_t ref, std::string_view before, std::st
   const size_t room = std::min(before.size(), after.size());
   size_t prefix = 0;
   while (prefix < room && before[prefix] == after[prefix]) prefix++;
-  if (hint.ref == ref && hint.col > 0) editColumn = hint.col;
-  hint = {};
+  if (hint.ref == ref && hint.col > 0) {
+    editColumn = hint.col;
+    hint = {};
+  }
   if (editColumn > 0) prefix = std::min(prefix, static_cast<size_t>(editColumn - 1));
   size_t suffix = 0;
   while (suffix < room - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]) suffix++;
@@ -229,3 +231,11 @@ void forgetAt(int level, uint32_t ref, int pos) {
   if (!holdsRemembered(level)) return;
   realignMarks(level, ref, pos - 1, pos, 0);
 }
+
+namespace {
+std::vector<RememberedChar> lastAnswer;
+}  // namespace
+
+void setAnswerRemembered(std::vector<RememberedChar> marks) { lastAnswer = std::move(marks); }
+
+const std::vector<RememberedChar>& answerRemembered() { return lastAnswer; }

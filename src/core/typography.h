@@ -12,6 +12,9 @@
 #pragma once
 #include <cstdint>
 #include <string_view>
+#include <vector>
+
+#include "core/line_origins.h"
 
 // Before a command: what earlier commands took out and put in is no longer paired.
 void startTypographyTurn();
@@ -41,3 +44,7 @@ bool holdsRemembered(int level);
 // A text read with remembered characters: their stand-ins are paired from now on.
 void rememberStandIn(int level, uint8_t shown);
 void clearRemembered(int level);
+
+// The answer of the last prompt: the characters 866 lacks typed into it, by position.
+void setAnswerRemembered(std::vector<RememberedChar> marks);
+const std::vector<RememberedChar>& answerRemembered();

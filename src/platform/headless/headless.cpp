@@ -1,6 +1,7 @@
 #include "headless.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "clock.h"
 #include "keyboard.h"
@@ -28,7 +29,8 @@ void HeadlessFrontEnd::pump() {
   using Kind = ScriptItem::Kind;
   for (;;) {
     if (typedAheadNext_ < typedAhead_.size()) {
-      while (typedAheadNext_ < typedAhead_.size() && kbd::freeSlots() > 0) kbd::typeAhead(typedAhead_[typedAheadNext_++]);
+      while (typedAheadNext_ < typedAhead_.size() && kbd::freeSlots() > 0) typeAheadNext();
+      if (typedAheadNext_ == typedAhead_.size()) kbd::noteLeftOut(std::exchange(leftOut_, 0));
       return;
     }
     if (gesture_.active || next_ >= script_.size()) return;
@@ -56,11 +58,17 @@ void HeadlessFrontEnd::pump() {
         typedAheadNext_ = 0;
         next_++;
         continue;
-      case Kind::Foreign:
+      case Kind::Foreign: {
         if (kbd::bufferHasKey()) return;
+        kbd::Key key{0, 0, kbd::shiftFlags(), kbd::shiftFlags2(), 0};
+        if (kbd::foreignKey(item.key.foreign, key)) {
+          if (kbd::deliverKey(key)) next_++;
+          return;
+        }
         kbd::refuseCharacter();
         next_++;
         continue;
+      }
       case Kind::WheelUp:
       case Kind::WheelDown:
         if (kbd::bufferHasKey()) return;
@@ -76,6 +84,17 @@ void HeadlessFrontEnd::pump() {
         return;
     }
   }
+}
+
+// A key of a burst; a character 866 lacks that the editor does not take is left out, and the
+// burst, like a paste, says at its end how many were.
+void HeadlessFrontEnd::typeAheadNext() {
+  pc::kbd::Key key = typedAhead_[typedAheadNext_++];
+  if (key.foreign != 0 && !pc::kbd::foreignKey(key.foreign, key)) {
+    leftOut_++;
+    return;
+  }
+  pc::kbd::typeAhead(key);
 }
 
 void HeadlessFrontEnd::startGesture(const ScriptItem& item) {

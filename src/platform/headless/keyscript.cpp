@@ -410,7 +410,14 @@ class Parser {
       const char32_t ch = pc::cp866::decodeUtf8(args, i);
       if (args.empty() || i != args.size() || ch < 0x20 || pc::cp866::fromUnicode(ch) >= 0)
         return failAt(where, "<foreign:X> wants one character that code page 866 lacks");
+      if (inBurst_) {
+        // Typed ahead with the others, as a paste brings it.
+        Key key;
+        key.foreign = ch;
+        return addKey(key);
+      }
       item.kind = Kind::Foreign;
+      item.key.foreign = ch;
       return addItem(item, where);
     }
     if (keyword == "wait") {

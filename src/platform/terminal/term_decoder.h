@@ -32,7 +32,8 @@ struct InputEvent {
     CURSOR_STYLE,  // value: the DECSCUSR parameter in effect, from the DECRQSS reply
     FOCUS_IN,
     FOCUS_OUT,
-    FOREIGN_CHAR,  // a character typed or pasted that code page 866 lacks
+    FOREIGN_CHAR,  // value: a character typed or pasted (pasted set) that code page 866 lacks
+    PASTE_END,     // the end of a bracketed paste
   };
   static constexpr int PRESS = 1, REPEAT = 2, RELEASE = 3;
 
@@ -44,6 +45,7 @@ struct InputEvent {
   uint8_t which = 0;
   int button = 0, col = 0, row = 0;
   bool release = false, motion = false, wheel = false;
+  bool pasted = false;
   int value = 0;
   std::string text;
 };
@@ -112,7 +114,7 @@ class Decoder {
   void handleControl(uint8_t byte);
   void handleChar(char32_t ch);
 
-  void emitForeign();
+  void emitForeign(char32_t ch, bool pasted = false);
   void emitKey(KeyStroke key, int eventType = InputEvent::PRESS, std::optional<uint8_t> locks = std::nullopt);
   void emitSpecial(uint8_t make, bool grey, int mods, int eventType, std::optional<uint8_t> locks,
                    int8_t numeric = -1);

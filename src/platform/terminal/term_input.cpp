@@ -1,5 +1,7 @@
 #include "term_input.h"
 
+#include <utility>
+
 #include "mouse.h"
 
 namespace terminal {
@@ -94,7 +96,8 @@ void TerminalInput::handle(const InputEvent& e) {
     case Kind::PASTE_CHAR: onPaste(e.value); return;
     case Kind::FOCUS_OUT: onFocusLost(); return;
     case Kind::FOCUS_IN: return;
-    case Kind::FOREIGN_CHAR: foreignChars++; return;
+    case Kind::FOREIGN_CHAR: onForeign(e); return;
+    case Kind::PASTE_END: pc::kbd::noteLeftOut(std::exchange(pasteLeftOut, 0)); return;
     default: replies.push_back({e.kind, e.value, e.text}); return;
   }
 }
@@ -302,6 +305,20 @@ void TerminalInput::onPaste(int value) {
   // TAB is typed and not taken for the Tab key and a "\" or a blank is not taken for the
   // abbreviation keys.
   push(static_cast<uint8_t>(value), 0, 0);
+}
+
+// A character 866 lacks is typed as its stand-in where the editor takes it. One it does not take
+// is refused with the tone when typed; a paste leaves it out and tells at its end how many.
+void TerminalInput::onForeign(const InputEvent& e) {
+  pc::kbd::Key key{0, 0, shiftFlags(0), shiftFlags2(0, false), 0};
+  if (pc::kbd::foreignKey(static_cast<char32_t>(e.value), key)) {
+    keys.push_back(key);
+    return;
+  }
+  if (e.pasted)
+    pasteLeftOut++;
+  else
+    foreignChars++;
 }
 
 void TerminalInput::onFocusLost() {
