@@ -10,6 +10,7 @@
 #include "core/stages.h"
 #include "core/linestore.h"
 #include "core/state.h"
+#include "core/typography.h"
 #include "screen/message.h"
 #include "screen/prompt.h"
 #include "search/words.h"
@@ -259,6 +260,7 @@ void RestoreNextLine() {
 // The copy taken before the previous key goes back into the line: pressed again, it swaps back.
 void UndoLastChange() {
   if (ed.lineSaved == 1) {
+    reopenLastTurn();
     const KeyUndoSlot& slot = ed.keyUndo[1 - ed.undoSlot];
     storeLine(slot.line, ed.curLine);
     ed.curCol = std::max<int16_t>(slot.col, 1);

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -153,7 +154,7 @@ void storeLine(const LineStr& text, int n) {
   for (int p = current + 1; p <= given; p++) textBeyond = textBeyond || text[p] != ' ';
   const int t = textBeyond ? trimmedLength(text) : current;
   realignRemembered(ed.depth, lineTable()[n], std::string_view(reinterpret_cast<const char*>(linePtr(n) + 1), current),
-                    text.view().substr(0, std::max(current, t)), 0);
+                    text.view().substr(0, std::max(current, t)), std::exchange(leftmostEditSinceStore, 0));
   if (t > current && static_cast<uint32_t>(t) < pc::heap::largestFreeBlock()) {
     const pc::heap::FarRef old = lineTable()[n];
     pc::heap::release(old, current + 1u);

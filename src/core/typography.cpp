@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/line_origins.h"
+#include "core/linestr.h"
 #include "core/state.h"
 
 namespace {
@@ -32,9 +33,22 @@ struct Queue {
   T pop() { return items[head++]; }
   void clear() { items.clear(), head = 0; }
 };
-std::array<Queue<char32_t>, 256> taken;
-std::array<Queue<Put>, 256> put;
-std::vector<uint8_t> touched;  // the stand-ins whose queues hold something
+struct Turn {
+  std::array<Queue<char32_t>, 256> taken;
+  std::array<Queue<Put>, 256> put;
+  std::vector<uint8_t> touched;  // the stand-ins whose queues hold something
+  void clear() {
+    for (uint8_t c : touched) {
+      taken[c].clear();
+      put[c].clear();
+    }
+    touched.clear();
+  }
+};
+// This command's turn, and the last one's, which an undo right after it reopens.
+Turn turns[2];
+int current = 0;
+Turn& turn() { return turns[current]; }
 
 struct Hint {
   uint32_t ref = 0;
@@ -48,7 +62,8 @@ std::string_view trimmed(std::string_view s) {
 }
 
 void touch(uint8_t c) {
-  if (taken[c].empty() && put[c].empty()) touched.push_back(c);
+  Turn& t = turn();
+  if (t.taken[c].empty() && t.put[c].empty()) t.touched.push_back(c);
 }
 
 std::vector<RememberedChar>* marksOf(int level, uint32_t ref) {
@@ -78,55 +93,96 @@ void setMark(int level, uint32_t ref, int pos, char32_t ch) {
 
 // Pairs what was taken out with what was put in, stand-in by stand-in, oldest first.
 void pair(uint8_t c) {
-  while (!taken[c].empty() && !put[c].empty()) {
-    const char32_t ch = taken[c].pop();
-    const Put p = put[c].pop();
+  Turn& t = turn();
+  while (!t.taken[c].empty() && !t.put[c].empty()) {
+    const char32_t ch = t.taken[c].pop();
+    const Put p = t.put[c].pop();
     if (ch != 0) setMark(p.level, p.ref, p.pos, ch);
   }
 }
 
 void pairAll() {
-  for (uint8_t c : touched) pair(c);
+  for (uint8_t c : turn().touched) pair(c);
 }
 
-// Positions of a line that went from `before` to `after` with the first `prefix` and the last
-// `suffix` characters unchanged: those of the changed part are gone, those behind it move.
-template <typename Position>
-bool shiftPositions(Position& pos, int prefix, int oldEnd, int delta) {
-  if (pos <= prefix) return true;
-  if (pos > oldEnd) {
-    pos = static_cast<Position>(pos + delta);
-    return pos >= 1 && pos <= 255;
+// Where each column of a line went when it was stored anew: the unchanged beginning stays, the
+// unchanged end moves by the change in length, and in the changed part the stand-ins that the
+// line before and after holds in the same order (the longest such run) are the same ones; the
+// other columns of the changed part are gone (0).
+struct Moves {
+  int prefix = 0, oldEnd = 0, delta = 0;
+  std::vector<std::pair<int, int>> paired;  // in the changed part: column before, column after
+  int operator()(int pos) const {
+    if (pos <= prefix) return pos;
+    if (pos > oldEnd) return pos + delta >= 1 && pos + delta <= 255 ? pos + delta : 0;
+    for (const auto& [from, to] : paired)
+      if (from == pos) return to;
+    return 0;
   }
-  return false;
-}
+};
 
-void realignMarks(int level, uint32_t ref, int prefix, int oldEnd, int delta) {
+void realignMarks(int level, uint32_t ref, const Moves& moves) {
   LineOrigin* origin = changeableOriginOf(level, ref);
   if (!origin || !origin->remembered) return;
   std::vector<RememberedChar>& marks = *origin->remembered;
   const size_t before = marks.size();
   std::vector<RememberedChar> kept;
   kept.reserve(before);
-  for (RememberedChar m : marks) {
-    int pos = m.pos;
-    if (shiftPositions(pos, prefix, oldEnd, delta)) kept.push_back({static_cast<uint8_t>(pos), m.ch});
-  }
+  for (RememberedChar m : marks)
+    if (const int pos = moves(m.pos)) kept.push_back({static_cast<uint8_t>(pos), m.ch});
   if (kept.size() != before) origin->rememberedChanged = true;
+  std::sort(kept.begin(), kept.end(), [](const RememberedChar& a, const RememberedChar& b) { return a.pos < b.pos; });
   marks = std::move(kept);
   if (marks.empty()) origin->remembered.reset();
 }
 
-void realignPuts(int level, uint32_t ref, int prefix, int oldEnd, int delta) {
-  for (uint8_t c : touched) {
-    Queue<Put>& q = put[c];
+void realignPuts(int level, uint32_t ref, const Moves& moves) {
+  for (uint8_t c : turn().touched) {
+    Queue<Put>& q = turn().put[c];
     std::vector<Put> kept(q.items.begin() + static_cast<std::ptrdiff_t>(q.head), q.items.end());
     std::erase_if(kept, [&](Put& p) {
-      return p.level == level && p.ref == ref && !shiftPositions(p.pos, prefix, oldEnd, delta);
+      if (p.level != level || p.ref != ref) return false;
+      p.pos = moves(p.pos);
+      return p.pos == 0;
     });
     q.items = std::move(kept);
     q.head = 0;
   }
+}
+
+// The columns (1-based) of the stand-ins in text[from, to).
+std::vector<int> standInColumns(int level, std::string_view text, size_t from, size_t to) {
+  std::vector<int> columns;
+  for (size_t k = from; k < to; k++)
+    if (standIns[level].test(static_cast<uint8_t>(text[k]))) columns.push_back(static_cast<int>(k + 1));
+  return columns;
+}
+
+// Pairs the stand-ins of the changed part before and after by the longest run they have in the
+// same order; returns the unpaired ones of each side through the last two arguments.
+void pairChangedPart(std::string_view before, std::string_view after, const std::vector<int>& was,
+                     const std::vector<int>& now, Moves& moves, std::vector<int>& gone, std::vector<int>& come) {
+  const size_t a = was.size(), b = now.size();
+  // longest[i][j]: the longest common run of was[i..] and now[j..].
+  static std::vector<uint8_t> longest;
+  longest.assign((a + 1) * (b + 1), 0);
+  auto at = [&](size_t i, size_t j) -> uint8_t& { return longest[i * (b + 1) + j]; };
+  auto same = [&](size_t i, size_t j) { return before[static_cast<size_t>(was[i] - 1)] == after[static_cast<size_t>(now[j] - 1)]; };
+  for (size_t i = a; i-- > 0;)
+    for (size_t j = b; j-- > 0;)
+      at(i, j) = same(i, j) ? static_cast<uint8_t>(at(i + 1, j + 1) + 1) : std::max(at(i + 1, j), at(i, j + 1));
+  size_t i = 0, j = 0;
+  while (i < a && j < b) {
+    if (same(i, j) && at(i, j) == at(i + 1, j + 1) + 1) {
+      moves.paired.emplace_back(was[i++], now[j++]);
+    } else if (at(i + 1, j) >= at(i, j + 1)) {
+      gone.push_back(was[i++]);
+    } else {
+      come.push_back(now[j++]);
+    }
+  }
+  for (; i < a; i++) gone.push_back(was[i]);
+  for (; j < b; j++) come.push_back(now[j]);
 }
 
 void takeOut(int level, std::string_view text, int from, int to, const std::vector<RememberedChar>* marks) {
@@ -134,19 +190,22 @@ void takeOut(int level, std::string_view text, int from, int to, const std::vect
     const auto c = static_cast<uint8_t>(text[static_cast<size_t>(k)]);
     if (!standIns[level].test(c)) continue;
     touch(c);
-    taken[c].items.push_back(markAt(marks, k + 1));
+    turn().taken[c].items.push_back(markAt(marks, k + 1));
   }
 }
 
 }  // namespace
 
 void startTypographyTurn() {
-  for (uint8_t c : touched) {
-    taken[c].clear();
-    put[c].clear();
-  }
-  touched.clear();
+  current ^= 1;
+  turn().clear();
   hint = {};
+  leftmostEditSinceStore = 0;
+}
+
+void reopenLastTurn() {
+  turn().clear();
+  current ^= 1;
 }
 
 bool holdsRemembered(int level) { return validLevel(level) && standIns[level].any(); }
@@ -169,23 +228,33 @@ void realignRemembered(int level, uint32_t ref, std::string_view before, std::st
   size_t prefix = 0;
   while (prefix < room && before[prefix] == after[prefix]) prefix++;
   if (hint.ref == ref && hint.col > 0) {
-    editColumn = hint.col;
+    editColumn = editColumn > 0 ? std::min(editColumn, hint.col) : hint.col;
     hint = {};
   }
   if (editColumn > 0) prefix = std::min(prefix, static_cast<size_t>(editColumn - 1));
   size_t suffix = 0;
   while (suffix < room - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]) suffix++;
   if (prefix == before.size() && prefix == after.size()) return;
-  const int oldEnd = static_cast<int>(before.size() - suffix);
-  const int delta = static_cast<int>(after.size()) - static_cast<int>(before.size());
-  takeOut(level, before, static_cast<int>(prefix), oldEnd, marksOf(level, ref));
-  realignMarks(level, ref, static_cast<int>(prefix), oldEnd, delta);
-  realignPuts(level, ref, static_cast<int>(prefix), oldEnd, delta);
-  for (size_t k = prefix; k < after.size() - suffix; k++) {
-    const auto c = static_cast<uint8_t>(after[k]);
-    if (!standIns[level].test(c)) continue;
+  Moves moves;
+  moves.prefix = static_cast<int>(prefix);
+  moves.oldEnd = static_cast<int>(before.size() - suffix);
+  moves.delta = static_cast<int>(after.size()) - static_cast<int>(before.size());
+  const std::vector<int> was = standInColumns(level, before, prefix, before.size() - suffix);
+  const std::vector<int> now = standInColumns(level, after, prefix, after.size() - suffix);
+  std::vector<int> gone, come;
+  pairChangedPart(before, after, was, now, moves, gone, come);
+  const std::vector<RememberedChar>* marks = marksOf(level, ref);
+  for (int pos : gone) {
+    const auto c = static_cast<uint8_t>(before[static_cast<size_t>(pos - 1)]);
     touch(c);
-    put[c].items.push_back({level, ref, static_cast<int>(k + 1)});
+    turn().taken[c].items.push_back(markAt(marks, pos));
+  }
+  realignMarks(level, ref, moves);
+  realignPuts(level, ref, moves);
+  for (int pos : come) {
+    const auto c = static_cast<uint8_t>(after[static_cast<size_t>(pos - 1)]);
+    touch(c);
+    turn().put[c].items.push_back({level, ref, pos});
   }
   pairAll();
 }
@@ -194,13 +263,13 @@ void takeOutLine(int level, uint32_t ref, std::string_view text) {
   if (!holdsRemembered(level)) return;
   text = trimmed(text);
   takeOut(level, text, 0, static_cast<int>(text.size()), marksOf(level, ref));
-  realignPuts(level, ref, 0, 255, 0);  // every place put in it goes
+  realignPuts(level, ref, Moves{0, 255, 0, {}});  // every place put in it goes
   pairAll();
 }
 
 void moveRemembered(int level, uint32_t from, uint32_t to) {
-  for (uint8_t c : touched)
-    for (Put& p : put[c].items)
+  for (uint8_t c : turn().touched)
+    for (Put& p : turn().put[c].items)
       if (p.level == level && p.ref == from) p.ref = to;
 }
 
@@ -229,7 +298,7 @@ void rememberAt(int level, uint32_t ref, int pos, char32_t ch, uint8_t shown) {
 
 void forgetAt(int level, uint32_t ref, int pos) {
   if (!holdsRemembered(level)) return;
-  realignMarks(level, ref, pos - 1, pos, 0);
+  realignMarks(level, ref, Moves{pos - 1, pos, 0, {}});
 }
 
 namespace {

@@ -18,6 +18,9 @@
 
 // Before a command: what earlier commands took out and put in is no longer paired.
 void startTypographyTurn();
+// An undo of the last command: what that command took out is paired with what the undo puts
+// back.
+void reopenLastTurn();
 
 // The line store's side (level: the text's nesting depth; ref: the line's storage).
 // The line with storage ref goes from before to after (trailing blanks are not looked at);
