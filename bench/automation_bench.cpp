@@ -4,18 +4,24 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <map>
 #include <string>
+#include <string_view>
 
 #include "automation/abbreviations.h"
 #include "core/linestore.h"
+#include "core/linestr.h"
 #include "core/state.h"
-#include "frontend.h"
-#include "keyboard.h"
 #include "keys_frontend.h"
-#include "machine.h"
+#include "platform/frontend.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
 
 namespace {
 

@@ -3,16 +3,20 @@
 // loaded and the block marked before the clock starts; the timed part is the command's body.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "blocks/conversion.h"
 #include "blocks/operations.h"
 #include "core/linestore.h"
 #include "core/state.h"
-#include "frontend.h"
-#include "keyboard.h"
-#include "machine.h"
+#include "platform/frontend.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
 
 namespace {
 
@@ -74,7 +78,7 @@ void runOnFreshText(benchmark::State& state, Prepare markAndPlace, Body body) {
     state.ResumeTiming();
     body();
     state.PauseTiming();
-    if (ed.failFlag > 0) state.SkipWithError("the operation refused");
+    if (ed.failFlag != FAIL_NONE) state.SkipWithError("the operation refused");
     pc::shutdown();
     state.ResumeTiming();
   }

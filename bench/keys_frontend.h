@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "core/run.h"
+#include "app/run.h"
 #include "core/state.h"
-#include "frontend.h"
-#include "keyboard.h"
-#include "machine.h"
+#include "platform/frontend.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
 
 class KeysFrontEnd : public pc::FrontEnd {
  public:

@@ -2,16 +2,19 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/linestore.h"
 #include "core/state.h"
 #include "files/load.h"
-#include "frontend.h"
-#include "machine.h"
+#include "platform/frontend.h"
+#include "platform/machine.h"
 
 namespace {
 
@@ -64,7 +67,7 @@ void BM_LoadFullText(benchmark::State& state) {
     loadTextFile();
 
     state.PauseTiming();
-    if (ed.lineCount != MAX_LINES || ed.failFlag != 0) state.SkipWithError("the text did not load whole");
+    if (ed.lineCount != MAX_LINES || ed.failFlag != FAIL_NONE) state.SkipWithError("the text did not load whole");
     pc::shutdown();
     state.ResumeTiming();
   }

@@ -4,11 +4,15 @@
 // frames forth and back, so that every frame is one step from the one before.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
-#include "cp866.h"
-#include "term_render.h"
+#include "platform/cp866.h"
+#include "platform/terminal/term_render.h"
 
 namespace {
 

@@ -13,7 +13,7 @@ binary="${1:-$here/build/release/zolten}"
 if [ ! -x "$binary" ] && [ -z "${1:-}" ]; then
   need cmake cmake g++ g++ make make
   cmake -S "$here" -B "$here/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOLTEN_TESTS=ON -DZOLTEN_BENCH=ON >/dev/null
-  cmake --build "$here/build/release" --target zolten -j"$(nproc 2>/dev/null || echo 2)" >/dev/null
+  cmake --build "$here/build/release" --target zolten -j"${JOBS:-$(nproc 2>/dev/null || echo 2)}" >/dev/null
 fi
 binary="$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")"
 bench="${TTYBENCH_DIR:-$here/../shared/bench}"

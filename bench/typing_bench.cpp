@@ -4,16 +4,21 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "core/state.h"
-#include "frontend.h"
-#include "keyboard.h"
 #include "keys_frontend.h"
-#include "machine.h"
+#include "platform/frontend.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
 
 namespace {
 

@@ -2,11 +2,16 @@
 // one character at a time, over the same 12287 lines of 40 to 250 characters.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "files/codepage.h"
+#include "core/linestr.h"
+#include "text/codepage.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "cp866.h"
+#include "platform/cp866.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "term_input.h"
+#include "platform/terminal/term_input.h"
 
 namespace {
 

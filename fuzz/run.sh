@@ -16,8 +16,9 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(decoder loader keyscript utf8_lines)
-jobs=$(nproc 2>/dev/null || echo 2)
-[ "$jobs" -le 8 ] || jobs=8
+# JOBS=4 fuzz/run.sh on a shared machine; by default every core, at most 8.
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+[ -n "${JOBS:-}" ] || [ "$jobs" -le 8 ] || jobs=8
 
 CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOLTEN_FUZZ=ON -DZOLTEN_TESTS=OFF >/dev/null
 cmake --build build/fuzz -j"$jobs" --target "${targets[@]/#/fuzz_}"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "files/codepage.h"
+#include "text/codepage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view raw(reinterpret_cast<const char*>(data), size);

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Checks the editor's includes against the layers of src/layers.txt.
 
-Every editor source file must belong to a layer, have its own header (a .cpp includes it first),
-include only files of its own layer or below, and no two modules may include each other through
-a circle. Exits 1 and names every wrong arrow otherwise.
+Every source folder must belong to a layer; every source file must have its own header (a .cpp
+includes it first), include files by their path from src/, and include only files of its own
+folder or of the layers below that its layer may use; no two of the editor's modules may include
+each other through a circle. Exits 1 and names every wrong arrow otherwise.
 
 usage: check_layers.py SRC_DIR
 """
@@ -11,10 +12,15 @@ import os
 import re
 import sys
 
-EDITOR_DIRS = ("core", "files", "screen", "commands", "blocks", "search", "automation", "print", "tools")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
-# Where a quoted include is looked for, after the including file's own folder (as the compiler does).
-INCLUDE_ROOTS = ("", "platform", "platform/terminal", "platform/headless")
+
+
+class Layer:
+    """A line of layers.txt: a name, its folders (or single files), and the layers below it that
+    it may include (None: all of them)."""
+
+    def __init__(self, rank, name, folders, on):
+        self.rank, self.name, self.folders, self.on = rank, name, folders, on
 
 
 def read_layers(src):
@@ -23,34 +29,40 @@ def read_layers(src):
         for line in f:
             line = line.split("#", 1)[0].strip()
             if line:
-                name, *patterns = line.split()
-                layers.append((name, patterns))
+                name, *rest = line.split()
+                on = None
+                if "on" in rest:
+                    at = rest.index("on")
+                    rest, on = rest[:at], set(rest[at + 1:])
+                layers.append(Layer(len(layers), name, rest, on))
     return layers
 
 
-def matches(path, pattern):
-    """A pattern of layers.txt: "*" stands for any characters within one folder."""
-    return re.fullmatch("[^/]*".join(map(re.escape, pattern.split("*"))), path) is not None
+def place_of(path, layers):
+    """The layer and folder a file belongs to: the deepest folder of layers.txt that holds it."""
+    best = None
+    for layer in layers:
+        for folder in layer.folders:
+            if path == folder or os.path.dirname(path) == folder:
+                if best is None or len(folder) > len(best[1]):
+                    best = (layer, folder)
+    return best
 
 
-def layer_of(path, layers):
-    for rank, (name, patterns) in enumerate(layers):
-        if any(matches(path, p) for p in patterns):
-            return rank, name
-    return None
-
-
-def editor_files(src):
-    files = ["main.cpp"] if os.path.exists(os.path.join(src, "main.cpp")) else []
-    for d in EDITOR_DIRS:
-        folder = os.path.join(src, d)
-        if os.path.isdir(folder):
-            files += sorted(f"{d}/{n}" for n in os.listdir(folder) if n.endswith((".h", ".cpp")))
+def layered_files(src, layers):
+    files = []
+    for layer in layers:
+        for folder in layer.folders:
+            full = os.path.join(src, folder)
+            if os.path.isfile(full):
+                files.append(folder)
+            elif os.path.isdir(full):
+                files += sorted(f"{folder}/{n}" for n in os.listdir(full) if n.endswith((".h", ".cpp")))
     return files
 
 
 def resolve(src, including, name):
-    for root in (os.path.dirname(including),) + INCLUDE_ROOTS:
+    for root in (os.path.dirname(including), ""):
         candidate = os.path.normpath(os.path.join(root, name))
         if os.path.isfile(os.path.join(src, candidate)):
             return candidate
@@ -93,14 +105,26 @@ def circles(graph):
     return found
 
 
+def arrow_error(path, own, target, theirs):
+    """Why an include from path (in own) of target (in theirs) is wrong, or None."""
+    (layer, folder), (their_layer, their_folder) = own, theirs
+    if their_layer.rank > layer.rank:
+        return f"{path} ({layer.name}) includes {target} ({their_layer.name}): an arrow up the layers"
+    if their_layer is layer and their_folder != folder:
+        return f"{path} ({folder}) includes {target} ({their_folder}): folders of one layer stand side by side"
+    if their_layer is not layer and layer.on is not None and their_layer.name not in layer.on:
+        return f"{path} ({layer.name}) includes {target} ({their_layer.name}): {layer.name} stands on {', '.join(sorted(layer.on))} alone"
+    return None
+
+
 def check(src):
     layers = read_layers(src)
     errors, graph = [], {}
-    for path in editor_files(src):
-        own = layer_of(path, layers)
-        if own is None:
-            errors.append(f"{path}: in no layer of layers.txt")
-            continue
+    for folder in sorted(os.listdir(src)):
+        if os.path.isdir(os.path.join(src, folder)) and place_of(folder + "/x.h", layers) is None:
+            errors.append(f"{folder}/: a folder of no layer of layers.txt")
+    for path in layered_files(src, layers):
+        own = place_of(path, layers)
         with open(os.path.join(src, path), encoding="utf-8") as f:
             text = f.read()
         includes = INCLUDE.findall(text)
@@ -115,12 +139,18 @@ def check(src):
             if target is None:
                 errors.append(f'{path}: includes "{name}", which is no file of the source tree')
                 continue
-            theirs = layer_of(target, layers)
+            if "/" in path and name != target:
+                errors.append(f'{path}: includes "{name}" by a path relative to its folder: write "{target}"')
+            theirs = place_of(target, layers)
             if theirs is None:
                 errors.append(f"{path}: includes {target}, which is in no layer")
-            elif theirs[0] > own[0]:
-                errors.append(f"{path} ({own[1]}) includes {target} ({theirs[1]}): an arrow up the layers")
-            if module(target) != module(path) and not target.startswith("platform/"):
+                continue
+            error = arrow_error(path, own, target, theirs)
+            if error:
+                errors.append(error)
+            # The emulated PC's devices are one machine and may know each other; the circles are
+            # looked for among the editor's modules.
+            if module(target) != module(path) and not path.startswith("platform/"):
                 graph.setdefault(module(path), set()).add(module(target))
     for component in circles(graph):
         errors.append("modules include each other in a circle: " + ", ".join(component))

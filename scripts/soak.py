@@ -196,7 +196,7 @@ def main():
     parser = argparse.ArgumentParser(description="Random-key soak of the editor")
     parser.add_argument("--keys", type=int, default=1_000_000)
     parser.add_argument("--keys-per-run", type=int, default=5000)
-    parser.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 2))
+    parser.add_argument("--jobs", type=int, default=int(os.environ.get("JOBS") or min(8, os.cpu_count() or 2)))
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--binary", default=os.path.join(ROOT, "build", "sanitize", "zolten"))
     a = parser.parse_args()

@@ -1,17 +1,18 @@
 // The program: the platform's long options, the choice of front-end, the editor's run.
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "core/cmdline.h"
-#include "core/dumpstate.h"
-#include "core/recovery.h"
-#include "core/run.h"
-#include "headless/runner.h"
-#include "machine.h"
-#include "options.h"
-#include "terminal_runner.h"
-#include "usage.h"
+#include "app/cmdline.h"
+#include "app/dumpstate.h"
+#include "app/recovery.h"
+#include "app/run.h"
+#include "platform/headless/runner.h"
+#include "platform/machine.h"
+#include "platform/options.h"
+#include "platform/terminal/terminal_runner.h"
+#include "platform/usage.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/state.h"
-#include "heap.h"
+#include "platform/heap.h"
 
 uint32_t storeHeapText(std::string_view text) {
   const size_t length = text.size() > 255 ? 255 : text.size();

@@ -1,16 +1,18 @@
 #include "automation/keybuffer.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
 
-#include "automation/data_files.h"
+#include "core/linestr.h"
+#include "core/message.h"
 #include "core/stages.h"
 #include "core/state.h"
-#include "dos.h"
 #include "files/channel.h"
 #include "files/write.h"
-#include "keyboard.h"
-#include "lowmem.h"
-#include "screen/message.h"
+#include "platform/dos.h"
+#include "platform/keyboard.h"
+#include "platform/lowmem.h"
 
 namespace {
 
@@ -47,7 +49,7 @@ void endRecording() {
 void writeImage() {
   writeBytes(keyBufferChannel, std::string_view(reinterpret_cast<const char*>(ed.keyBufferImage), KEY_BUFFER_IMAGE_SIZE));
   if (closeChannel(keyBufferChannel) != pc::dos::OK)
-    reportWriteError();
+    showWriteError();
 }
 
 // Reads the 36 bytes. Only a whole image whose head and tail are slots of the buffer is taken: a
@@ -105,7 +107,7 @@ void keyBufferFile(uint8_t mode) {
   ShortStr<63> name;
   name.assign(KEY_BUFFER_FILE_NAME);
   openTextFile(name, keyBufferChannel, mode == KEY_BUFFER_READ ? uint8_t(OPEN_READ) : mode);
-  if (ed.failFlag > 0) return;
+  if (ed.failFlag != FAIL_NONE) return;
   if (mode == KEY_BUFFER_ASK_WRITE)
     writeImage();
   else

@@ -1,18 +1,19 @@
 #include "automation/macros.h"
 
+#include <cstddef>
 #include <string>
 
-#include "automation/data_files.h"
 #include "automation/heap_text.h"
-#include "commands/typing.h"
+#include "core/key_input.h"
+#include "core/linestr.h"
+#include "core/message.h"
 #include "core/stages.h"
 #include "core/state.h"
-#include "dos.h"
+#include "edit/typing.h"
 #include "files/channel.h"
 #include "files/write.h"
-#include "heap.h"
-#include "screen/key_input.h"
-#include "screen/message.h"
+#include "platform/dos.h"
+#include "platform/heap.h"
 #include "screen/prompt.h"
 
 namespace {
@@ -76,7 +77,7 @@ void writeMacroLines() {
   }
   // The file takes the old one's place only now, when every line was written.
   if (closeChannel(macroChannel) != pc::dos::OK) {
-    reportWriteError();
+    showWriteError();
     return;
   }
   ed.macrosModified = 0;
@@ -89,9 +90,9 @@ void takeWordFor(uint8_t key) {
     return;
   }
   LineStr text;
-  ed.failFlag = 0;
+  ed.failFlag = FAIL_NONE;
   promptLine(text, PROMPT_MACRO_WORD);
-  if (ed.failFlag > 0 || text.length() == 0) return;
+  if (ed.failFlag != FAIL_NONE || text.length() == 0) return;
   if (!roomFor(text.length())) return;
   if (defineMacro(key, text.view())) ed.macrosModified = 1;
 }
@@ -149,7 +150,7 @@ void macroFile(uint8_t mode) {
   name.assign(MACRO_FILE_NAME);
   if (mode == MACRO_FILE_READ && !pc::dos::exists(name.view())) return;
   openTextFile(name, macroChannel, mode == MACRO_FILE_READ ? uint8_t(OPEN_READ) : mode);
-  if (ed.failFlag > 0) return;
+  if (ed.failFlag != FAIL_NONE) return;
   if (mode == MACRO_FILE_ASK_WRITE)
     writeMacroLines();
   else

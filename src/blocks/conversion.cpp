@@ -1,13 +1,16 @@
 #include "blocks/conversion.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
-#include "blocks/marking.h"
+#include "core/key_input.h"
 #include "core/linestore.h"
+#include "core/linestr.h"
+#include "core/message.h"
 #include "core/stages.h"
 #include "core/state.h"
-#include "screen/key_input.h"
-#include "screen/message.h"
+#include "text/marking.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the cursor when nothing is marked, and the fill of a rectangle with one character.
 #pragma once
 
-#include "blocks/mappings.h"
+#include "text/mappings.h"
 
 // Applies mapping to the line block, the rectangle or the word at the cursor. For the layout
 // exchange of Shift-F3 the first Cyrillic letter stops the conversion (of each line of a line

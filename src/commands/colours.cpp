@@ -1,16 +1,17 @@
 #include "commands/colours.h"
 
+#include <cstddef>
 #include <string_view>
 
-#include "commands/typing.h"
 #include "core/linestore.h"
 #include "core/linestr.h"
 #include "core/stages.h"
 #include "core/state.h"
+#include "edit/typing.h"
 #include "screen/menu.h"
 #include "screen/prompt.h"
 #include "screen/status.h"
-#include "search/words.h"
+#include "text/words.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ Outcome colourText(ColourScope scope) {
   uint8_t g = colourOfChoice(background.value);
   const int8_t answer =
       ask(LineStr(cp("Без мерцания (1 или ВВОД), с мерцанием (0), отказ - Esc ? ")), CURSOR_OFF_SCREEN);
-  if (ed.failFlag > 0) return Outcome::DONE;
+  if (ed.failFlag != FAIL_NONE) return Outcome::DONE;
   if (answer == ANSWER_NO) g = static_cast<uint8_t>(g + BLINK);
   writeMark(scope, colourMark(scope, f, g));
   return Outcome::DONE;

@@ -2,11 +2,12 @@
 
 #include "commands/keycommands.h"
 #include "commands/keymap.h"
-#include "commands/keystate.h"
 #include "commands/lineedit.h"
 #include "commands/movement.h"
 #include "core/command.h"
+#include "core/keystate.h"
 #include "core/linestore.h"
+#include "core/linestr.h"
 #include "core/stages.h"
 #include "core/state.h"
 #include "screen/held_repaint.h"

@@ -5,20 +5,21 @@
 
 #include "automation/abbreviations.h"
 #include "automation/templates.h"
-#include "blocks/mappings.h"
-#include "commands/keystate.h"
 #include "commands/movement.h"
-#include "core/stages.h"
-#include "commands/typing.h"
+#include "core/key_input.h"
+#include "core/keystate.h"
 #include "core/linestore.h"
+#include "core/linestr.h"
+#include "core/output.h"
+#include "core/stages.h"
 #include "core/state.h"
-#include "keyboard.h"
-#include "lowmem.h"
-#include "mouse.h"
-#include "screen/key_input.h"
-#include "screen/pointer.h"
-#include "search/words.h"
-#include "video.h"
+#include "edit/typing.h"
+#include "platform/keyboard.h"
+#include "platform/lowmem.h"
+#include "platform/mouse.h"
+#include "platform/video.h"
+#include "text/mappings.h"
+#include "text/words.h"
 
 namespace {
 
@@ -163,3 +164,7 @@ void ToggleMouse() {
   }
   enterStage(LAYOUT_STAGE);
 }
+
+void DrawOn() { ed.boxDrawing = 1; }
+
+void DrawOff() { ed.boxDrawing = 0; }

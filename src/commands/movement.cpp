@@ -1,22 +1,25 @@
 #include "commands/movement.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 
-#include "blocks/marking.h"
-#include "commands/keystate.h"
 #include "commands/lineedit.h"
-#include "commands/linetext.h"
-#include "commands/marks.h"
+#include "core/keystate.h"
 #include "core/linestore.h"
+#include "core/linestr.h"
+#include "core/linetext.h"
+#include "core/message.h"
+#include "core/output.h"
 #include "core/stages.h"
 #include "core/state.h"
-#include "keyboard.h"
-#include "lowmem.h"
-#include "screen/message.h"
-#include "screen/output.h"
+#include "platform/keyboard.h"
+#include "platform/lowmem.h"
 #include "screen/prompt.h"
-#include "search/words.h"
+#include "text/marking.h"
+#include "text/marks.h"
+#include "text/words.h"
 
 namespace {
 
@@ -400,7 +403,7 @@ void GotoLineNumber() {
     promptLine(answer, PROMPT_PLAIN);
     // Kept even when cancelled: the next F4 offers what was typed.
     ed.gotoAnswer.assign(answer.view());
-    if (ed.failFlag > 0 || answer.length() == 0) {
+    if (ed.failFlag != FAIL_NONE || answer.length() == 0) {
       enterStage(TEXT_STAGE);
       return;
     }

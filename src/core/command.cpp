@@ -1,6 +1,9 @@
 #include "core/command.h"
 
 #include <array>
+#include <cstddef>
+#include <iterator>
+#include <string>
 
 #include "core/stages.h"
 

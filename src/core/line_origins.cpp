@@ -1,6 +1,7 @@
 #include "core/line_origins.h"
 
 #include <unordered_map>
+#include <utility>
 
 #include "core/state.h"
 

@@ -5,6 +5,7 @@
 // Origins belong to a text level and follow each line's storage, not its number, so inserted
 // and deleted lines move nothing.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>

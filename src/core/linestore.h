@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/linestr.h"
-#include "lowmem.h"
+#include "platform/lowmem.h"
 
 struct EditorState;
 // The line table of a text, current or suspended (entries 1..lineCount are its lines' far

@@ -1,8 +1,9 @@
 #include "files/channel.h"
 
+#include <algorithm>
 #include <cstring>
 
-#include "files/codepage.h"
+#include "text/codepage.h"
 
 TextChannel mainChannel;
 TextChannel secondaryChannel;

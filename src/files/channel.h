@@ -2,6 +2,7 @@
 // A channel that replaces a regular file writes into a new file beside it; the old file is
 // replaced only when the channel is closed after every write succeeded.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,7 +10,7 @@
 
 #include "core/line_origins.h"
 #include "core/linestr.h"
-#include "dos.h"
+#include "platform/dos.h"
 
 
 // One line as read from a text file: at most 255 characters; the rest of a longer line is

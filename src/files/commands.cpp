@@ -1,13 +1,19 @@
 #include "files/commands.h"
 
-#include "blocks/marking.h"
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/key_input.h"
+#include "core/linestr.h"
+#include "core/message.h"
+#include "core/output.h"
 #include "core/stages.h"
 #include "core/state.h"
+#include "files/channel.h"
 #include "files/recovery_file.h"
 #include "files/write.h"
-#include "screen/key_input.h"
-#include "screen/message.h"
-#include "screen/output.h"
+#include "text/marking.h"
 
 namespace {
 
@@ -66,7 +72,7 @@ void SaveFile() {
   }
   saveFile();
   // Exit code 0 promises a saved text: a save that failed leaves the status as it was.
-  if (ed.failFlag == 0) ed.exitStatus = 0;
+  if (ed.failFlag == FAIL_NONE) ed.exitStatus = 0;
   enterStage(TEXT_STAGE);
 }
 
@@ -88,7 +94,7 @@ void SaveBlock() {
     return;
   }
   openTextFile(ed.blockFileName, secondaryChannel, OPEN_ASK_WRITE, true);
-  if (ed.failFlag == 0)
+  if (ed.failFlag == FAIL_NONE)
     writeLines(ed.lineBlockFirst, ed.lineBlockLast, secondaryChannel, blockOutputMode(ed.blockFileName.view()));
   enterStage(TEXT_STAGE);
 }

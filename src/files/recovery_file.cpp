@@ -1,19 +1,23 @@
 #include "files/recovery_file.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include <algorithm>
+#include <memory>
+#include <string_view>
 
-#include "blocks/mappings.h"
 #include "core/line_origins.h"
-#include "files/codepage.h"
-#include "files/line_bytes.h"
 #include "core/linestore.h"
-#include "cp866.h"
-#include "heap.h"
-#include "rescue.h"
-#include "screen/message.h"
-#include "screen/output.h"
+#include "core/linestr.h"
+#include "core/message.h"
+#include "core/output.h"
+#include "platform/cp866.h"
+#include "platform/heap.h"
+#include "platform/rescue.h"
+#include "text/codepage.h"
+#include "text/line_bytes.h"
+#include "text/mappings.h"
 
 namespace {
 

@@ -1,8 +1,11 @@
-#include "clock.h"
+#include "platform/clock.h"
 
-#include "internal.h"
-#include "lowmem.h"
-#include "machine.h"
+#include <optional>
+
+#include "platform/frontend.h"
+#include "platform/internal.h"
+#include "platform/lowmem.h"
+#include "platform/machine.h"
 
 namespace pc::clock {
 namespace {

@@ -1,5 +1,6 @@
 // Code page 866 and Unicode.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -1,5 +1,6 @@
-#include "datafolder.h"
+#include "platform/datafolder.h"
 
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 

@@ -1,4 +1,4 @@
-#include "dos.h"
+#include "platform/dos.h"
 
 #include <fcntl.h>
 #include <libgen.h>
@@ -9,15 +9,19 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
-#include "cp866.h"
-#include "dospath.h"
-#include "interpreter.h"
-#include "hostwait.h"
-#include "internal.h"
-#include "machine.h"
+#include "platform/cp866.h"
+#include "platform/dospath.h"
+#include "platform/frontend.h"
+#include "platform/hostwait.h"
+#include "platform/internal.h"
+#include "platform/interpreter.h"
+#include "platform/machine.h"
 
 namespace pc::dos {
 namespace {

@@ -1,14 +1,17 @@
-#include "dospath.h"
+#include "platform/dospath.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <vector>
 
-#include "cp866.h"
-#include "dos.h"
-#include "ems.h"
+#include "platform/cp866.h"
+#include "platform/dos.h"
+#include "platform/ems.h"
 
 namespace pc::dos {
 namespace {

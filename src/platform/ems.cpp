@@ -1,11 +1,11 @@
-#include "ems.h"
+#include "platform/ems.h"
 
 #include <array>
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include "lowmem.h"
+#include "platform/lowmem.h"
 
 namespace pc::ems {
 namespace {

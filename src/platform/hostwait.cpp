@@ -1,12 +1,13 @@
-#include "hostwait.h"
+#include "platform/hostwait.h"
 
 #include <poll.h>
 #include <signal.h>
 
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 
-#include "machine.h"
+#include "platform/machine.h"
 
 namespace pc::hostwait {
 namespace {

@@ -1,7 +1,8 @@
-#include "interpreter.h"
+#include "platform/interpreter.h"
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 
 namespace pc::interpreter {
 namespace {

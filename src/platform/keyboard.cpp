@@ -1,10 +1,11 @@
-#include "keyboard.h"
+#include "platform/keyboard.h"
 
 #include <utility>
 
-#include "internal.h"
-#include "lowmem.h"
-#include "machine.h"
+#include "platform/frontend.h"
+#include "platform/internal.h"
+#include "platform/lowmem.h"
+#include "platform/machine.h"
 
 namespace pc::kbd {
 namespace {

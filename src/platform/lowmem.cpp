@@ -1,9 +1,9 @@
-#include "lowmem.h"
+#include "platform/lowmem.h"
 
 #include <array>
 #include <cstring>
 
-#include "internal.h"
+#include "platform/internal.h"
 
 namespace pc {
 

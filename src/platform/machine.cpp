@@ -1,4 +1,4 @@
-#include "machine.h"
+#include "platform/machine.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,12 +10,12 @@
 #include <cstring>
 #include <string>
 
-#include "ems.h"
-#include "heap.h"
-#include "internal.h"
-#include "lowmem.h"
-#include "mouse.h"
-#include "video.h"
+#include "platform/ems.h"
+#include "platform/heap.h"
+#include "platform/internal.h"
+#include "platform/lowmem.h"
+#include "platform/mouse.h"
+#include "platform/video.h"
 
 namespace pc {
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "frontend.h"
+#include "platform/frontend.h"
 
 namespace pc {
 

@@ -1,10 +1,11 @@
-#include "mouse.h"
+#include "platform/mouse.h"
 
 #include <algorithm>
 
-#include "internal.h"
-#include "machine.h"
-#include "video.h"
+#include "platform/frontend.h"
+#include "platform/internal.h"
+#include "platform/machine.h"
+#include "platform/video.h"
 
 namespace pc::mouse {
 namespace {

@@ -1,6 +1,8 @@
-#include "options.h"
+#include "platform/options.h"
 
 #include <charconv>
+#include <cstddef>
+#include <system_error>
 
 namespace pc {
 namespace {

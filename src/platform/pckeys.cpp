@@ -1,8 +1,10 @@
-#include "pckeys.h"
+#include "platform/pckeys.h"
 
 #include <array>
+#include <cstddef>
+#include <iterator>
 
-#include "russian_layout.h"
+#include "platform/russian_layout.h"
 
 namespace pc::keys {
 namespace {

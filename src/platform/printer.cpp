@@ -1,4 +1,4 @@
-#include "printer.h"
+#include "platform/printer.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,10 +11,11 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 
-#include "frontend.h"
-#include "hostwait.h"
-#include "machine.h"
+#include "platform/frontend.h"
+#include "platform/hostwait.h"
+#include "platform/machine.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "process.h"
+#include "platform/process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <memory>
 
-#include "hostwait.h"
-#include "machine.h"
+#include "platform/hostwait.h"
+#include "platform/machine.h"
 
 extern char** environ;
 

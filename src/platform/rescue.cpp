@@ -1,17 +1,18 @@
-#include "rescue.h"
+#include "platform/rescue.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 
-#include "dos.h"
-#include "machine.h"
+#include "platform/dos.h"
+#include "platform/machine.h"
 
 namespace pc::rescue {
 namespace {

@@ -1,7 +1,8 @@
-#include "speaker.h"
+#include "platform/speaker.h"
 
-#include "internal.h"
-#include "machine.h"
+#include "platform/frontend.h"
+#include "platform/internal.h"
+#include "platform/machine.h"
 
 namespace pc::speaker {
 namespace {

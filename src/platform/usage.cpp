@@ -1,9 +1,9 @@
-#include "usage.h"
+#include "platform/usage.h"
 
 #include <cstdlib>
 #include <string_view>
 
-#include "datafolder.h"
+#include "platform/datafolder.h"
 
 #ifndef ZOLTEN_VERSION
 #define ZOLTEN_VERSION "unknown"

@@ -1,12 +1,13 @@
-#include "video.h"
+#include "platform/video.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 
-#include "internal.h"
-#include "lowmem.h"
-#include "machine.h"
+#include "platform/frontend.h"
+#include "platform/internal.h"
+#include "platform/lowmem.h"
+#include "platform/machine.h"
 
 namespace pc::video {
 namespace {

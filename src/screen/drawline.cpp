@@ -6,10 +6,10 @@
 #include <cstdint>
 
 #include "core/linestore.h"
+#include "core/linestr.h"
+#include "core/output.h"
 #include "core/state.h"
 #include "screen/held_drawing.h"
-#include "screen/output.h"
-#include "screen/pointer.h"
 
 namespace {
 

@@ -1,9 +1,11 @@
 #include "screen/held_repaint.h"
 
+#include <cstdint>
+
+#include "core/output.h"
 #include "core/state.h"
 #include "screen/drawline.h"
 #include "screen/held_drawing.h"
-#include "screen/pointer.h"
 #include "screen/status.h"
 
 void releaseTextDrawing() {

@@ -1,20 +1,20 @@
 #include "screen/menu.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
+#include "core/key_input.h"
 #include "core/linestore.h"
+#include "core/message.h"
+#include "core/output.h"
 #include "core/state.h"
-#include "machine.h"
+#include "platform/machine.h"
+#include "platform/video.h"
 #include "screen/drawline.h"
-#include "screen/key_input.h"
-#include "screen/message.h"
 #include "screen/mouse_input.h"
-#include "screen/output.h"
-#include "screen/pointer.h"
 #include "screen/status.h"
-#include "video.h"
 
 namespace {
 

@@ -1,14 +1,16 @@
 #include "screen/menu_tree.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <string>
 
-#include "blocks/marking.h"
 #include "core/linestr.h"
+#include "core/output.h"
 #include "core/stages.h"
 #include "core/state.h"
-#include "screen/output.h"
 #include "screen/status.h"
+#include "text/marking.h"
 
 namespace {
 
@@ -414,10 +416,10 @@ Step choose(MenuId current, const MenuItem& item) {
     case ItemKind::COMMAND_THEN_MENU:
       // Until its command is built the item leaves the menu as it is.
       if (!commandBuilt(item.command)) return {false, current};
-      ed.failFlag = 0;
+      ed.failFlag = FAIL_NONE;
       runCommand(item.command, IDLE_STAGE);
       noteStage();
-      if (ed.failFlag == 0) ed.menuItem = item.code;
+      if (ed.failFlag == FAIL_NONE) ed.menuItem = item.code;
       return {false, item.menu};
     default:
       runItemCommand(item);

@@ -4,23 +4,24 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "commands/marks.h"
+#include "core/key_input.h"
 #include "core/linestore.h"
+#include "core/message.h"
+#include "core/output.h"
 #include "core/state.h"
 #include "core/typography.h"
-#include "keyboard.h"
-#include "lowmem.h"
-#include "machine.h"
-#include "mouse.h"
-#include "screen/key_input.h"
-#include "screen/message.h"
+#include "platform/keyboard.h"
+#include "platform/lowmem.h"
+#include "platform/machine.h"
+#include "platform/mouse.h"
 #include "screen/mouse_input.h"
-#include "screen/output.h"
-#include "screen/pointer.h"
-#include "search/words.h"
+#include "text/marks.h"
+#include "text/words.h"
 
 namespace {
 
@@ -215,7 +216,7 @@ class PromptEditor {
       readKey();
       if (actOnKey() == Next::LEAVE) return;
       if (ed.keyChar == KEY_ENTER) {
-        ed.failFlag = 0;
+        ed.failFlag = FAIL_NONE;
         return;
       }
     }
@@ -238,10 +239,10 @@ class PromptEditor {
         case KEY_ENTER:
           return Next::STAY;
         case KEY_ESC:
-          ed.failFlag = 1;
+          ed.failFlag = FAIL_REFUSED;
           return Next::LEAVE;
         case KEY_CTRL_C:
-          ed.failFlag = 15;
+          ed.failFlag = FAIL_ABORTED;
           return Next::LEAVE;
         case KEY_BACKSPACE:
           if (p_ > PROMPT_COLUMN) {
@@ -418,7 +419,7 @@ bool clickAnswered(int8_t& answer) {
           return true;
         case CLICK_CANCEL:
           answer = 0;
-          ed.failFlag = 1;
+          ed.failFlag = FAIL_REFUSED;
           ed.keyChar = KEY_ESC;
           return true;
         default:
@@ -435,7 +436,7 @@ bool clickAnswered(int8_t& answer) {
 void promptLine(LineStr& text, PromptMode mode) { PromptEditor(text, mode).run(); }
 
 int8_t ask(const LineStr& question, QuestionCursor cursor) {
-  ed.failFlag = 0;
+  ed.failFlag = FAIL_NONE;
   int8_t answer = 0;
   for (;;) {
     showMessage(question, MESSAGE_PLAIN);
@@ -452,7 +453,7 @@ int8_t ask(const LineStr& question, QuestionCursor cursor) {
     }
     if (ed.keyChar == KEY_ESC) {
       answer = 0;
-      ed.failFlag = 1;
+      ed.failFlag = FAIL_REFUSED;
       break;
     }
     if (ed.keyChar == 0) ed.keyChar = ed.keyScan;

@@ -3,14 +3,17 @@
 // they put there is kept across redraws.
 #include "screen/status.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "core/linestore.h"
+#include "core/linestr.h"
+#include "core/output.h"
 #include "core/state.h"
-#include "heap.h"
+#include "platform/heap.h"
 #include "screen/drawline.h"
-#include "screen/pointer.h"
-#include "screen/output.h"
 
 namespace {
 

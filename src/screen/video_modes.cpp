@@ -1,15 +1,16 @@
 #include "screen/video_modes.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 
-#include "core/stages.h"
+#include "core/key_input.h"
 #include "core/linestore.h"
+#include "core/message.h"
+#include "core/output.h"
+#include "core/stages.h"
 #include "core/state.h"
-#include "screen/key_input.h"
-#include "screen/message.h"
-#include "screen/output.h"
-#include "video.h"
+#include "platform/video.h"
 
 const uint8_t VideoModeTable[26] = {0,    0x03, 0x03, 0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D,
                                     0x1E, 0x26, 0x2A, 0x23, 0x24, 0x22, 0x50, 0x51, 0x52,

@@ -1,12 +1,13 @@
 #include "search/matcher.h"
 
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-#include "blocks/mappings.h"
+#include "text/mappings.h"
 
 namespace {
 

@@ -1,11 +1,13 @@
 #include "tools/blocksum.h"
 
+#include <cstddef>
 #include <cstdint>
 
-#include "blocks/marking.h"
 #include "core/linestore.h"
+#include "core/linestr.h"
+#include "core/message.h"
 #include "core/state.h"
-#include "screen/message.h"
+#include "text/marking.h"
 
 namespace {
 

@@ -3,12 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "clock.h"
+#include "core/linestr.h"
+#include "core/output.h"
 #include "core/stages.h"
 #include "core/state.h"
-#include "dos.h"
 #include "files/commands.h"
-#include "screen/output.h"
+#include "platform/clock.h"
+#include "platform/dos.h"
 
 namespace {
 

@@ -4,18 +4,22 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "automation/abbreviations.h"
-#include "automation/data_folder.h"
 #include "automation/heap_text.h"
 #include "core/linestore.h"
 #include "core/state.h"
-#include "heap.h"
+#include "platform/heap.h"
+#include "support/data_folder.h"
 #include "support/empty_store.h"
 #include "support/fake_frontend.h"
+#include "support/json.h"
+#include "support/run_editor.h"
 
 namespace {
 

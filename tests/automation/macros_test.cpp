@@ -5,18 +5,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
-#include "automation/data_folder.h"
+#include "app/run.h"
 #include "automation/macros.h"
 #include "core/failure.h"
 #include "core/linestore.h"
-#include "core/run.h"
-#include "lowmem.h"
+#include "core/linestr.h"
 #include "core/state.h"
-#include "heap.h"
+#include "platform/heap.h"
+#include "platform/keyboard.h"
+#include "platform/lowmem.h"
+#include "support/data_folder.h"
 #include "support/empty_store.h"
 #include "support/fake_frontend.h"
+#include "support/json.h"
+#include "support/run_editor.h"
 
 namespace {
 

@@ -1,7 +1,13 @@
 // Block conversion (layout exchange and letter case) and fill through the headless runner.
 #include <gtest/gtest.h>
 
-#include "blocks/blocks_test_support.h"
+#include <string>
+#include <vector>
+
+#include "support/blocks_test_support.h"
+#include "support/edit_run.h"
+#include "support/json.h"
+#include "support/run_editor.h"
 
 namespace {
 

@@ -2,7 +2,13 @@
 // unmarking, the bounds following the text, the colours and the block size on screen.
 #include <gtest/gtest.h>
 
-#include "blocks/blocks_test_support.h"
+#include <string>
+#include <vector>
+
+#include "support/blocks_test_support.h"
+#include "support/edit_run.h"
+#include "support/json.h"
+#include "support/run_editor.h"
 
 namespace {
 

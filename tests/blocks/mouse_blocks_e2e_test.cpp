@@ -2,7 +2,10 @@
 // unmarks, second presses mark the word or copy the block, both buttons delete it.
 #include <gtest/gtest.h>
 
-#include "blocks/blocks_test_support.h"
+#include <string>
+#include <vector>
+
+#include "support/blocks_test_support.h"
 
 namespace {
 

@@ -2,7 +2,14 @@
 // go, what becomes of the marking, the overlap refusals and the line history.
 #include <gtest/gtest.h>
 
-#include "blocks/blocks_test_support.h"
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "support/blocks_test_support.h"
+#include "support/edit_run.h"
+#include "support/json.h"
+#include "support/run_editor.h"
 
 namespace {
 

@@ -2,6 +2,9 @@
 // exists) or to the printer, with the colour codes treated as the name says.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "support/run_editor.h"
 
 namespace {

@@ -4,15 +4,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <random>
+#include <string>
 
-#include "core/run.h"
+#include "app/run.h"
 #include "core/linestore.h"
+#include "core/linestr.h"
 #include "core/state.h"
-#include "keyboard.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/video.h"
 #include "support/fake_frontend.h"
 #include "support/run_editor.h"
-#include "video.h"
 
 namespace {
 

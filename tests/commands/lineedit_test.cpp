@@ -2,7 +2,12 @@
 // trips, through the headless runner.
 #include <gtest/gtest.h>
 
-#include "commands/edit_run.h"
+#include <string>
+#include <vector>
+
+#include "support/edit_run.h"
+#include "support/json.h"
+#include "support/run_editor.h"
 
 namespace {
 

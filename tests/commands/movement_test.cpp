@@ -2,7 +2,12 @@
 // a page is 22 lines and the text area shows 23.
 #include <gtest/gtest.h>
 
-#include "commands/edit_run.h"
+#include <string>
+#include <vector>
+
+#include "support/edit_run.h"
+#include "support/json.h"
+#include "support/run_editor.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/json.h"
 #include "support/run_editor.h"
 
 namespace {

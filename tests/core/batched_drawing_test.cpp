@@ -5,18 +5,23 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <deque>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/run.h"
 #include "core/linestore.h"
-#include "core/run.h"
+#include "core/linestr.h"
 #include "core/state.h"
-#include "keyboard.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/video.h"
 #include "support/fake_frontend.h"
 #include "support/run_editor.h"
-#include "video.h"
 
 namespace {
 

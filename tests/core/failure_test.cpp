@@ -1,20 +1,24 @@
 // A run-time failure in the middle of a run becomes the failure dialogue, which offers to save.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <new>
 #include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
-#include "clock.h"
-#include "core/run.h"
-#include "core/timer.h"
+#include "app/run.h"
+#include "app/timer.h"
 #include "core/failure.h"
+#include "core/linestr.h"
 #include "core/state.h"
-#include "lowmem.h"
+#include "platform/clock.h"
+#include "platform/lowmem.h"
+#include "platform/video.h"
 #include "support/fake_frontend.h"
 #include "support/run_editor.h"
-#include "video.h"
 
 namespace {
 

@@ -1,7 +1,9 @@
 // The layer check of the build: the source tree passes it, and a wrong arrow fails it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -43,6 +45,7 @@ class LayerCheck : public ::testing::Test {
   void TearDown() override { fs::remove_all(tree); }
 
   void append(const std::string& file, const std::string& text) {
+    fs::create_directories((tree / file).parent_path());
     std::ofstream(tree / file, std::ios::app) << text << "\n";
   }
 };
@@ -64,14 +67,27 @@ TEST_F(LayerCheck, WrongArrowsFailIt) {
   } cases[] = {
       {"the line store reaching up to the screen",
        {{"core/linestore.cpp", "#include \"screen/drawline.h\""}},
-       "core/linestore.cpp (store) includes screen/drawline.h (screen): an arrow up the layers"},
-      {"two modules of one layer including each other",
+       "core/linestore.cpp (core) includes screen/drawline.h (screen): an arrow up the layers"},
+      {"two modules of one folder including each other",
        {{"screen/status.h", "#include \"screen/drawline.h\""}, {"screen/drawline.cpp", "#include \"screen/status.h\""}},
        "modules include each other in a circle: screen/drawline, screen/status"},
+      {"a feature including the folder beside it",
+       {{"print/print.cpp", "#include \"search/search.h\""}},
+       "print/print.cpp (print) includes search/search.h (search): folders of one layer stand side by side"},
       {"the editor including a front-end",
-       {{"core/run.cpp", "#include \"terminal_runner.h\""}},
-       "core/run.cpp (app) includes platform/terminal/terminal_runner.h (frontends)"},
-      {"an include of no file", {{"blocks/marking.cpp", "#include \"blocks/nothing.h\""}}, "which is no file"},
+       {{"app/run.cpp", "#include \"platform/terminal/terminal_runner.h\""}},
+       "app/run.cpp (app) includes platform/terminal/terminal_runner.h (frontends)"},
+      {"a front-end including the editor",
+       {{"platform/terminal/term_keys.cpp", "#include \"core/state.h\""}},
+       "platform/terminal/term_keys.cpp (frontends) includes core/state.h (core): frontends stands on platform alone"},
+      {"the platform including the editor",
+       {{"platform/video.cpp", "#include \"core/state.h\""}},
+       "platform/video.cpp (platform) includes core/state.h (core): an arrow up the layers"},
+      {"a header named relative to its folder",
+       {{"screen/menu.cpp", "#include \"status.h\""}},
+       "screen/menu.cpp: includes \"status.h\" by a path relative to its folder: write \"screen/status.h\""},
+      {"a folder of no layer", {{"gadgets/thing.h", "#pragma once"}}, "gadgets/: a folder of no layer"},
+      {"an include of no file", {{"text/marking.cpp", "#include \"text/nothing.h\""}}, "which is no file"},
   };
   for (const Case& c : cases) {
     SetUp();

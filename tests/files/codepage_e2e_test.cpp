@@ -3,10 +3,13 @@
 // was read, and a changed one keeps the bytes around the part that was edited.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "support/json.h"
 #include "support/run_editor.h"
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "support/json.h"
 #include "support/run_editor.h"
 #include "support/small_disk.h"
 

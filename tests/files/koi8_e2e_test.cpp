@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "cp866.h"
-#include "files/codepage.h"
+#include "platform/cp866.h"
+#include "text/codepage.h"
 #include "support/json.h"
 #include "support/run_editor.h"
 

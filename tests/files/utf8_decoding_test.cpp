@@ -3,17 +3,24 @@
 // at the 255-character limit. The detector counts the letters the blocks pass over. And a UTF-8
 // channel gives the same lines whether a line lies whole in its buffer (decoded where it lies) or
 // runs past it (gathered first).
-#include "files/utf8_blocks.h"
+#include "core/linestr.h"
+#include "platform/dos.h"
+#include "support/run_editor.h"
+#include "text/utf8_blocks.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files/channel.h"
-#include "files/codepage.h"
-#include "files/files_fixture.h"
+#include "support/files_fixture.h"
+#include "text/codepage.h"
 
 namespace {
 

@@ -5,11 +5,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
-#include "cp866.h"
+#include "platform/cp866.h"
+#include "support/json.h"
 #include "support/run_editor.h"
 #include "support/run_program.h"
 

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
-#include "clock.h"
-#include "keyboard.h"
-#include "lowmem.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/lowmem.h"
+#include "platform/machine.h"
 #include "support/fake_frontend.h"
 
 namespace {

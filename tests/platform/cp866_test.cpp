@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "cp866.h"
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/cp866.h"
 
 namespace {
 

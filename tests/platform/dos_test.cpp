@@ -10,15 +10,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <functional>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
-#include "cp866.h"
-#include "dos.h"
-#include "hostwait.h"
+#include "platform/cp866.h"
+#include "platform/dos.h"
+#include "platform/hostwait.h"
+#include "platform/machine.h"
 #include "support/fake_frontend.h"
 
 namespace {

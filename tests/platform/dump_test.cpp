@@ -2,13 +2,24 @@
 
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
-#include "dump.h"
-#include "keyboard.h"
-#include "runner.h"
-#include "video.h"
+#include "platform/headless/dump.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/keyscript.h"
+#include "platform/headless/runner.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/options.h"
+#include "platform/video.h"
 
 namespace {
 

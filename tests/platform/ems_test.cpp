@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <string>
 
-#include "dos.h"
-#include "ems.h"
-#include "lowmem.h"
+#include "platform/dos.h"
+#include "platform/ems.h"
+#include "platform/lowmem.h"
+#include "platform/machine.h"
 #include "support/fake_frontend.h"
 
 namespace {

@@ -1,13 +1,21 @@
 #include <gtest/gtest.h>
 
-#include "clock.h"
-#include "headless.h"
-#include "keyboard.h"
-#include "lowmem.h"
-#include "machine.h"
-#include "mouse.h"
-#include "speaker.h"
-#include "video.h"
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/keyscript.h"
+#include "platform/keyboard.h"
+#include "platform/lowmem.h"
+#include "platform/machine.h"
+#include "platform/mouse.h"
+#include "platform/speaker.h"
+#include "platform/video.h"
 
 namespace {
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <memory>
 
-#include "heap.h"
+#include "platform/heap.h"
 #include "support/fake_frontend.h"
 
 namespace {

@@ -1,12 +1,14 @@
 // The interactive sessions run in real shells, fed from a file: the user's own start-up files
 // are read, EXIT leaves the shell, the reminder comes first.
-#include "interpreter.h"
+#include "platform/interpreter.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <type_traits>
+#include <utility>
 
 #include "support/run_editor.h"
 #include "support/run_program.h"

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "keyboard.h"
-#include "lowmem.h"
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/keyboard.h"
+#include "platform/lowmem.h"
 #include "support/fake_frontend.h"
 
 namespace {

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
 
-#include "cp866.h"
-#include "keyscript.h"
+#include "platform/cp866.h"
+#include "platform/headless/keyscript.h"
+#include "platform/keyboard.h"
 
 namespace {
 

@@ -6,13 +6,16 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
-#include "heap.h"
-#include "lowmem.h"
-#include "machine.h"
+#include "platform/heap.h"
+#include "platform/lowmem.h"
+#include "platform/machine.h"
 #include "support/fake_frontend.h"
 
 namespace {

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "mouse.h"
+#include <cstdint>
+#include <string>
+
+#include "platform/machine.h"
+#include "platform/mouse.h"
+#include "platform/video.h"
 #include "support/fake_frontend.h"
-#include "video.h"
 
 namespace {
 

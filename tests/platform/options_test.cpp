@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "options.h"
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/options.h"
 
 namespace {
 

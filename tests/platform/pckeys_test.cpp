@@ -2,14 +2,20 @@
 // front-ends checked against each other: a key gives the same word from a script and from a terminal.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
-#include "cp866.h"
-#include "keyscript.h"
-#include "pckeys.h"
-#include "term_keys.h"
+#include "platform/cp866.h"
+#include "platform/headless/keyscript.h"
+#include "platform/keyboard.h"
+#include "platform/pckeys.h"
+#include "platform/terminal/term_keys.h"
 
 namespace {
 

@@ -3,14 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
-#include "cp866.h"
-#include "options.h"
+#include "platform/cp866.h"
+#include "platform/options.h"
+#include "platform/usage.h"
+#include "support/json.h"
 #include "support/run_editor.h"
 #include "support/run_program.h"
-#include "usage.h"
 
 namespace {
 

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "lowmem.h"
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/lowmem.h"
+#include "platform/video.h"
 #include "support/fake_frontend.h"
-#include "video.h"
 
 namespace {
 

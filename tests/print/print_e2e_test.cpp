@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "cp866.h"
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/cp866.h"
+#include "support/json.h"
 #include "support/run_editor.h"
 
 namespace {

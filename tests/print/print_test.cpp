@@ -1,13 +1,20 @@
 // Printing in process: the colour-code choices on PRN and LPT1, the setup string, the line
 // spacing that fits a block on a page (sent once), the page length, a printer that is not there.
+#include "core/linestore.h"
+#include "core/state.h"
 #include "print/print.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "commands/command_table.h"
 #include "core/command.h"
-#include "files/files_fixture.h"
 #include "files/write.h"
+#include "support/files_fixture.h"
+#include "support/run_editor.h"
 
 namespace {
 
@@ -48,7 +55,7 @@ TEST_F(Printing, TheTextWithEachColourCodeChoice) {
   for (const auto& c : cases) {
     fe.printed.clear();
     printText(c.mode);
-    EXPECT_EQ(ed.failFlag, 0) << int(c.mode);
+    EXPECT_EQ(ed.failFlag, FAIL_NONE) << int(c.mode);
     EXPECT_EQ(fe.printed, c.printed) << int(c.mode);
     EXPECT_EQ(ed.printMode, c.mode);
   }
@@ -143,7 +150,7 @@ TEST_F(Printing, BlockCommandsWantALineBlock) {
   setText({"one"});
   ed.rectFirstLine = ed.rectLastLine = 1;  // a rectangle does not count
   printBlock(OUT_PRINTER_CODES);
-  EXPECT_GT(ed.failFlag, 0);
+  EXPECT_NE(ed.failFlag, FAIL_NONE);
   fitBlockOnPage();
   EXPECT_TRUE(ed.lineSpacingString.empty());
   EXPECT_TRUE(fe.saw(cp("Нет помеченного блока!")));
@@ -175,7 +182,7 @@ TEST_F(Printing, PrinterNotThereLosesNothing) {
                           +[] { printBlock(OUT_PRINTER_CODES); }}) {
     fe.messages.clear();
     print();
-    EXPECT_GT(ed.failFlag, 0);
+    EXPECT_NE(ed.failFlag, FAIL_NONE);
     EXPECT_TRUE(fe.saw(cp("Принтер не готов!")));
   }
   EXPECT_EQ(fe.printed, "");

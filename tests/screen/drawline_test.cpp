@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "lowmem.h"
+#include "core/output.h"
+#include "platform/lowmem.h"
 #include "screen/drawline.h"
-#include "screen/output.h"
-#include "screen_fixture.h"
+#include "support/screen_fixture.h"
 #include "support/screen_picture.h"
 
 namespace {

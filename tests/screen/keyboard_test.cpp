@@ -2,11 +2,16 @@
 // the timed wait and the Alt punctuation.
 #include <gtest/gtest.h>
 
-#include "keyboard.h"
-#include "screen/key_input.h"
+#include <cstdint>
+#include <string>
+
+#include "core/key_input.h"
+#include "core/output.h"
+#include "core/state.h"
+#include "platform/keyboard.h"
 #include "screen/mouse_input.h"
-#include "screen/pointer.h"
-#include "screen_fixture.h"
+#include "support/fake_frontend.h"
+#include "support/screen_fixture.h"
 
 namespace {
 

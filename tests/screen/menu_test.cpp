@@ -12,11 +12,11 @@
 
 #include "core/command.h"
 #include "core/linestr.h"
+#include "core/output.h"
+#include "platform/video.h"
 #include "screen/menu_tree.h"
-#include "screen/output.h"
-#include "screen/screen_fixture.h"
+#include "support/screen_fixture.h"
 #include "support/screen_picture.h"
-#include "video.h"
 
 namespace {
 
@@ -271,7 +271,7 @@ TEST_F(MenuTest, PrintBlockWithoutALineBlockShowsTheNoBlockMessage) {
   digits("32");
   ASSERT_TRUE(mainMenu());
   EXPECT_EQ(ran.id, Cmd::NONE);
-  EXPECT_EQ(ed.failFlag, 1);
+  EXPECT_EQ(ed.failFlag, FAIL_REFUSED);
 }
 
 // The items that go on after their command: the format width back to its menu, the fit on a

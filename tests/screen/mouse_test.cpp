@@ -2,20 +2,26 @@
 // scrolling, moveCursorToMouse and ToggleMouse.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "commands/keycommands.h"
 #include "core/command.h"
-#include "mouse.h"
-#include "screen/key_input.h"
-#include "screen/message.h"
+#include "core/key_input.h"
+#include "core/linestore.h"
+#include "core/linestr.h"
+#include "core/message.h"
+#include "core/output.h"
+#include "core/state.h"
+#include "platform/mouse.h"
+#include "platform/video.h"
 #include "screen/mouse_input.h"
-#include "screen/pointer.h"
-#include "screen/output.h"
 #include "screen/status.h"
-#include "screen_fixture.h"
-#include "video.h"
+#include "support/fake_frontend.h"
+#include "support/screen_fixture.h"
 
 namespace {
 

@@ -2,17 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "core/key_input.h"
 #include "core/linestore.h"
+#include "core/output.h"
 #include "core/state.h"
-#include "lowmem.h"
-#include "screen/key_input.h"
+#include "platform/lowmem.h"
+#include "platform/video.h"
 #include "screen/mouse_input.h"
-#include "screen/pointer.h"
-#include "screen/output.h"
 #include "support/empty_store.h"
 #include "support/fake_frontend.h"
 #include "support/screen_picture.h"
-#include "video.h"
 
 namespace {
 
@@ -24,16 +23,11 @@ class PromptTest : public ::testing::Test {
 
   void SetUp() override {
     startEmptyStore();
-    ASSERT_EQ(ed.failFlag, 0);
+    ASSERT_EQ(ed.failFlag, FAIL_NONE);
     ed.wordDelimiters.assign(".,:;?!/()-");
     load({"first line"});
   }
-  void load(std::initializer_list<std::string_view> lines) {
-    for (auto l : lines)
-      ASSERT_TRUE(appendLoadedLine(reinterpret_cast<const uint8_t*>(l.data()), int(l.size()), 0));
-    ed.curLine = 1;
-    ed.curCol = 1;
-  }
+  void load(const std::vector<std::string>& lines) { ASSERT_TRUE(loadLines(lines, 0)); }
   void setSharedSearchText(std::string_view text) {
     pc::pokeByte(0x22C, static_cast<uint8_t>(text.size()));
     for (size_t i = 0; i < text.size(); i++) pc::pokeByte(0x22D + uint32_t(i), static_cast<uint8_t>(text[i]));
@@ -49,12 +43,7 @@ class PromptTest : public ::testing::Test {
   // Runs the prompt on the queued keys; false when they ran out first (the prompt is then still
   // on the screen to look at).
   bool prompt(LineStr& text, uint8_t mode) {
-    try {
-      promptLine(text, static_cast<PromptMode>(mode));
-      return true;
-    } catch (const pc::MachineHalt&) {
-      return false;
-    }
+    return runOnQueuedKeys([&] { promptLine(text, static_cast<PromptMode>(mode)); });
   }
   std::string answer(std::string_view start, uint8_t mode) {
     LineStr text(start);
@@ -87,7 +76,7 @@ TEST_F(PromptTest, SearchPromptOffersTheLastSearchText) {
   setSharedSearchText("foo");
   enter();
   EXPECT_EQ(answer("", SEARCH), "foo");
-  EXPECT_EQ(ed.failFlag, 0);
+  EXPECT_EQ(ed.failFlag, FAIL_NONE);
   // Taken over unchanged: nothing new goes into the history.
   EXPECT_EQ(ed.promptHistoryIndex, 0);
   EXPECT_EQ(ed.promptHistory[0].str(), "foo");
@@ -156,7 +145,7 @@ TEST_F(PromptTest, EditingKeys) {
     for (auto [ch, sc] : c.keys) key(ch, sc);
     enter();
     EXPECT_EQ(answer("hello", PLAIN), c.expected) << c.name;
-    EXPECT_EQ(ed.failFlag, 0) << c.name;
+    EXPECT_EQ(ed.failFlag, FAIL_NONE) << c.name;
   }
 }
 
@@ -164,10 +153,10 @@ TEST_F(PromptTest, EscAndCtrlCCancel) {
   esc();
   LineStr text("abc");
   ASSERT_TRUE(prompt(text, PLAIN));
-  EXPECT_EQ(ed.failFlag, 1);
+  EXPECT_EQ(ed.failFlag, FAIL_REFUSED);
   key(0x03, 0x2E);
   ASSERT_TRUE(prompt(text, PLAIN));
-  EXPECT_EQ(ed.failFlag, 15);
+  EXPECT_EQ(ed.failFlag, FAIL_ABORTED);
 }
 
 TEST_F(PromptTest, ACancelledStringIsStillKeptInTheHistory) {
@@ -176,7 +165,7 @@ TEST_F(PromptTest, ACancelledStringIsStillKeptInTheHistory) {
   esc();
   LineStr text;
   ASSERT_TRUE(prompt(text, REPLACE));
-  EXPECT_EQ(ed.failFlag, 1);
+  EXPECT_EQ(ed.failFlag, FAIL_REFUSED);
   EXPECT_EQ(ed.promptHistoryIndex, 0);  // wraps around
   EXPECT_EQ(ed.promptHistory[0].str(), "typed");
 }
@@ -238,7 +227,7 @@ TEST_F(PromptTest, CtrlEnterAcceptsTheSearchPromptWithAMark) {
   LineStr text;
   setSharedSearchText("abc");
   ASSERT_TRUE(prompt(text, SEARCH));
-  EXPECT_EQ(ed.failFlag, 0);
+  EXPECT_EQ(ed.failFlag, FAIL_NONE);
   EXPECT_EQ(ed.keyScan, 0xF0);
   EXPECT_EQ(ed.keyChar, 0x0D);
   EXPECT_EQ(text.str(), "abc");

@@ -2,9 +2,9 @@
 // block indicator and the kept cell at column 76.
 #include <gtest/gtest.h>
 
-#include "heap.h"
+#include "platform/heap.h"
 #include "screen/status.h"
-#include "screen_fixture.h"
+#include "support/screen_fixture.h"
 #include "support/screen_picture.h"
 
 namespace {

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <random>
 #include <string>
 
-#include "blocks/mappings.h"
+#include "text/mappings.h"
 
 namespace {
 

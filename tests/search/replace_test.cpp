@@ -2,11 +2,14 @@
 // justification on its own, in-process (block marking is set in the state directly).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/linestore.h"
+#include "core/linestr.h"
 #include "core/state.h"
+#include "platform/machine.h"
 #include "search/align.h"
 #include "search/format.h"
 #include "search/replace.h"
@@ -22,19 +25,14 @@ class SearchInProcess : public ::testing::Test {
 
   void SetUp() override {
     startEmptyStore();
-    ASSERT_EQ(ed.failFlag, 0);
+    ASSERT_EQ(ed.failFlag, FAIL_NONE);
     ed.wordDelimiters.assign(".,:;?!/()-");
     ed.lineWidth = 40;
     ed.formatWidth = 40;
     ed.tabStops[1] = 1;
     ed.tabStops[2] = 9;
   }
-  void load(const std::vector<std::string>& lines) {
-    for (const auto& l : lines)
-      ASSERT_TRUE(appendLoadedLine(reinterpret_cast<const uint8_t*>(l.data()), int(l.size()), ed.lineWidth));
-    ed.curLine = ed.topLine = 1;
-    ed.curCol = 1;
-  }
+  void load(const std::vector<std::string>& lines) { ASSERT_TRUE(loadLines(lines, ed.lineWidth)); }
   std::vector<std::string> text() {
     std::vector<std::string> out;
     for (int n = 1; n <= ed.lineCount; n++) {
@@ -48,12 +46,7 @@ class SearchInProcess : public ::testing::Test {
   // Runs a command on the queued keys; false when they ran out while it waited.
   template <typename F>
   bool run(F command) {
-    try {
-      command();
-      return true;
-    } catch (const pc::MachineHalt&) {
-      return false;
-    }
+    return runOnQueuedKeys(command);
   }
 };
 
@@ -139,7 +132,7 @@ TEST_F(SearchInProcess, ABackwardSearchOnTheFirstLineLooksBeforeTheCursor) {
   ed.curCol = 9;
   uint8_t rule = CASE_IGNORE;
   findText(LineStr("abc"), 1, 1, ed.curCol, false, rule, Direction::BACKWARD);
-  EXPECT_EQ(ed.failFlag, 0);
+  EXPECT_EQ(ed.failFlag, FAIL_NONE);
   EXPECT_EQ(ed.curCol, 1);
 }
 

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
-#include "commands/edit_run.h"
 #include "search/message_row.h"
+#include "support/edit_run.h"
+#include "support/json.h"
+#include "support/run_editor.h"
 
 namespace {
 

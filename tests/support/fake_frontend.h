@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend.h"
-#include "keyboard.h"
-#include "machine.h"
-#include "mouse.h"
+#include "platform/frontend.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/mouse.h"
 
 class FakeFrontEnd : public pc::FrontEnd {
  public:
@@ -147,3 +147,15 @@ class MachineTest : public ::testing::Test {
   void reboot() { pc::boot(config, &fe); }
   void TearDown() override { pc::shutdown(); }
 };
+
+// Runs code of the editor on the keys queued in the fake front-end; false when they ran out
+// while it waited (what it showed is then still on the screen to look at).
+template <typename F>
+bool runOnQueuedKeys(F code) {
+  try {
+    code();
+    return true;
+  } catch (const pc::MachineHalt&) {
+    return false;
+  }
+}

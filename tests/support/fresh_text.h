@@ -6,7 +6,7 @@
 
 #include "core/linestore.h"
 #include "core/state.h"
-#include "machine.h"
+#include "platform/machine.h"
 
 inline void startFreshText(pc::FrontEnd* frontEnd, uint32_t heapKB) {
   pc::MachineConfig config;

@@ -1,8 +1,9 @@
 #include "support/json.h"
 
 #include <cstdlib>
+#include <memory>
 
-#include "cp866.h"
+#include "platform/cp866.h"
 
 namespace {
 

@@ -1,9 +1,11 @@
 // A small JSON reader for the headless dump.
 #pragma once
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct Json {

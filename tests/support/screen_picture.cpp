@@ -6,8 +6,8 @@
 #include <set>
 #include <string_view>
 
-#include "cp866.h"
-#include "video.h"
+#include "platform/cp866.h"
+#include "platform/video.h"
 
 namespace {
 

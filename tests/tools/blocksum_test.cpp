@@ -1,12 +1,17 @@
 // The block sum: separators, signs, text around the numbers, five decimal places, sums past 32
 // bits, and the messages the command shows for the block under it.
+#include "core/linestore.h"
+#include "core/linestr.h"
+#include "core/state.h"
 #include "tools/blocksum.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "commands/command_table.h"
 #include "core/command.h"
-#include "files/files_fixture.h"
+#include "support/files_fixture.h"
 
 namespace {
 

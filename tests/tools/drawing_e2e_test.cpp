@@ -2,7 +2,12 @@
 // Ctrl and the grey + and - switch it, /G starts with it off.
 #include <gtest/gtest.h>
 
-#include "commands/edit_run.h"
+#include <string>
+#include <vector>
+
+#include "support/edit_run.h"
+#include "support/json.h"
+#include "support/run_editor.h"
 
 namespace {
 

@@ -3,7 +3,12 @@
 // argument whatever characters it holds, the text is saved first, and the editor goes on as it was.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <string>
+#include <vector>
+
+#include "support/json.h"
 #include "support/run_editor.h"
 
 namespace {

@@ -1,15 +1,24 @@
 // The DOS shell in process: the automatic save is held while the other program has the terminal,
 // and the text, cursor and blocks are as they were when the editor takes it back.
+#include "core/linestore.h"
+#include "core/state.h"
+#include "platform/machine.h"
+#include "support/run_editor.h"
 #include "tools/shell.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/timer.h"
 #include "commands/command_table.h"
 #include "core/command.h"
-#include "core/timer.h"
-#include "files/files_fixture.h"
-#include "clock.h"
-#include "keyboard.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "support/files_fixture.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
-#include "dump.h"
+#include "platform/headless/dump.h"
 
+#include <cstdint>
 #include <cstdio>
 
-#include "cp866.h"
-#include "video.h"
+#include "platform/cp866.h"
+#include "platform/video.h"
 
 namespace headless {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "headless.h"
+#include "platform/headless/headless.h"
 
 namespace headless {
 

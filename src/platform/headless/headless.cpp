@@ -1,13 +1,14 @@
-#include "headless.h"
+#include "platform/headless/headless.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
-#include "clock.h"
-#include "keyboard.h"
-#include "machine.h"
-#include "mouse.h"
-#include "process.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/mouse.h"
+#include "platform/process.h"
 
 namespace headless {
 namespace {

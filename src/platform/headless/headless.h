@@ -15,13 +15,15 @@
 // each other with no wait between take 1 ms each); the button comes up once MS have passed. A
 // gesture the editor stops reading (two waits with no read between) ends with the button up.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "frontend.h"
-#include "keyscript.h"
+#include "platform/frontend.h"
+#include "platform/headless/keyscript.h"
+#include "platform/keyboard.h"
 
 namespace headless {
 

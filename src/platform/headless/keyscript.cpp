@@ -1,9 +1,13 @@
-#include "keyscript.h"
+#include "platform/headless/keyscript.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <memory>
 #include <optional>
+#include <utility>
 
-#include "cp866.h"
-#include "pckeys.h"
+#include "platform/cp866.h"
+#include "platform/pckeys.h"
 
 namespace headless {
 namespace {

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "keyboard.h"
+#include "platform/keyboard.h"
 
 namespace headless {
 

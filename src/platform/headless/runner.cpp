@@ -1,11 +1,12 @@
-#include "runner.h"
+#include "platform/headless/runner.h"
 
 #include <cstdio>
 #include <cstdio>
+#include <utility>
 
-#include "dump.h"
-#include "headless.h"
-#include "machine.h"
+#include "platform/headless/dump.h"
+#include "platform/headless/headless.h"
+#include "platform/machine.h"
 
 namespace headless {
 

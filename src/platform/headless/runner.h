@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "keyscript.h"
-#include "options.h"
+#include "platform/headless/keyscript.h"
+#include "platform/options.h"
 
 namespace headless {
 

@@ -1,9 +1,12 @@
-#include "term_decoder.h"
+#include "platform/terminal/term_decoder.h"
 
+#include <algorithm>
 #include <charconv>
+#include <memory>
+#include <system_error>
 #include <vector>
 
-#include "cp866.h"
+#include "platform/cp866.h"
 
 namespace terminal {
 namespace {

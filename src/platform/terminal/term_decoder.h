@@ -8,13 +8,15 @@
 // alternate keys, associated text and lock state), SGR mouse reports, bracketed paste, focus
 // events, and the replies CSI ? flags u, DA1, DECRPM, XTVERSION and DECRQSS for the cursor style.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
-#include "term_keys.h"
+#include "platform/terminal/term_keys.h"
 
 namespace terminal {
 

@@ -1,9 +1,11 @@
-#include "term_frame.h"
+#include "platform/terminal/term_frame.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
+#include <vector>
 
-#include "cp866.h"
+#include "platform/cp866.h"
 
 namespace terminal {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "term_render.h"
+#include "platform/terminal/term_render.h"
 
 namespace terminal {
 

@@ -1,8 +1,9 @@
-#include "term_input.h"
+#include "platform/terminal/term_input.h"
 
+#include <memory>
 #include <utility>
 
-#include "mouse.h"
+#include "platform/mouse.h"
 
 namespace terminal {
 namespace {

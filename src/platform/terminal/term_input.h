@@ -16,14 +16,16 @@
 //   Alt-F12, key     the key with Shift (Shift-Enter)
 // The prefixes combine (F12 F11 Ins is Scroll Lock with the keypad's Ins); Esc cancels them.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "keyboard.h"
-#include "term_decoder.h"
+#include "platform/keyboard.h"
+#include "platform/terminal/term_decoder.h"
+#include "platform/terminal/term_keys.h"
 
 namespace terminal {
 

@@ -1,6 +1,8 @@
-#include "term_keys.h"
+#include "platform/terminal/term_keys.h"
 
-#include "pckeys.h"
+#include <span>
+
+#include "platform/pckeys.h"
 
 namespace terminal {
 namespace {

@@ -1,12 +1,13 @@
-#include "term_render.h"
+#include "platform/terminal/term_render.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
 
-#include "cp866.h"
+#include "platform/cp866.h"
 
 namespace terminal {
 namespace {

@@ -4,6 +4,7 @@
 // the terminal's region where rows of the frame moved, rows shifted in place where their cells
 // moved sideways, and erase-to-end-of-line for blank tails.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "term_tty.h"
+#include "platform/terminal/term_tty.h"
 
 #include <fcntl.h>
 #include <linux/kd.h>
@@ -6,16 +6,19 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 
-#include "machine.h"
-#include "rescue.h"
-#include "term_decoder.h"
+#include "platform/machine.h"
+#include "platform/rescue.h"
+#include "platform/terminal/term_decoder.h"
+#include "platform/terminal/term_keys.h"
 
 namespace terminal {
 namespace {

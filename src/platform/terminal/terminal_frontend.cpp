@@ -1,4 +1,6 @@
-#include "terminal_frontend.h"
+#include "platform/terminal/terminal_frontend.h"
+
+#include <termios.h>
 
 #include <algorithm>
 #include <chrono>
@@ -6,14 +8,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 
-#include "keyboard.h"
-#include "machine.h"
-#include "mouse.h"
-#include "process.h"
-#include "rescue.h"
-#include "term_frame.h"
-#include "video.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/mouse.h"
+#include "platform/process.h"
+#include "platform/rescue.h"
+#include "platform/terminal/term_decoder.h"
+#include "platform/terminal/term_frame.h"
+#include "platform/video.h"
 
 namespace terminal {
 namespace {

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "frontend.h"
-#include "term_frame.h"
-#include "term_input.h"
-#include "term_render.h"
-#include "term_tty.h"
+#include "platform/frontend.h"
+#include "platform/terminal/term_frame.h"
+#include "platform/terminal/term_input.h"
+#include "platform/terminal/term_render.h"
+#include "platform/terminal/term_tty.h"
 
 namespace terminal {
 

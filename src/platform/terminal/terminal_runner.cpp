@@ -1,10 +1,11 @@
-#include "terminal_runner.h"
+#include "platform/terminal/terminal_runner.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
-#include "machine.h"
-#include "terminal_frontend.h"
+#include "platform/machine.h"
+#include "platform/terminal/terminal_frontend.h"
 
 namespace terminal {
 

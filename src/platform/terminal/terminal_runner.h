@@ -3,7 +3,7 @@
 #pragma once
 #include <functional>
 
-#include "options.h"
+#include "platform/options.h"
 
 namespace terminal {
 

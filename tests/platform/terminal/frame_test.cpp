@@ -2,10 +2,14 @@
 // fits and a notice on a smaller terminal, the cursor only where it can be seen.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
 #include <vector>
 
-#include "cp866.h"
-#include "term_frame.h"
+#include "platform/cp866.h"
+#include "platform/terminal/term_frame.h"
+#include "platform/terminal/term_render.h"
 
 using namespace terminal;
 

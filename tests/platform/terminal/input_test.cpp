@@ -2,13 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <deque>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "keyboard.h"
-#include "mouse.h"
-#include "term_input.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/terminal/term_decoder.h"
+#include "platform/terminal/term_input.h"
+#include "platform/terminal/term_keys.h"
 
 using namespace terminal;
 using pc::kbd::ALT;

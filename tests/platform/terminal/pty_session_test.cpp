@@ -12,19 +12,23 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
-#include "machine.h"
-#include "cp866.h"
-#include "terminal_frontend.h"
-#include "video.h"
+#include "platform/cp866.h"
+#include "platform/machine.h"
+#include "platform/terminal/terminal_frontend.h"
+#include "platform/video.h"
 #include "support/pty_read.h"
 #include "vt_model.h"
 

@@ -2,11 +2,13 @@
 // must show the frame, and the bytes must be the few that a change needs.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "cp866.h"
-#include "term_render.h"
+#include "platform/cp866.h"
+#include "platform/terminal/term_render.h"
 #include "vt_model.h"
 
 using namespace terminal;

@@ -11,12 +11,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "cp866.h"
+#include "platform/cp866.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cp866.h"
+#include "platform/cp866.h"
 
 class VtModel {
  public:

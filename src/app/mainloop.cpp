@@ -1,0 +1,250 @@
+#include "app/mainloop.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "commands/dispatch.h"
+#include "commands/movement.h"
+#include "core/key_input.h"
+#include "core/linestr.h"
+#include "core/message.h"
+#include "core/output.h"
+#include "core/state.h"
+#include "core/typography.h"
+#include "files/recovery_file.h"
+#include "files/write.h"
+#include "platform/frontend.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/mouse.h"
+#include "platform/video.h"
+#include "screen/drawline.h"
+#include "screen/held_drawing.h"
+#include "screen/held_repaint.h"
+#include "screen/mouse_input.h"
+#include "screen/status.h"
+#include "search/replace.h"
+
+namespace {
+
+// The screen the last full layout was made for. When the display changes under the editor (a
+// terminal shrunk below the current mode, which then falls back to mode 03h and is cleared),
+// the whole screen is laid out again.
+struct Geometry {
+  uint8_t mode = 0;
+  int cols = 0, rows = 0;
+  bool operator==(const Geometry&) const = default;
+};
+Geometry laidOut;
+
+Geometry currentGeometry() { return {pc::video::currentMode(), screenCols(), screenRows()}; }
+
+void layoutStage() {
+  laidOut = currentGeometry();
+  clearMessageLine();
+  ed.replacePending = 0;
+  if (ed.insertMode)
+    pc::video::setCursorShape(4, 7);
+  else
+    pc::video::setCursorShape(6, 7);
+}
+
+void headerStage() {
+  mouseHide();
+  if (!textDrawingHeld())
+    for (int n = 1; n <= ed.headerLineCount; n++) drawLine(ed.hScroll, static_cast<int16_t>(n), static_cast<uint8_t>(n + 2));
+  mouseShow();
+  ed.drawnTopLine = static_cast<int16_t>(ed.topLine + 1);
+}
+
+void textStage() {
+  mouseHide();
+  redrawTextArea();
+  if (ed.lineBlockFirst > 0) {
+    char size[16];
+    std::snprintf(size, sizeof size, "%5d ", ed.lineBlockLast - ed.lineBlockFirst + 1);
+    writeAt(75, 2, LineStr(size));
+  }
+  mouseShow();
+}
+
+void lineStage() {
+  mouseHide();
+  if (!textDrawingHeld()) drawLine(ed.hScroll, ed.curLine, static_cast<uint8_t>(ed.cursorRow));
+  mouseShow();
+}
+
+// Places the cursor; returns the stage to go back to when the window must move, or IDLE_STAGE.
+Stage placeStage() {
+  const int width = screenCols();
+  ed.cursorCol = static_cast<int16_t>(ed.curCol - ed.hScroll);
+  ed.cursorRow = static_cast<int16_t>(ed.curLine - ed.topLine + ed.firstTextRow);
+  if (ed.cursorRow < 3) {
+    if (ed.curLine <= ed.headerLineCount) {
+      ed.cursorRow = static_cast<int16_t>(ed.curLine + 2);
+      ed.topLine = ed.firstTextLine;
+    } else {
+      ed.topLine = ed.curLine;
+    }
+    return TEXT_STAGE;
+  }
+  if (ed.cursorRow > screenRows()) {
+    ed.topLine = static_cast<int16_t>(ed.topLine + ed.cursorRow - screenRows());
+    return TEXT_STAGE;
+  }
+  if (ed.cursorCol > width) {
+    ed.hScroll = static_cast<uint8_t>(ed.halfScreenScroll ? ed.hScroll + width / 2 : ed.curCol - width);
+    return HEADER_STAGE;
+  }
+  if (ed.cursorCol < 1) {
+    ed.hScroll = static_cast<uint8_t>(ed.halfScreenScroll ? std::max(0, ed.hScroll - width / 2) : ed.curCol - 1);
+    return HEADER_STAGE;
+  }
+  if (!textDrawingHeld()) writeStatusLine();
+  mouseShow();
+  return IDLE_STAGE;
+}
+
+void moveToMouseTarget(int targetLine) {
+  ed.mouseTargetLine = static_cast<int16_t>(targetLine);
+  moveCursorToMouse();
+}
+
+// Acts on a mouse event; returns the stage to continue at, or WAIT_STAGE to go on waiting.
+Stage handleMouse(uint8_t event) {
+  switch (event) {
+    case MOUSE_TEXT_CLICK:
+      moveToMouseTarget(ed.lastMouseRow + ed.topLine - (ed.headerLineCount + 2));
+      return PLACE_STAGE;
+    case MOUSE_HEADER_CLICK:
+      ed.prevTop = ed.topLine;
+      ed.prevLine = ed.curLine;
+      ed.prevCol = static_cast<uint8_t>(ed.curCol);
+      ed.topLine = ed.firstTextLine;
+      moveToMouseTarget(ed.lastMouseRow - 1);
+      return TEXT_STAGE;
+    case MOUSE_DONE: return HEADER_STAGE;
+    case MOUSE_TOP_CORNER:
+    case MOUSE_BOTTOM_CORNER:
+    case MOUSE_PAGE_UP:
+    case MOUSE_PAGE_DOWN:
+    case MOUSE_MAIN_MENU:
+      ed.nextStage = WAIT_STAGE;
+      if (runMouseCommand(event)) return ed.nextStage;
+      return WAIT_STAGE;
+    default: return WAIT_STAGE;
+  }
+}
+
+// Keys typed ahead or pasted are handled as typed, one by one, but the screen is drawn for the
+// last of them: while more input waits behind a key, its drawing is held. A frame is still
+// written every so often, so that a long paste shows its progress.
+void holdDrawingWhileInputWaits() {
+  pc::FrontEnd& frontEnd = pc::frontEnd();
+  const bool more = pc::kbd::bufferHasKey() || frontEnd.inputWaiting();
+  if (more && !frontEnd.frameDue()) {
+    holdTextDrawing();
+    return;
+  }
+  releaseTextDrawing();
+  if (more) frontEnd.showFrame();
+}
+
+// Held drawing never outlives the main loop: a failure ends it too (its dialogue clears the
+// screen).
+struct HoldEndsWithLoop {
+  ~HoldEndsWithLoop() { endTextDrawingHold(); }
+};
+
+// Waits for a key or a mouse event; returns the stage the command or event asked for.
+// A paste left out characters the text's code page cannot hold: said once, when it is done.
+void reportLeftOut() {
+  if (pc::kbd::bufferHasKey() || pc::frontEnd().inputWaiting()) return;
+  const int count = pc::kbd::takeLeftOut();
+  if (count == 0) return;
+  releaseTextDrawing();
+  showMessage(LineStr(cp("Не вставлено символов, которых нет в кодовой странице текста: ") + std::to_string(count) + "\a"),
+              MESSAGE_ERROR);
+}
+
+Stage waitStage() {
+  // Whatever ends the editor while it waits finds the recovery file's places ready.
+  prepareRecoveryFile(ed);
+  // What the last command took out and put in is no longer paired with what the next one does.
+  startTypographyTurn();
+  for (;;) {
+    reportLeftOut();
+    if (!(currentGeometry() == laidOut)) {
+      ed.pageStep = static_cast<uint8_t>(screenRows() - ed.headerLineCount - 3);
+      return LAYOUT_STAGE;
+    }
+    uint8_t event = MOUSE_NONE;
+    if (ed.mousePresent) {
+      event = pollMouse();
+      if (event != MOUSE_NONE) releaseTextDrawing();
+      Stage next = handleMouse(event);
+      if (next != WAIT_STAGE) return next;
+      if (const int notches = pc::mouse::takeWheel()) {
+        scrollByWheel(notches);
+        return ed.nextStage;
+      }
+    }
+    if (keyPending()) break;
+    // While a button is held the mouse is polled again at once (a held corner scrolls on);
+    // otherwise nothing can change before the next input.
+    if (event == MOUSE_NONE) pc::waitForInput();
+  }
+  const KeyCode key = readKey();
+  holdDrawingWhileInputWaits();
+  ed.nextStage = WAIT_STAGE;
+  dispatchKey(key);
+  return ed.nextStage;
+}
+
+}  // namespace
+
+void mainLoop() {
+  const HoldEndsWithLoop holdEnds;
+  Stage stage = LAYOUT_STAGE;
+  ed.leavingText = 0;
+  while (!ed.leavingText) {
+    switch (stage) {
+      case LAYOUT_STAGE:
+        layoutStage();
+        [[fallthrough]];
+      case HEADER_STAGE:
+        headerStage();
+        [[fallthrough]];
+      case TEXT_STAGE:
+        textStage();
+        stage = PLACE_STAGE;
+        continue;
+      case LINE_STAGE:
+        lineStage();
+        stage = PLACE_STAGE;
+        continue;
+      case PLACE_STAGE:
+        stage = placeStage();
+        if (stage != IDLE_STAGE) continue;
+        [[fallthrough]];
+      case IDLE_STAGE:
+        placeCursor(ed.cursorCol, ed.cursorRow);
+        // A replace run that asks at each occurrence comes back once the occurrence is shown.
+        if (ed.replacePending) {
+          ed.nextStage = WAIT_STAGE;
+          resumeReplaceRun();
+          stage = ed.nextStage;
+          continue;
+        }
+        ed.drawnTopLine = ed.topLine;
+        [[fallthrough]];
+      case WAIT_STAGE:
+        stage = waitStage();
+        continue;
+    }
+  }
+  releaseTextDrawing();
+  ed.leavingText = 0;
+}

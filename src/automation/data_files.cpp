@@ -1,6 +1,0 @@
-#include "automation/data_files.h"
-
-#include "core/linestr.h"
-#include "screen/message.h"
-
-void reportWriteError() { showMessage(cp("Ошибка записи или файл - только для чтения!\a"), MESSAGE_ERROR); }

@@ -1,0 +1,47 @@
+#include "nesting/filestack.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <type_traits>
+
+#include "automation/macros.h"
+#include "core/line_origins.h"
+#include "core/linestr.h"
+#include "core/message.h"
+#include "platform/heap.h"
+
+// The copy is taken and put back byte for byte.
+static_assert(std::is_trivially_copyable_v<EditorState>);
+
+void pushFile() {
+  ed.failFlag = FAIL_NONE;
+  if (ed.depth >= MAX_FILE_DEPTH || pc::heap::largestFreeBlock() < sizeof(EditorState)) {
+    ed.failFlag = FAIL_ABORTED;
+    showMessage(cp("НЕ ХВАТАЕТ ПАМЯТИ!\a"), MESSAGE_ERROR);
+    return;
+  }
+  ed.depth++;
+  ed.heapMarks[ed.depth] = pc::heap::mark();
+  ed.stateCopies[ed.depth] = pc::heap::allocate(sizeof(EditorState));
+  offerMacroSave();
+  std::memcpy(pc::heap::pointer(ed.stateCopies[ed.depth]), &ed, sizeof(EditorState));
+  ed.levelStarting = 1;
+  ed.maxLines = NESTED_LINE_LIMIT;
+  ed.curCol = 0;
+  ed.fileName.assign(ed.scratchString.view());
+  // The level saves on its own interval.
+  ed.tickCount = 0;
+}
+
+void popFile() {
+  clearOrigins(ed.depth);
+  const uint32_t mark = ed.heapMarks[ed.depth];
+  std::memcpy(&ed, pc::heap::pointer(ed.stateCopies[ed.depth]), sizeof(EditorState));
+  pc::heap::releaseTo(mark);
+  ed.depth--;
+}
+
+const EditorState& suspendedText(int d) {
+  return *reinterpret_cast<const EditorState*>(pc::heap::pointer(ed.stateCopies[d]));
+}

@@ -1,0 +1,167 @@
+#include "nesting/nesting.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/linestore.h"
+#include "core/linestr.h"
+#include "core/message.h"
+#include "core/stages.h"
+#include "core/state.h"
+#include "core/typography.h"
+#include "platform/cp866.h"
+#include "platform/datafolder.h"
+#include "platform/dos.h"
+#include "files/channel.h"
+#include "files/load.h"
+#include "files/write.h"
+#include "nesting/filestack.h"
+#include "platform/cp866.h"
+#include "platform/datafolder.h"
+#include "platform/dos.h"
+#include "platform/lowmem.h"
+#include "platform/video.h"
+#include "text/codepage.h"
+#include "text/mappings.h"
+
+namespace {
+
+constexpr std::string_view HELP_FILE = "zolten.hlp";
+
+// Video page 1 keeps the enclosing text's screen, to be looked at from the nested one.
+void keepScreenOnPageOne() {
+  pc::video::selectPage(1);
+  const uint16_t pageOffset = pc::peekWord(pc::bda::PAGE_OFFSET);
+  pc::video::selectPage(0);
+  uint8_t* memory = pc::video::memory();
+  std::memmove(memory + pageOffset, memory, pageOffset);
+}
+
+void enterFile(std::string_view name) {
+  ed.scratchString.assign(name);
+  pushFile();
+  if (ed.failFlag != FAIL_NONE) {
+    enterStage(TEXT_STAGE);
+    return;
+  }
+  startNestedText();
+  enterStage(LAYOUT_STAGE);
+}
+
+// The help text in the current folder, else the one the program ships.
+std::string helpFileName() {
+  TextChannel& channel = secondaryChannel;
+  if (openForReading(channel, HELP_FILE) == pc::dos::OK) {
+    closeChannel(channel);
+    return std::string(HELP_FILE);
+  }
+  const std::optional<std::string> folder = pc::dataFolder();
+  if (!folder) return {};
+  // A name the text cannot hold is no name to open.
+  const std::string shipped = pc::cp866::fromUtf8(*folder + "/" + std::string(HELP_FILE));
+  if (shipped.size() > 63 || !pc::dos::exists(shipped)) return {};
+  return shipped;
+}
+
+// A line taken is UTF-8 by the rule whole files are judged by.
+bool lineInUtf8(const LineStr& s) {
+  Utf8Detector detector;
+  detector.feed(s.view());
+  return detector.isUtf8();
+}
+
+// Each line taken decides its own code page, by the rule whole texts are judged by.
+bool lineIn1251(const LineStr& s) {
+  UpperHalfCount upper;
+  for (int p = 1; p <= s.length(); p++) upper.add(s[p]);
+  return upper.saysCodePage1251();
+}
+
+// What a line taken stood for where it holds stand-ins, as far as the text's code page can hold
+// it (the rest stays the stand-in).
+void rememberTaken(int n, std::string_view raw, CodePage from) {
+  if (from == CodePage::CP866) return;
+  const CodePage page = codePageOf(ed);
+  for (const RememberedChar& m : rememberedIn(raw, from))
+    if (codePageHas(page, m.ch) && m.pos <= lineLength(n)) rememberAt(ed.depth, lineRef(n), m.pos, m.ch, lineChar(n, m.pos));
+}
+
+// A level whose text could not be set up is left at once. The line store's message would be
+// cleared by the redraw of the enclosing text: it is shown again to wait until it is read.
+void leaveFailedLevel() {
+  popFile();
+  showMessage(cp("НЕ ХВАТАЕТ ПАМЯТИ!\a"), MESSAGE_ERROR);
+  ed.failFlag = FAIL_ABORTED;
+}
+
+}  // namespace
+
+void startNestedText() {
+  keepScreenOnPageOne();
+  ed.modified = 0;
+  allocateLineTable();
+  if (ed.failFlag != FAIL_NONE) return leaveFailedLevel();
+  resetFileState();
+  // The margin belongs to the text, as at start-up: the loader takes it from the new text.
+  ed.formatWidth = 0;
+  loadTextFile();
+  if (ed.failFlag != FAIL_NONE) return leaveFailedLevel();
+  setStartingView();
+  ed.drawnTopLine = -1;
+  ed.levelStarting = 0;
+}
+
+void EditFile() {
+  openTextFile(ed.editFileName, secondaryChannel, OPEN_ASK_ONLY);
+  if (ed.failFlag != FAIL_NONE) {
+    enterStage(LAYOUT_STAGE);
+    return;
+  }
+  enterFile(ed.editFileName.view());
+}
+
+void Help() {
+  const std::string name = helpFileName();
+  if (name.empty()) {
+    showMessage(cp("Файл не найден.\a"), MESSAGE_ERROR);
+    enterStage(TEXT_STAGE);
+    return;
+  }
+  enterFile(name);
+}
+
+void EditShortsFile() { enterFile("shorts.zlt"); }
+
+void TakeFile() {
+  openTextFile(ed.blockFileName, secondaryChannel, OPEN_ASK_READ);
+  if (ed.failFlag != FAIL_NONE) {
+    enterStage(LAYOUT_STAGE);
+    return;
+  }
+  int16_t at = ed.curLine;
+  TextLine line;
+  while (ed.failFlag == FAIL_NONE && readTextLine(secondaryChannel, line)) {
+    CodePage page = CodePage::CP866;
+    const std::string raw = line.text.str();
+    if (lineInUtf8(line.text)) {
+      page = CodePage::UTF8;
+      line.text = decodeUtf8Line(line.text.view()).text;
+    } else if (lineIn1251(line.text)) {
+      page = CodePage::CP1251;
+      for (int p = 1; p <= line.text.length(); p++) line.text[p] = shown1251Sign(line.text[p]);
+    }
+    at++;
+    insertLine(std::max<int>(line.text.length(), ed.lineWidth), at);
+    if (ed.failFlag != FAIL_NONE) break;
+    storeLine(line.text, at);
+    rememberTaken(at, raw, page);
+  }
+  closeChannel(secondaryChannel);
+  ed.lastTakenLine = at > ed.curLine ? at : 0;
+  requestFullRedraw();
+  enterStage(TEXT_STAGE);
+}

@@ -1,0 +1,16 @@
+// The bytes a line is written as: in its text's code page, and for a line that keeps an origin
+// (see core/line_origins.h) exactly as it was read when it was not changed, or with the bytes
+// read around the part that was edited.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/line_origins.h"
+#include "text/codepage.h"
+
+std::string_view lineEndBytes(LineEnding end);
+// Appends the bytes a line is written as, its line end included, to out. text: the line as
+// stored (trailing blanks are not written); origin: its origin or null; usual: the text's line
+// end. Returns how many characters of the origin go out as their stand-in.
+int appendLineBytes(std::string& out, std::string_view text, const LineOrigin* origin, CodePage page, LineEnding usual);
