@@ -395,6 +395,11 @@ Decoder::Result Decoder::parseString(size_t start, bool belEnds, size_t& length,
 
 Decoder::Result Decoder::parseText(size_t i, bool force, size_t& used) {
   const uint8_t lead = static_cast<uint8_t>(buffer_[i]);
+  if (options_.eightBit) {
+    used = 1;
+    if (const char32_t ch = (*options_.eightBit)[lead]) handleChar(ch);
+    return Result::DONE;
+  }
   const size_t need = utf8Length(lead);
   size_t have = 1;
   while (have < need && i + have < buffer_.size() && isContinuation(static_cast<uint8_t>(buffer_[i + have]))) have++;
@@ -426,6 +431,10 @@ void Decoder::parsePaste(bool force) {
     }
   }
   size_t i = 0;
+  while (i < usable && options_.eightBit) {
+    if (const char32_t ch = (*options_.eightBit)[static_cast<uint8_t>(buffer_[i])]) emitPasteChar(ch);
+    i++;
+  }
   while (i < usable) {
     const uint8_t lead = static_cast<uint8_t>(buffer_[i]);
     const size_t need = utf8Length(lead);

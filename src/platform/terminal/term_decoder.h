@@ -8,6 +8,7 @@
 // alternate keys, associated text and lock state), SGR mouse reports, bracketed paste, focus
 // events, and the replies CSI ? flags u, DA1, DECRPM, XTVERSION and DECRQSS for the cursor style.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -60,6 +61,9 @@ class Decoder {
     uint64_t escDelayMs = 25;
     bool linuxConsole = false;    // SS3 P-S are keypad keys there, F1-F5 are CSI [ A-E
     bool eraseIsCtrlH = false;    // the tty's erase character is ^H: 08 is Backspace, 7F Ctrl-Backspace
+    // The terminal's character set has 256 characters: each byte is the character it stands
+    // for (0: none); null: the terminal speaks UTF-8.
+    const std::array<char32_t, 256>* eightBit = nullptr;
   };
 
   // Longer than any sequence a terminal sends: one that runs past it is noise, dropped as it
