@@ -1,6 +1,8 @@
 // Loading a text file into the line store.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 #include "core/linestr.h"
 
@@ -37,6 +39,7 @@ struct UpperHalfCount {
 };
 // Converts the loaded text from code page 1251 when its upper-half characters say it is in it;
 // true when it converted.
-bool detectCodePage1251();
+// A line whose bytes the code page would not give back keeps them in keptBytes (by number).
+bool detectCodePage1251(std::unordered_map<int, std::string>* keptBytes = nullptr);
 // The same for KOI8-R, looked at first: a text it says is KOI8-R is none of the others.
-bool detectKoi8();
+bool detectKoi8(std::unordered_map<int, std::string>* keptBytes = nullptr);

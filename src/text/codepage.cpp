@@ -179,12 +179,33 @@ bool codePageHas(CodePage page, char32_t ch) {
   return false;
 }
 
-uint8_t fromKoi8(uint8_t byte) { return byte < 0x80 ? byte : editedAs(UPPER_KOI8[byte - 0x80]); }
+namespace {
 
-uint8_t shown1251Sign(uint8_t byte) {
-  const char32_t u = byte >= 0x80 && byte < 0xC0 ? SIGNS_1251[byte - 0x80] : 0;
-  return u == 0 ? from1251(byte) : editedAs(u);
+// What each byte is edited as, built once: a loaded text converts every byte.
+struct EditedTables {
+  std::array<uint8_t, 256> koi8{}, signs1251{};
+  std::array<bool, 256> koi8Lacking866{};  // KOI8-R characters 866 lacks
+  EditedTables() {
+    for (unsigned b = 0; b < 256; b++) {
+      const auto byte = static_cast<uint8_t>(b);
+      koi8[b] = b < 0x80 ? byte : editedAs(UPPER_KOI8[b - 0x80]);
+      koi8Lacking866[b] = b >= 0x80 && pc::cp866::fromUnicode(UPPER_KOI8[b - 0x80]) < 0;
+      const char32_t u = b >= 0x80 && b < 0xC0 ? SIGNS_1251[b - 0x80] : 0;
+      signs1251[b] = u == 0 ? from1251(byte) : editedAs(u);
+    }
+  }
+};
+
+const EditedTables& editedTables() {
+  static const EditedTables tables;
+  return tables;
 }
+
+}  // namespace
+
+uint8_t fromKoi8(uint8_t byte) { return editedTables().koi8[byte]; }
+
+uint8_t shown1251Sign(uint8_t byte) { return editedTables().signs1251[byte]; }
 
 size_t encodeRememberedInto(char32_t ch, CodePage page, char* out) {
   int byte = -1;
@@ -219,7 +240,7 @@ std::vector<RememberedChar> rememberedIn(std::string_view raw, CodePage page) {
       case CodePage::KOI8R:
         i++;
         ch = unicodeOfKoi8(b);
-        kept = b >= 0x80 && pc::cp866::fromUnicode(ch) < 0;
+        kept = editedTables().koi8Lacking866[b];
         break;
       case CodePage::CP866: i++; break;
     }
@@ -461,3 +482,4 @@ size_t characterBytes(std::string_view raw, size_t i, CodePage page) {
   pc::cp866::decodeUtf8(raw, next);
   return std::max<size_t>(next - i, 1);
 }
+
