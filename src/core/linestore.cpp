@@ -154,8 +154,15 @@ void storeLine(const LineStr& text, int n) {
   bool textBeyond = false;
   for (int p = current + 1; p <= given; p++) textBeyond = textBeyond || text[p] != ' ';
   const int t = textBeyond ? trimmedLength(text) : current;
-  realignRemembered(ed.depth, lineTable()[n], std::string_view(reinterpret_cast<const char*>(linePtr(n) + 1), current),
-                    text.view().substr(0, std::max(current, t)), std::exchange(leftmostEditSinceStore, 0));
+  if (holdsRemembered(ed.depth)) {
+    // Compared without the blanks that pad both, passed many at a time.
+    const uint8_t* stored = linePtr(n);
+    realignRemembered(ed.depth, lineTable()[n],
+                      std::string_view(reinterpret_cast<const char*>(stored + 1), lengthWithoutBlanks(stored)),
+                      text.view().substr(0, std::min<int>(std::max(current, t), lengthWithoutBlanks(text.data))),
+                      leftmostEditSinceStore);
+  }
+  leftmostEditSinceStore = 0;
   if (t > current && static_cast<uint32_t>(t) < pc::heap::largestFreeBlock()) {
     const pc::heap::FarRef old = lineTable()[n];
     pc::heap::release(old, current + 1u);

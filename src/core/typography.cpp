@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <cstring>
 #include <vector>
 
 #include "core/line_origins.h"
@@ -105,6 +106,32 @@ void pairAll() {
   for (uint8_t c : turn().touched) pair(c);
 }
 
+// The length of what a and b begin with alike (at most room), eight characters a step: asked
+// at every character typed into a text with remembered characters.
+size_t commonPrefix(std::string_view a, std::string_view b, size_t room) {
+  size_t n = 0;
+  for (; n + 8 <= room; n += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a.data() + n, 8);
+    std::memcpy(&y, b.data() + n, 8);
+    if (x != y) break;
+  }
+  while (n < room && a[n] == b[n]) n++;
+  return n;
+}
+
+size_t commonSuffix(std::string_view a, std::string_view b, size_t room) {
+  size_t n = 0;
+  for (; n + 8 <= room; n += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a.data() + a.size() - n - 8, 8);
+    std::memcpy(&y, b.data() + b.size() - n - 8, 8);
+    if (x != y) break;
+  }
+  while (n < room && a[a.size() - 1 - n] == b[b.size() - 1 - n]) n++;
+  return n;
+}
+
 // Where each column of a line went when it was stored anew: the unchanged beginning stays, the
 // unchanged end moves by the change in length, and in the changed part the stand-ins that the
 // line before and after holds in the same order (the longest such run) are the same ones; the
@@ -121,32 +148,43 @@ struct Moves {
   }
 };
 
+// Both are asked at every character typed into a text with remembered characters: they change
+// what they hold in place.
 void realignMarks(int level, uint32_t ref, const Moves& moves) {
   LineOrigin* origin = changeableOriginOf(level, ref);
   if (!origin || !origin->remembered) return;
   std::vector<RememberedChar>& marks = *origin->remembered;
   const size_t before = marks.size();
-  std::vector<RememberedChar> kept;
-  kept.reserve(before);
-  for (RememberedChar m : marks)
-    if (const int pos = moves(m.pos)) kept.push_back({static_cast<uint8_t>(pos), m.ch});
-  if (kept.size() != before) origin->rememberedChanged = true;
-  std::sort(kept.begin(), kept.end(), [](const RememberedChar& a, const RememberedChar& b) { return a.pos < b.pos; });
-  marks = std::move(kept);
+  std::erase_if(marks, [&](RememberedChar& m) {
+    const int pos = moves(m.pos);
+    m.pos = static_cast<uint8_t>(pos);
+    return pos == 0;
+  });
+  if (marks.size() != before) origin->rememberedChanged = true;
+  if (!std::is_sorted(marks.begin(), marks.end(), [](const RememberedChar& a, const RememberedChar& b) { return a.pos < b.pos; }))
+    std::sort(marks.begin(), marks.end(), [](const RememberedChar& a, const RememberedChar& b) { return a.pos < b.pos; });
   if (marks.empty()) origin->remembered.reset();
+}
+
+bool holdsPuts(int level, uint32_t ref) {
+  for (uint8_t c : turn().touched) {
+    const Queue<Put>& q = turn().put[c];
+    for (size_t i = q.head; i < q.items.size(); i++)
+      if (q.items[i].level == level && q.items[i].ref == ref) return true;
+  }
+  return false;
 }
 
 void realignPuts(int level, uint32_t ref, const Moves& moves) {
   for (uint8_t c : turn().touched) {
     Queue<Put>& q = turn().put[c];
-    std::vector<Put> kept(q.items.begin() + static_cast<std::ptrdiff_t>(q.head), q.items.end());
-    std::erase_if(kept, [&](Put& p) {
+    q.items.erase(q.items.begin(), q.items.begin() + static_cast<std::ptrdiff_t>(q.head));
+    q.head = 0;
+    std::erase_if(q.items, [&](Put& p) {
       if (p.level != level || p.ref != ref) return false;
       p.pos = moves(p.pos);
       return p.pos == 0;
     });
-    q.items = std::move(kept);
-    q.head = 0;
   }
 }
 
@@ -225,15 +263,13 @@ void realignRemembered(int level, uint32_t ref, std::string_view before, std::st
   before = trimmed(before);
   after = trimmed(after);
   const size_t room = std::min(before.size(), after.size());
-  size_t prefix = 0;
-  while (prefix < room && before[prefix] == after[prefix]) prefix++;
+  size_t prefix = commonPrefix(before, after, room);
   if (hint.ref == ref && hint.col > 0) {
     editColumn = editColumn > 0 ? std::min(editColumn, hint.col) : hint.col;
     hint = {};
   }
   if (editColumn > 0) prefix = std::min(prefix, static_cast<size_t>(editColumn - 1));
-  size_t suffix = 0;
-  while (suffix < room - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]) suffix++;
+  const size_t suffix = commonSuffix(before, after, room - prefix);
   if (prefix == before.size() && prefix == after.size()) return;
   Moves moves;
   moves.prefix = static_cast<int>(prefix);
@@ -241,9 +277,13 @@ void realignRemembered(int level, uint32_t ref, std::string_view before, std::st
   moves.delta = static_cast<int>(after.size()) - static_cast<int>(before.size());
   const std::vector<int> was = standInColumns(level, before, prefix, before.size() - suffix);
   const std::vector<int> now = standInColumns(level, after, prefix, after.size() - suffix);
+  // Nothing remembered can stand where no stand-in does: a change at the line's end without
+  // stand-ins (typing a letter there, the way a paste types) moves nothing.
+  if (was.empty() && now.empty() && suffix == 0) return;
+  const std::vector<RememberedChar>* marks = marksOf(level, ref);
+  if (was.empty() && now.empty() && !marks && !holdsPuts(level, ref)) return;
   std::vector<int> gone, come;
   pairChangedPart(before, after, was, now, moves, gone, come);
-  const std::vector<RememberedChar>* marks = marksOf(level, ref);
   for (int pos : gone) {
     const auto c = static_cast<uint8_t>(before[static_cast<size_t>(pos - 1)]);
     touch(c);
