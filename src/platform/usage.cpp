@@ -14,7 +14,8 @@ namespace {
 
 // The usage without the places; "{HELP}" and "{README}" stand for the lines that name them.
 constexpr std::string_view ENGLISH = R"(zolten: a full-screen text editor with a Russian interface for texts in
-code page 866 (1251, KOI8-R and UTF-8 files are converted on load and back on save).
+code page 866 (1251, KOI8-R and UTF-8 files are converted on load and back on
+save).
 
 Usage: zolten [options] [switches] [file]
 
@@ -60,8 +61,8 @@ The manual: man zolten.
 )";
 
 constexpr std::string_view RUSSIAN = R"(zolten: полноэкранный текстовый редактор с русским интерфейсом для текстов
-в кодовой странице 866 (файлы в 1251, KOI8-R и UTF-8 перекодируются при чтении
-и записи).
+в кодовой странице 866 (файлы в 1251, KOI8-R и UTF-8 перекодируются при
+чтении и записи).
 
 Вызов: zolten [опции] [ключи] [файл]
 
