@@ -29,7 +29,7 @@ std::vector<std::string> editorParams(const pc::PlatformOptions& options) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  pc::PlatformOptions options = pc::parsePlatformOptions(args);
+  pc::PlatformOptions options = pc::parsePlatformOptions(pc::environmentDefaults(), args);
   if (!options.error.empty()) {
     std::fprintf(stderr, "zolten: %s\n", options.error.c_str());
     return 64;
@@ -46,11 +46,11 @@ int main(int argc, char** argv) {
   pc::setEmergencySaveHook(emergencySave);
   if (options.headless()) {
     headless::EditorCalls calls;
-    calls.run = [&] { return runEditor(editorParams(options)); };
+    calls.run = [&] { return runEditor(editorParams(options), options.defaultSwitches); };
     calls.stateJson = stateJson;
     calls.linesJson = linesJson;
     return headless::runHeadless(options, calls);
   }
-  return terminal::runInTerminal(options, [&] { return runEditor(editorParams(options)); });
+  return terminal::runInTerminal(options, [&] { return runEditor(editorParams(options), options.defaultSwitches); });
 }
 

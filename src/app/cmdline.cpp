@@ -43,7 +43,7 @@ bool toCodePage866(const std::string& utf8, std::string& out) {
 
 }  // namespace
 
-bool parseCommandLine(const std::vector<std::string>& params) {
+bool parseCommandLine(const std::vector<std::string>& params, bool takesFileName) {
   if (params.empty()) return true;
   bool nameTaken = true;
   std::string tail;
@@ -53,7 +53,7 @@ bool parseCommandLine(const std::vector<std::string>& params) {
     std::string p;
     const bool exact = toCodePage866(params[i], p);
     const bool last = i + 1 == params.size();
-    if (last && isFileName(p)) {
+    if (last && takesFileName && isFileName(p)) {
       nameAt = tail.size();
       nameTaken = exact && p.size() <= MAX_FILE_NAME;
       if (nameTaken) ed.fileName.assign(p);

@@ -13,7 +13,8 @@ constexpr size_t MAX_FILE_NAME = 63;
 // "/"). Returns false when the last parameter names a file that the editor cannot hold: longer
 // than MAX_FILE_NAME characters, or with characters that code page 866 lacks. fileName then
 // stays empty, so that no file of a mangled or shortened name is ever opened or created.
-bool parseCommandLine(const std::vector<std::string>& params);
+// Without takesFileName (the user's default switches) no parameter is a file name.
+bool parseCommandLine(const std::vector<std::string>& params, bool takesFileName = true);
 
 // The switch /nn that selects the largest text mode the display offers (by cells): placed before
 // the user's switches, so that a mode switch given as well wins.

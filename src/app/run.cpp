@@ -39,11 +39,11 @@ std::optional<int> runTrappingFailures(Body body) {
 
 }  // namespace
 
-int runEditor(const std::vector<std::string>& params) {
+int runEditor(const std::vector<std::string>& params, const std::vector<std::string>& defaultSwitches) {
   installEditorCommands();
   int code = 0;
   std::optional<int> failure = runTrappingFailures([&] {
-    if (startUp(params)) mainLoop();
+    if (startUp(params, defaultSwitches)) mainLoop();
     code = ed.exitStatus;
   });
   if (failure) code = *failure;

@@ -65,7 +65,7 @@ bool loadText(bool nameTaken) {
 
 }  // namespace
 
-bool startUp(const std::vector<std::string>& params) {
+bool startUp(const std::vector<std::string>& params, const std::vector<std::string>& defaultSwitches) {
   setProgramStartValues();
   ed.formatWidth = 0;
   setUpMouse();
@@ -77,6 +77,8 @@ bool startUp(const std::vector<std::string>& params) {
   ed.boxDrawing = 1;
   ed.blockFileName.assign("KEYDEF.ZLT");
   ed.convertTo1251 = 0;
+  // The user's defaults first, each switch of them on its own: the command line's come after.
+  for (const std::string& s : defaultSwitches) parseCommandLine({s}, false);
   const bool nameTaken = parseCommandLine(params);
   if (ed.loadKeystrokesAtStart) keyBufferFile(KEY_BUFFER_READ);
   ed.wordDelimiters.assign(".,:;?!/()-");

@@ -13,14 +13,15 @@
 #include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "platform/lowmem.h"
+#include "platform/pckeys.h"
+#include "platform/scancodes.h"
 
 namespace {
 
 constexpr const char* KEY_BUFFER_FILE_NAME = "KBDBUFER.ZLT";
 constexpr uint16_t FIRST_SLOT = pc::bda::KBD_BUFFER_START;           // 001Eh
 constexpr uint16_t LAST_SLOT = pc::bda::KBD_BUFFER_END - 2;          // 003Ch
-constexpr uint8_t FILL_IN = 0xF0;
-constexpr uint16_t KEYPAD_ENTER = 0xE00D;
+constexpr uint16_t KEYPAD_ENTER = pc::keys::word(pc::scan::GREY_KEYPAD, 0x0D);
 
 TextChannel keyBufferChannel;
 
@@ -42,7 +43,7 @@ void endRecording() {
   pc::kbd::saveBufferArea(ed.keyBufferImage, ed.keyBufferShift);
   ed.keyBufferShiftKnown = 1;
   for (int i = 4; i < KEY_BUFFER_IMAGE_SIZE; i += 2)
-    if (ed.keyBufferImage[i] == FILL_IN && ed.keyBufferImage[i + 1] != 0) ed.keyBufferImage[i] = 0;
+    if (ed.keyBufferImage[i] == pc::scan::FILL_IN && ed.keyBufferImage[i + 1] != 0) ed.keyBufferImage[i] = 0;
   clearMessageLine();
 }
 

@@ -14,6 +14,7 @@
 #include "files/write.h"
 #include "platform/dos.h"
 #include "platform/heap.h"
+#include "platform/scancodes.h"
 #include "screen/prompt.h"
 
 namespace {
@@ -124,7 +125,8 @@ uint8_t askMacroKey() {
 }  // namespace
 
 uint8_t macroKeyCode(uint8_t keyChar, uint8_t keyScan) {
-  if (keyChar == 0 && keyScan >= 94 && keyScan <= 103) return static_cast<uint8_t>(keyScan - 35);
+  if (keyChar == 0 && keyScan >= pc::scan::CTRL_F1 && keyScan <= pc::scan::CTRL_F10)
+    return static_cast<uint8_t>(keyScan - pc::scan::CTRL_F1 + pc::scan::F1);
   return keyScan;
 }
 

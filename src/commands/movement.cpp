@@ -16,14 +16,13 @@
 #include "core/state.h"
 #include "platform/keyboard.h"
 #include "platform/lowmem.h"
+#include "platform/scancodes.h"
 #include "screen/prompt.h"
 #include "text/marking.h"
 #include "text/marks.h"
 #include "text/words.h"
 
 namespace {
-
-constexpr uint8_t SCAN_UP = 0x48, SCAN_DOWN = 0x50;
 
 bool inHeader() { return ed.curLine <= ed.headerLineCount; }
 
@@ -125,7 +124,7 @@ void lineDown() {
     showMessage(cp("Эта строка - последняя. Добавка новой - F3 или ВВОД."), MESSAGE_ERROR);
     return;
   }
-  if (shiftHeld() && ed.keyScan == SCAN_DOWN) extendBlockDown();
+  if (shiftHeld() && ed.keyScan == pc::scan::DOWN) extendBlockDown();
   moveToLine(ed.curLine + 1);
 }
 
@@ -146,7 +145,7 @@ void CursorUp() {
 }
 
 void CursorDown() {
-  const bool extending = shiftHeld() && ed.keyScan == SCAN_DOWN && ed.curLine < ed.lineCount;
+  const bool extending = shiftHeld() && ed.keyScan == pc::scan::DOWN && ed.curLine < ed.lineCount;
   lineDown();
   endMoveOrExtension(extending);
 }
@@ -251,10 +250,10 @@ void NextBlankLine() {
   endMove();
 }
 
-void FastUp() { repeatKey(SCAN_UP, 8); }
-void FastDown() { repeatKey(SCAN_DOWN, 8); }
-void StepUp() { repeatKey(SCAN_UP, 4); }
-void StepDown() { repeatKey(SCAN_DOWN, 4); }
+void FastUp() { repeatKey(pc::scan::UP, 8); }
+void FastDown() { repeatKey(pc::scan::DOWN, 8); }
+void StepUp() { repeatKey(pc::scan::UP, 4); }
+void StepDown() { repeatKey(pc::scan::DOWN, 4); }
 
 void ScreenTop() {
   ed.lineSaved = 0;

@@ -404,6 +404,7 @@ void resetFileState() {
   ed.utf8Text = 0;
   ed.koi8Text = 0;
   ed.utf8Bom = 0;
+  ed.readOnlyText = 0;
   clearOrigins(ed.depth);
   clearRemembered(ed.depth);
 }

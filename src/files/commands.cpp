@@ -13,6 +13,7 @@
 #include "files/channel.h"
 #include "files/recovery_file.h"
 #include "files/write.h"
+#include "platform/scancodes.h"
 #include "text/marking.h"
 
 namespace {
@@ -22,7 +23,7 @@ constexpr uint8_t CYRILLIC_EF_SMALL = 0xE4;    // ф
 
 // A function key, or a grey cursor key of an enhanced keyboard: no character.
 bool keyHasNoCharacter() {
-  return ed.keyChar == 0 || ((ed.keyChar == 0xE0 || ed.keyChar == 0xF0) && ed.keyScan != 0);
+  return ed.keyChar == 0 || ((ed.keyChar == pc::scan::GREY_KEY || ed.keyChar == pc::scan::FILL_IN) && ed.keyScan != 0);
 }
 
 uint8_t askDriveLetter() {

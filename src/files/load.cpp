@@ -321,7 +321,7 @@ Outcome Loader::run() {
     // Short of memory: read the file again with lines padded only to a few characters. The
     // narrow padding is no margin: a shortage met before the header search ended still gives the
     // text the format width of its own line width.
-    if (ed.formatWidth == 0) ed.formatWidth = ed.lineWidth;
+    if (ed.formatWidth == 0 || ed.formatWidth > ed.lineWidth) ed.formatWidth = ed.lineWidth;
     ed.reloadWidth = static_cast<uint8_t>(std::max(r.shortWidth, 1));
     ed.lineWidth = REDUCED_LINE_WIDTH;
     setBlankLine();

@@ -562,6 +562,14 @@ bool exists(std::string_view name) {
   return path && stat(path->c_str(), &st) == 0;
 }
 
+bool sameFile(std::string_view a, std::string_view b) {
+  if (deviceOf(a) != Device::None || deviceOf(b) != Device::None) return false;
+  std::optional<std::string> pa = hostPath(a), pb = hostPath(b);
+  struct stat sa, sb;
+  if (!pa || !pb || stat(pa->c_str(), &sa) != 0 || stat(pb->c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 bool isDirectory(std::string_view name) {
   if (deviceOf(name) != Device::None) return false;
   std::optional<std::string> path = hostPath(name);
@@ -609,7 +617,9 @@ int rename(std::string_view from, std::string_view to) {
   return OK;
 }
 
-uint16_t version() { return 5; }
+// DOS 6.22: the interpreter takes a command to run before its prompt, which the DOS shell's
+// reminder needs.
+uint16_t version() { return 0x1606; }
 
 std::optional<std::string> getEnv(std::string_view name) {
   const char* value = std::getenv(cp866::toUtf8(name).c_str());

@@ -35,6 +35,9 @@ struct MachineHalt {
 // For the platform's calls that can wait: a signal interrupted one (the front-end's interrupted).
 void callInterrupted();
 
+// The title of the window the editor runs in (UTF-8), where the front-end has one.
+void setWindowTitle(const std::string& utf8Title);
+
 // The save to run when the terminal goes away or a fatal signal comes (main registers the
 // editor's; it must be async-signal-safe and answer whether every modified text was written).
 // runEmergencySave calls it once at most per registration and returns its answer (true when no

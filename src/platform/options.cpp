@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstddef>
+#include <cstdlib>
 #include <system_error>
 
 namespace pc {
@@ -145,6 +146,59 @@ struct Parser {
 }  // namespace
 
 PlatformOptions parsePlatformOptions(const std::vector<std::string>& args) { return Parser{args, {}}.run(); }
+
+namespace {
+
+// What the defaults may not hold: a run of its own (a key script, a dump, the usage, the
+// version) or a file, which belongs to each start.
+std::string refusedInDefaults(const PlatformOptions& d) {
+  if (d.headless() || d.dumpFile) return "--keys, --keys-file and --dump belong on the command line";
+  if (d.help || d.version) return "--help and --version belong on the command line";
+  for (const std::string& p : d.params)
+    if (p.empty() || (p[0] != '/' && p[0] != '-')) return "only options and switches, no file: \"" + p + "\"";
+  return {};
+}
+
+}  // namespace
+
+PlatformOptions parsePlatformOptions(const std::vector<std::string>& defaults, const std::vector<std::string>& args) {
+  PlatformOptions base = Parser{defaults, {}}.run();
+  if (base.error.empty()) base.error = refusedInDefaults(base);
+  if (!base.error.empty()) {
+    base.error = "$ZOLTEN: " + base.error;
+    return base;
+  }
+  base.defaultSwitches = std::move(base.params);
+  base.params.clear();
+  // The command line's options come after the defaults', and so win.
+  return Parser{args, std::move(base)}.run();
+}
+
+std::vector<std::string> splitDefaults(std::string_view text) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false, quoted = false;
+  for (char c : text) {
+    if (c == '"') {
+      quoted = !quoted;
+      inWord = true;
+    } else if (!quoted && (c == ' ' || c == '\t' || c == '\n')) {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (inWord) words.push_back(word);
+  return words;
+}
+
+std::vector<std::string> environmentDefaults() {
+  const char* value = std::getenv("ZOLTEN");
+  return value ? splitDefaults(value) : std::vector<std::string>{};
+}
 
 std::vector<LongOption> longOptions() {
   std::vector<LongOption> options;

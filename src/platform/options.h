@@ -11,10 +11,15 @@
 //   --largest-mode                     start in the largest text mode the display can show
 //   --help, --version                  print the usage or the version and end
 // Every option also takes the form --name=value. "--" ends the options.
+//
+// The environment variable ZOLTEN holds the user's default options and switches, read before
+// the command line, whose own win: "--largest-mode /T4", say. It names no file, no key script
+// and no dump, and asks for no usage or version.
 #pragma once
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/machine.h"
@@ -37,6 +42,7 @@ struct PlatformOptions {
   bool largestMode = false;
 
   std::vector<std::string> params;  // what is left: the editor's own parameters, in order
+  std::vector<std::string> defaultSwitches;  // the editor's switches from $ZOLTEN, before params
   std::string error;                // empty when the command line was good
 
   bool headless() const { return keys.has_value() || keysFile.has_value(); }
@@ -52,6 +58,12 @@ std::vector<LongOption> longOptions();
 
 // args: the command line without the program name.
 PlatformOptions parsePlatformOptions(const std::vector<std::string>& args);
+// The same, with the defaults (the words of $ZOLTEN) taken first.
+PlatformOptions parsePlatformOptions(const std::vector<std::string>& defaults, const std::vector<std::string>& args);
+
+// The words of $ZOLTEN: separated by blanks; a word in double quotes may hold blanks.
+std::vector<std::string> environmentDefaults();
+std::vector<std::string> splitDefaults(std::string_view text);
 
 // The machine these options ask for, on a display of the given largest size (what --screen
 // gives overrides it).

@@ -49,6 +49,10 @@ Options (also --name=value; "--" ends them):
                        starts with ru)
   --version            the version
 
+The environment variable ZOLTEN holds default options and switches, read before
+the command line, whose own win: ZOLTEN="--largest-mode /T4" takes up a larger
+terminal in its largest text mode. No file, key script, dump, help or version.
+
 Exit codes: 0 saved with F2 and unchanged since; 1 saved on leaving, after a
 failure, or the terminal went away (recovery files NAME.save written); 2 never
 changed; 3 changes discarded; 64 a bad option or key script; 124 the key script
@@ -95,6 +99,11 @@ constexpr std::string_view RUSSIAN = R"(zolten: полноэкранный те�
   --help               этот текст (по-русски, если LC_ALL, LC_MESSAGES или LANG
                        начинается с ru)
   --version            версия
+
+Переменная окружения ZOLTEN хранит опции и ключи по умолчанию; они читаются до
+командной строки, и её собственные важнее: ZOLTEN="--largest-mode /T4" занимает
+большой терминал самым большим видеорежимом. Без файла, сценария, дампа,
+справки и версии.
 
 Коды завершения: 0 записан по F2 и с тех пор не менялся; 1 записан при выходе,
 после сбоя или при потере терминала (записаны файлы восстановления ИМЯ.save);

@@ -9,6 +9,7 @@
 #include "core/output.h"
 #include "core/stages.h"
 #include "core/state.h"
+#include "platform/scancodes.h"
 #include "screen/status.h"
 #include "text/marking.h"
 
@@ -22,6 +23,9 @@ constexpr MenuItem page(Cmd command, uint8_t keyScan) { return {ItemKind::PAGE_C
 constexpr MenuItem atCursor(Cmd command) { return {ItemKind::CURSOR_COMMAND, command}; }
 constexpr MenuItem thenMenu(Cmd command, MenuId menu, uint8_t item) {
   return {ItemKind::COMMAND_THEN_MENU, command, item, menu};
+}
+constexpr MenuItem thenMenuUnlessCancelled(Cmd command, MenuId menu, uint8_t item) {
+  return {ItemKind::COMMAND_THEN_MENU_UNLESS_CANCELLED, command, item, menu};
 }
 
 // Each menu's items in the order of its title line; the item texts and the direct keys are in the
@@ -181,7 +185,7 @@ constexpr MenuItem ITEMS_PRINT_FILE[] = {
 constexpr MenuItem ITEMS_PRINT_BLOCK[] = {
     sub(MenuId::PRINT_BLOCK_MODE),
     thenMenu(Cmd::FitBlockOnPage, MenuId::PRINT_BLOCK_MODE, 1),
-    thenMenu(Cmd::SetPageLength, MenuId::PRINT_BLOCK, 2),
+    thenMenuUnlessCancelled(Cmd::SetPageLength, MenuId::PRINT_BLOCK, 2),
 };
 constexpr MenuItem ITEMS_PRINT_BLOCK_MODE[] = {
     cmd(Cmd::PrintBlockCodes),
@@ -232,9 +236,9 @@ constexpr MenuItem ITEMS_VIDEO[] = {
     cmd(Cmd::ToggleTabView),
 };
 constexpr MenuItem ITEMS_VIDEO_PAGE[] = {
-    page(Cmd::VideoPage1, 0x63),
-    page(Cmd::VideoPage2, 0x64),
-    page(Cmd::VideoPage3, 0x65),
+    page(Cmd::VideoPage1, pc::scan::CTRL_F6),
+    page(Cmd::VideoPage2, pc::scan::CTRL_F7),
+    page(Cmd::VideoPage3, pc::scan::CTRL_F8),
 };
 
 // In the order of MenuId. A title line holds the menu's name and its items between "│"; the hint
@@ -414,11 +418,16 @@ Step choose(MenuId current, const MenuItem& item) {
       enterStage(redrawSoFar);
       return {true};
     case ItemKind::COMMAND_THEN_MENU:
+    case ItemKind::COMMAND_THEN_MENU_UNLESS_CANCELLED:
       // Until its command is built the item leaves the menu as it is.
       if (!commandBuilt(item.command)) return {false, current};
       ed.failFlag = FAIL_NONE;
       runCommand(item.command, IDLE_STAGE);
       noteStage();
+      if (ed.failFlag == FAIL_REFUSED && item.kind == ItemKind::COMMAND_THEN_MENU_UNLESS_CANCELLED) {
+        enterStage(redrawSoFar);
+        return {true};
+      }
       if (ed.failFlag == FAIL_NONE) ed.menuItem = item.code;
       return {false, item.menu};
     default:

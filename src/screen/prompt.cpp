@@ -19,6 +19,7 @@
 #include "platform/lowmem.h"
 #include "platform/machine.h"
 #include "platform/mouse.h"
+#include "platform/scancodes.h"
 #include "screen/mouse_input.h"
 #include "text/marks.h"
 #include "text/words.h"
@@ -44,12 +45,7 @@ constexpr uint8_t KEY_ENTER = 0x0D, KEY_CTRL_ENTER = 0x0A, KEY_ESC = 0x1B, KEY_C
 // Marks Ctrl-Enter on the search prompt for the caller.
 constexpr uint8_t CTRL_ENTER_SCAN = 0xF0;
 
-namespace scan {
-constexpr uint8_t HOME = 0x47, END = 0x4F, LEFT = 0x4B, RIGHT = 0x4D, DEL = 0x53, UP = 0x48,
-                  PAGE_UP = 0x49, F7 = 0x41, DOWN = 0x50, PAGE_DOWN = 0x51, F5 = 0x3F, F6 = 0x40,
-                  F8 = 0x42, ALT_1 = 0x78, ALT_2 = 0x79, ALT_3 = 0x7A, ALT_7 = 0x7E, ALT_8 = 0x7F;
-constexpr uint8_t ALT_PUNCTUATION[] = {0x1A, 0x1B, 0x27, 0x28, 0x33, 0x34, 0x71};
-}  // namespace scan
+namespace scan = pc::scan;
 
 // Attributes of the parts of a question as the mouse pointer shows them (XOR 77h): green yes,
 // red no, cyan cancel.
@@ -224,7 +220,7 @@ class PromptEditor {
 
   Next actOnKey() {
     const uint8_t ch = ed.keyChar;
-    const bool extended = ch == 0 || ((ch == 0xE0 || ch == 0xF0) && ed.keyScan != 0);
+    const bool extended = ch == 0 || ((ch == scan::GREY_KEY || ch == scan::FILL_IN) && ed.keyScan != 0);
     if (extended) return actOnExtendedKey(ed.keyScan);
     if (ch == KEY_CTRL_ENTER) {
       if (mode_ == SEARCH_MODE) {
@@ -262,8 +258,7 @@ class PromptEditor {
   }
 
   Next actOnExtendedKey(uint8_t key) {
-    if (std::find(std::begin(scan::ALT_PUNCTUATION), std::end(scan::ALT_PUNCTUATION), key) !=
-        std::end(scan::ALT_PUNCTUATION)) {
+    if (isAltPunctuation(key)) {
       ed.keyChar = key;
       translateAltPunctuation();
       insert(ed.keyChar);
@@ -287,13 +282,13 @@ class PromptEditor {
         deleteAtCursor();
         break;
       case scan::UP:
-      case scan::PAGE_UP:
+      case scan::PGUP:
       case scan::F7:
         ed.promptHistoryIndex = static_cast<uint8_t>(stepHistory(ed.promptHistoryIndex, -1));
         offerDefault();
         break;
       case scan::DOWN:
-      case scan::PAGE_DOWN:
+      case scan::PGDN:
         ed.promptHistoryIndex = static_cast<uint8_t>(stepHistory(ed.promptHistoryIndex, 1));
         offerDefault();
         break;

@@ -10,6 +10,7 @@
 #include "core/output.h"
 #include "core/stages.h"
 #include "core/state.h"
+#include "platform/scancodes.h"
 #include "platform/video.h"
 
 const uint8_t VideoModeTable[26] = {0,    0x03, 0x03, 0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D,
@@ -20,8 +21,9 @@ namespace {
 
 constexpr int MODE_ATTEMPTS = 26;
 constexpr int FIRST_CYCLED_INDEX = 2;  // index 1 is used only at start and after ToggleMouse
-constexpr uint8_t SCAN_CTRL_F5 = 0x62;
 constexpr uint8_t PAGES = 4;
+
+int reportedMode = -1;  // the mode to report when the screen is drawn; -1 none
 
 int nextModeIndex(int index, int step) {
   index += step;
@@ -56,8 +58,15 @@ void changeVideoMode(int step) {
     if (screenRows() != rows || screenCols() != cols) break;
   }
   ed.videoModeIndex = static_cast<int8_t>(index);
-  if (step < 2) showMessage("Videomode " + std::to_string(VideoModeTable[index]), MESSAGE_ERROR);
+  if (step < 2) reportedMode = VideoModeTable[index];
   keepCursorColumnInView();
+}
+
+void showVideoModeReport() {
+  if (reportedMode < 0) return;
+  const int mode = reportedMode;
+  reportedMode = -1;
+  showMessage("Videomode " + std::to_string(mode), MESSAGE_ERROR);
 }
 
 int largestVideoModeIndex() {
@@ -79,7 +88,7 @@ void NextVideoMode() { stepVideoMode(-1); }
 
 void showVideoPages() {
   for (;;) {
-    const uint8_t page = static_cast<uint8_t>(ed.keyScan - SCAN_CTRL_F5);
+    const uint8_t page = static_cast<uint8_t>(ed.keyScan - pc::scan::CTRL_F5);
     if (page < PAGES) pc::video::selectPage(page);
     if (page == 0) break;
     readKey();

@@ -91,6 +91,56 @@ TEST(CommandLine, SwitchesSetTheirFields) {
   }
 }
 
+// $ZOLTEN holds the user's default options and switches, read before the command line, whose own
+// win; it names no file. A larger terminal is taken up whole with --largest-mode there.
+TEST(CommandLine, TheZoltenVariableHoldsDefaultsTheCommandLineOverrides) {
+  std::string dir = makeTempDir();
+  writeFile(dir + "/t.txt", "a\r\n");
+  struct Case {
+    const char* what;
+    std::string zolten;
+    std::vector<std::string> args;
+    const char* field;
+    long expected;
+    int cols, rows;
+  } cases[] = {
+      {"a switch", "/L72", {"t.txt"}, "pageLength", 72, 80, 25},
+      {"the command line wins", "/L72 /T5", {"/L50", "t.txt"}, "pageLength", 50, 80, 25},
+      {"the others stay", "/L72 /T5", {"/L50", "t.txt"}, "tabOffset", 5, 80, 25},
+      {"an option", "--largest-mode", {"--screen", "120x40", "t.txt"}, "videoMode", 0x2A, 100, 40},
+      {"a video mode switch on the command line wins", "--largest-mode", {"--screen", "120x40", "/03", "t.txt"},
+       "videoMode", 3, 80, 25},
+      {"blanks and tabs between", "  /L72\t\t/T5 ", {"t.txt"}, "tabOffset", 5, 80, 25},
+      {"/P takes its own word, in quotes with its blanks", "\"/PAB C\" /L72", {"t.txt"}, "pageLength", 72, 80, 25},
+      {"no file name in it", "/J", {}, "halfScreenScroll", 0, 80, 25},
+  };
+  for (const Case& c : cases) {
+    HeadlessRun run = runHeadless("", c.args, dir, {"ZOLTEN=" + c.zolten});
+    ASSERT_FALSE(run.dump.isNull()) << c.what << ": " << run.stderrText;
+    EXPECT_EQ(run.state()[c.field].asInt(), c.expected) << c.what;
+    EXPECT_EQ(run.dump["cols"].asInt(), c.cols) << c.what;
+    EXPECT_EQ(run.dump["rows"].asInt(), c.rows) << c.what;
+  }
+  HeadlessRun printer = runHeadless("", {"t.txt"}, dir, {"ZOLTEN=\"/PAB C\" /L72"});
+  EXPECT_EQ(printer.state()["printerSetupString"].string, "AB C");
+  EXPECT_EQ(printer.state()["fileName"].string, "t.txt");
+
+  struct Refused {
+    std::string zolten;
+    const char* message;
+  } refused[] = {
+      {"t.txt", "zolten: $ZOLTEN: only options and switches, no file: \"t.txt\""},
+      {"--bogus", "zolten: $ZOLTEN: unknown option --bogus"},
+      {"--keys x", "zolten: $ZOLTEN: --keys, --keys-file and --dump belong on the command line"},
+      {"--help", "zolten: $ZOLTEN: --help and --version belong on the command line"},
+  };
+  for (const Refused& r : refused) {
+    HeadlessRun run = runHeadless("", {"t.txt"}, dir, {"ZOLTEN=" + r.zolten});
+    EXPECT_EQ(run.exitCode, 64) << r.zolten;
+    EXPECT_EQ(run.stderrText.rfind(r.message, 0), 0u) << run.stderrText;
+  }
+}
+
 TEST(CommandLine, FileNameRules) {
   std::string dir = makeTempDir();
   struct Case {

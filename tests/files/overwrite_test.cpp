@@ -21,13 +21,14 @@
 #include "files/load.h"
 #include "files/recovery_file.h"
 #include "files/write.h"
+#include "platform/scancodes.h"
 #include "support/files_fixture.h"
 #include "support/run_editor.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-constexpr uint8_t ESC = 0x1B, ESC_SCAN = 0x01, ENTER = 0x0D, ENTER_SCAN = 0x1C;
+constexpr uint8_t ESC = 0x1B, ESC_SCAN = pc::scan::ESC, ENTER = 0x0D, ENTER_SCAN = pc::scan::ENTER;
 const std::string ORIGINAL = "first\r\nsecond\r\n";
 
 void setModifiedTime(const std::string& p, timespec when) {

@@ -19,12 +19,13 @@
 #include "files/commands.h"
 #include "files/load.h"
 #include "platform/machine.h"
+#include "platform/scancodes.h"
 #include "support/files_fixture.h"
 #include "support/run_editor.h"
 
 namespace {
 
-constexpr uint8_t ENTER = 0x0D, ENTER_SCAN = 0x1C, ESC = 0x1B, ESC_SCAN = 0x01;
+constexpr uint8_t ENTER = 0x0D, ENTER_SCAN = pc::scan::ENTER, ESC = 0x1B, ESC_SCAN = pc::scan::ESC;
 
 class FilesWrite : public FilesTest {
  protected:

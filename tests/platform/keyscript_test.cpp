@@ -132,6 +132,19 @@ TEST(PlatformKeyScript, WaitsBurstsCapsAndMouseBecomeItems) {
   EXPECT_EQ(r.items[10].ms, 500u);
 }
 
+// Pasted text as a terminal's paste gives it: characters with scan code 0, a line end as Alt-S
+// and Enter.
+TEST(PlatformKeyScript, PastedTextBecomesTheKeysOfAPaste) {
+  headless::ScriptResult r = parseKeyScript("<paste>a <Enter>\\р</paste>");
+  ASSERT_EQ(r.error, "");
+  ASSERT_EQ(r.items.size(), 1u);
+  EXPECT_TRUE(r.items[0].pasted);
+  std::vector<std::pair<int, int>> keys;
+  for (const pc::kbd::Key& k : r.items[0].burst) keys.push_back({k.ch, k.scan});
+  EXPECT_EQ(keys, (std::vector<std::pair<int, int>>{{'a', 0}, {' ', 0}, {0, 0x1F}, {0x0D, 0x1C}, {'\\', 0}, {0xE0, 0}}));
+  EXPECT_TRUE(r.items[0].burst[2].shift & pc::kbd::ALT);
+}
+
 TEST(PlatformKeyScript, SyntaxErrorsNameTheirPlace) {
   struct Case {
     const char* script;
@@ -149,6 +162,9 @@ TEST(PlatformKeyScript, SyntaxErrorsNameTheirPlace) {
       {"x<burst>ab", "line 1, column 2: <burst> without </burst>"},
       {"</burst>", "line 1, column 1: </burst> without <burst>"},
       {"<burst><wait:5></burst>", "line 1, column 8: only keys"},
+      {"<paste>a<F2></paste>", "line 1, column 9: only text and <Enter> can be pasted"},
+      {"<paste>a</burst>", "line 1, column 9: </burst> without <burst>"},
+      {"<paste>a", "line 1, column 1: <paste> without </paste>"},
       {"<click:0,5>", "line 1, column 1: bad numbers"},
       {"<drag:1,2,3>", "line 1, column 1: bad numbers"},
       {"<C-wait:5>", "line 1, column 1: prefixes are not allowed"},

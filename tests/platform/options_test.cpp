@@ -69,4 +69,32 @@ TEST(PlatformOptions, HelpAndVersionAreFlagsThatLeaveTheRestAlone) {
   EXPECT_FALSE(plain.help || plain.version);
 }
 
+// The words of $ZOLTEN, as a shell would split a simple line: blanks between, quotes around blanks.
+TEST(PlatformOptions, TheDefaultsAreSplitAtBlanksAndQuotesHoldThem) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> words;
+  } cases[] = {
+      {"", {}},
+      {"   ", {}},
+      {"--largest-mode /T4", {"--largest-mode", "/T4"}},
+      {" \t/J\n/G  ", {"/J", "/G"}},
+      {"\"/PAB C\" /L72", {"/PAB C", "/L72"}},
+      {"/P\"a b\"c", {"/Pa bc"}},
+      {"\"\"", {""}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pc::splitDefaults(c.text), c.words) << c.text;
+}
+
+// The defaults' settings give way to the command line's; their switches come apart from its own.
+TEST(PlatformOptions, TheCommandLineWinsOverTheDefaults) {
+  pc::PlatformOptions o = pc::parsePlatformOptions({"--esc-delay=100", "--no-mouse", "/T4"}, {"--esc-delay", "5", "/T2", "f"});
+  EXPECT_EQ(o.error, "");
+  EXPECT_EQ(o.escDelayMs, 5);
+  EXPECT_TRUE(o.noMouse);
+  EXPECT_EQ(o.defaultSwitches, std::vector<std::string>{"/T4"});
+  EXPECT_EQ(o.params, (std::vector<std::string>{"/T2", "f"}));
+  EXPECT_EQ(pc::parsePlatformOptions({"--dump=x"}, {}).error.rfind("$ZOLTEN: ", 0), 0u);
+}
+
 }  // namespace

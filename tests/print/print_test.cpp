@@ -13,12 +13,13 @@
 #include "commands/command_table.h"
 #include "core/command.h"
 #include "files/write.h"
+#include "platform/scancodes.h"
 #include "support/files_fixture.h"
 #include "support/run_editor.h"
 
 namespace {
 
-constexpr uint8_t ENTER = 0x0D, ENTER_SCAN = 0x1C, ESC = 0x1B, ESC_SCAN = 0x01;
+constexpr uint8_t ENTER = 0x0D, ENTER_SCAN = pc::scan::ENTER, ESC = 0x1B, ESC_SCAN = pc::scan::ESC;
 
 class Printing : public FilesTest {
  protected:

@@ -7,6 +7,7 @@
 #include "core/output.h"
 #include "core/state.h"
 #include "platform/lowmem.h"
+#include "platform/scancodes.h"
 #include "platform/video.h"
 #include "screen/mouse_input.h"
 #include "support/empty_store.h"
@@ -66,11 +67,7 @@ class PromptTest : public ::testing::Test {
   }
 };
 
-namespace scan {
-constexpr uint8_t HOME = 0x47, END = 0x4F, LEFT = 0x4B, RIGHT = 0x4D, DEL = 0x53, UP = 0x48,
-                  PGUP = 0x49, DOWN = 0x50, PGDN = 0x51, F1 = 0x3B, F5 = 0x3F, F6 = 0x40, F7 = 0x41,
-                  F8 = 0x42;
-}
+namespace scan = pc::scan;
 
 TEST_F(PromptTest, SearchPromptOffersTheLastSearchText) {
   setSharedSearchText("foo");

@@ -57,13 +57,13 @@ void writeFile(const std::string& path, const std::string& bytes) {
 namespace {
 
 HeadlessRun run(const std::string& script, const std::vector<std::string>& args, const std::string& cwd,
-                const std::vector<std::string>& env, const passwd* user) {
+                const std::vector<std::string>& env, const passwd* user, const std::string& binary = ZOLTEN_BINARY) {
   std::string dir = makeTempDir();
   // The other user writes the dump and its state here.
   if (user && chmod(dir.c_str(), 0777) != 0) throw std::runtime_error("chmod failed");
   std::string dumpPath = dir + "/dump.json";
   std::string errPath = dir + "/stderr.txt";
-  std::vector<std::string> argv = {ZOLTEN_BINARY, "--keys", script, "--dump", dumpPath};
+  std::vector<std::string> argv = {binary, "--keys", script, "--dump", dumpPath};
   argv.insert(argv.end(), args.begin(), args.end());
 
   pid_t pid = fork();
@@ -101,6 +101,11 @@ HeadlessRun run(const std::string& script, const std::vector<std::string>& args,
 HeadlessRun runHeadless(const std::string& script, const std::vector<std::string>& args,
                         const std::string& cwd, const std::vector<std::string>& env) {
   return run(script, args, cwd, env, nullptr);
+}
+
+HeadlessRun runHeadlessProgram(const std::string& binary, const std::string& script, const std::vector<std::string>& args,
+                               const std::string& cwd, const std::vector<std::string>& env) {
+  return run(script, args, cwd, env, nullptr, binary);
 }
 
 HeadlessRun runHeadlessAs(const std::string& userName, const std::string& script,

@@ -30,10 +30,16 @@ void HeadlessFrontEnd::pump() {
   using Kind = ScriptItem::Kind;
   for (;;) {
     if (typedAheadNext_ < typedAhead_.size()) {
+      // A paste's keys come one at a time, as a terminal's front-end hands them over.
+      if (pasting_) {
+        deliverPastedKey();
+        return;
+      }
       while (typedAheadNext_ < typedAhead_.size() && kbd::freeSlots() > 0) typeAheadNext();
       if (typedAheadNext_ == typedAhead_.size()) kbd::noteLeftOut(std::exchange(leftOut_, 0));
       return;
     }
+    pasting_ = false;
     if (gesture_.active || next_ >= script_.size()) return;
     const ScriptItem& item = script_[next_];
     switch (item.kind) {
@@ -57,6 +63,7 @@ void HeadlessFrontEnd::pump() {
         if (kbd::bufferHasKey()) return;
         typedAhead_ = item.burst;
         typedAheadNext_ = 0;
+        pasting_ = item.pasted;
         next_++;
         continue;
       case Kind::Foreign: {
@@ -96,6 +103,23 @@ void HeadlessFrontEnd::typeAheadNext() {
     return;
   }
   pc::kbd::typeAhead(key);
+}
+
+// A key of a paste, when the buffer takes it; a character 866 lacks that the editor does not
+// take is left out, and the paste says at its end how many were.
+void HeadlessFrontEnd::deliverPastedKey() {
+  namespace kbd = pc::kbd;
+  while (typedAheadNext_ < typedAhead_.size()) {
+    kbd::Key key = typedAhead_[typedAheadNext_];
+    if (key.foreign != 0 && !kbd::foreignKey(key.foreign, key)) {
+      leftOut_++;
+      typedAheadNext_++;
+      continue;
+    }
+    if (kbd::deliverKey(key)) typedAheadNext_++;
+    break;
+  }
+  if (typedAheadNext_ == typedAhead_.size()) kbd::noteLeftOut(std::exchange(leftOut_, 0));
 }
 
 void HeadlessFrontEnd::startGesture(const ScriptItem& item) {
@@ -140,6 +164,14 @@ void HeadlessFrontEnd::showPhase(size_t index) {
 }
 
 void HeadlessFrontEnd::pollInput() { pump(); }
+
+std::optional<int> HeadlessFrontEnd::dropPaste() {
+  if (!pasting_ || typedAheadNext_ >= typedAhead_.size()) return std::nullopt;
+  pc::kbd::PasteLineCount lines;
+  for (; typedAheadNext_ < typedAhead_.size(); typedAheadNext_++) lines.add(typedAhead_[typedAheadNext_]);
+  pasting_ = false;
+  return lines.lines();
+}
 
 void HeadlessFrontEnd::beforeMouseRead() {
   if (!gesture_.active) pump();

@@ -1,5 +1,6 @@
 #include "platform/terminal/term_input.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -11,7 +12,7 @@ namespace {
 constexpr int KITTY_REPORTS_ALL_KEYS = 8;
 constexpr int ALT_ENTRY_SUBSTITUTE_DIGITS = 3;
 
-bool isMainDigit(const KeyStroke& k) { return !k.grey && k.make >= make::DIGIT_1 && k.make <= make::DIGIT_0; }
+bool isMainDigit(const KeyStroke& k) { return !k.grey && k.make >= scan::DIGIT_1 && k.make <= scan::DIGIT_0; }
 
 bool isKeypadDigit(const KeyStroke& k) { return !k.grey && keypadDigit(k.make) >= 0; }
 
@@ -19,31 +20,37 @@ bool isKeypadDigit(const KeyStroke& k) { return !k.grey && keypadDigit(k.make) >
 std::optional<KeyStroke> asKeypadKey(const KeyStroke& k) {
   KeyStroke kp;
   kp.mods = k.mods & ~ANY_SHIFT;  // + and * need Shift on the main keyboard, not on the keypad
-  if (k.grey && (keypadDigit(k.make) >= 0 || k.make == make::DEL)) {
+  if (k.grey && (keypadDigit(k.make) >= 0 || k.make == scan::DEL)) {
     // The grey cursor keys have their twins on the keypad, where Num Lock is off.
     kp = k;
     kp.grey = false;
     kp.numeric = 0;
     return kp;
   }
-  if (!k.grey && k.make == make::ENTER) {
-    kp.make = make::ENTER;
+  if (!k.grey && k.make == scan::ENTER) {
+    kp.make = scan::ENTER;
     kp.grey = true;
     return kp;
   }
+  // A digit or a point typed for the keypad is the keypad's digit or point, whatever state of
+  // Num Lock the terminal reports (kitty sends the real keyboard's, often off).
   int ch = k.text >= 0 ? k.text : usCharOf(k.make, k.mods & ANY_SHIFT);
   if (ch >= '0' && ch <= '9') {
     kp.make = keypadMakeForDigit(ch - '0');
+    kp.numeric = 1;
     return kp;
   }
   switch (ch) {
     case '.':
-    case ',': kp.make = make::DEL; return kp;
-    case '+': kp.make = make::KP_PLUS; return kp;
-    case '-': kp.make = make::KP_MINUS; return kp;
-    case '*': kp.make = make::KP_STAR; return kp;
+    case ',':
+      kp.make = scan::DEL;
+      kp.numeric = 1;
+      return kp;
+    case '+': kp.make = scan::KP_PLUS; return kp;
+    case '-': kp.make = scan::KP_MINUS; return kp;
+    case '*': kp.make = scan::KP_STAR; return kp;
     case '/':
-      kp.make = make::SLASH;
+      kp.make = scan::SLASH;
       kp.grey = true;
       return kp;
     default: return std::nullopt;
@@ -77,6 +84,7 @@ void TerminalInput::drain() {
     handle(events.front());
     events.pop_front();
   }
+  if (droppingPaste_ && !decoder_.inPaste()) droppingPaste_ = false;
 }
 
 void TerminalInput::setConsoleState(uint8_t heldMods, std::optional<uint8_t> locks) {
@@ -113,7 +121,7 @@ void TerminalInput::onKey(const InputEvent& e) {
   if (modifierKeysKnown_) k.mods = withKnownSides(k.mods, modifierKeysHeld_);
 
   if (takeSubstitutePrefix(k, e.eventType == InputEvent::PRESS)) return;
-  if (substitutePending() && k.make == make::ESC && !k.grey && k.mods == 0) {
+  if (substitutePending() && k.make == scan::ESC && !k.grey && k.mods == 0) {
     clearSubstitutes();
     return;
   }
@@ -138,8 +146,8 @@ void TerminalInput::onKey(const InputEvent& e) {
 
   const bool shift = k.mods & ANY_SHIFT, ctrl = k.mods & ANY_CTRL, alt = k.mods & ANY_ALT;
   if (k.numeric < 0 && isKeypadDigit(k)) k.numeric = numOn_ != shift ? 1 : 0;
-  if (k.numeric < 0 && !k.grey && k.make == make::DEL) k.numeric = numOn_ != shift ? 1 : 0;
-  bool actsAsIns = k.make == make::INS && (k.grey || k.numeric == 0);
+  if (k.numeric < 0 && !k.grey && k.make == scan::DEL) k.numeric = numOn_ != shift ? 1 : 0;
+  bool actsAsIns = k.make == scan::INS && (k.grey || k.numeric == 0);
   if (actsAsIns && !ctrl && !alt && e.eventType == InputEvent::PRESS) insertOn_ = !insertOn_;
 
   std::optional<Pair> pair = biosPair(k);
@@ -149,8 +157,8 @@ void TerminalInput::onKey(const InputEvent& e) {
 
 // Takes the substitute keys (acting on a press, not on autorepeat); true when the key was one.
 bool TerminalInput::takeSubstitutePrefix(const KeyStroke& k, bool press) {
-  if (k.grey || (k.make != make::F11 && k.make != make::F12)) return false;
-  const bool f11 = k.make == make::F11;
+  if (k.grey || (k.make != scan::F11 && k.make != scan::F12)) return false;
+  const bool f11 = k.make == scan::F11;
   switch (k.mods) {
     case 0:
       if (press && !f11) scrollNext_ = true;
@@ -225,7 +233,7 @@ bool TerminalInput::feedAltKeypadEntry(const KeyStroke& k) {
     return false;
   }
   // On the PC any other key but Space and Tab, pressed while Alt is still held, starts it over.
-  if (k.make != make::SPACE && k.make != make::TAB) {
+  if (k.make != scan::SPACE && k.make != scan::TAB) {
     altEntryCode_ = 0;
     altEntryDigits_ = 0;
   }
@@ -295,25 +303,50 @@ void TerminalInput::onMouse(const InputEvent& e) {
 }
 
 void TerminalInput::onPaste(int value) {
+  if (droppingPaste_) {
+    if (value == '\r') droppedLines_.lineEnd();
+    else droppedLines_.character();
+    return;
+  }
+  const size_t pastedBefore = std::min(pastedAtBack_, keys.size());
   if (value == '\r') {
     // A line end splits the line at the cursor (Alt-S) and goes to the start of the new line
     // (Enter), so that the pasted lines are inserted and do not overwrite the lines below.
-    push(0x00, 0x1F, ALT_L);
-    push(0x0D, 0x1C, 0);
+    push(0x00, scan::S, ALT_L);
+    push(0x0D, scan::ENTER, 0);
+    pastedAtBack_ = pastedBefore + 2;
     return;
   }
   // Scan code 0: the character is typed as it is, as the Alt-keypad entry gives it, so that a
   // TAB is typed and not taken for the Tab key and a "\" or a blank is not taken for the
   // abbreviation keys.
   push(static_cast<uint8_t>(value), 0, 0);
+  pastedAtBack_ = pastedBefore + 1;
+}
+
+bool TerminalInput::pasting() const { return std::min(pastedAtBack_, keys.size()) > 0 || decoder_.inPaste(); }
+
+void TerminalInput::dropPaste() {
+  droppedLines_ = pc::kbd::PasteLineCount{};
+  const size_t pasted = std::min(pastedAtBack_, keys.size());
+  for (size_t i = keys.size() - pasted; i < keys.size(); i++) droppedLines_.add(keys[i]);
+  keys.resize(keys.size() - pasted);
+  pastedAtBack_ = 0;
+  droppingPaste_ = decoder_.inPaste();
 }
 
 // A character 866 lacks is typed as its stand-in where the editor takes it. One it does not take
 // is refused with the tone when typed; a paste leaves it out and tells at its end how many.
 void TerminalInput::onForeign(const InputEvent& e) {
+  if (e.pasted && droppingPaste_) {
+    droppedLines_.character();
+    return;
+  }
   pc::kbd::Key key{0, 0, shiftFlags(0), shiftFlags2(0, false), 0};
   if (pc::kbd::foreignKey(static_cast<char32_t>(e.value), key)) {
+    const size_t pastedBefore = std::min(pastedAtBack_, keys.size());
     keys.push_back(key);
+    pastedAtBack_ = e.pasted ? pastedBefore + 1 : 0;
     return;
   }
   if (e.pasted)
@@ -336,6 +369,7 @@ void TerminalInput::onFocusLost() {
 }
 
 void TerminalInput::push(uint8_t ch, uint8_t scan, uint8_t mods, bool scrollHeld) {
+  pastedAtBack_ = 0;
   keys.push_back({ch, scan, shiftFlags(mods), shiftFlags2(mods, scrollHeld)});
 }
 
