@@ -190,7 +190,6 @@ Stage waitStage() {
   // What the last command took out and put in is no longer paired with what the next one does.
   startTypographyTurn();
   for (;;) {
-    reportLeftOut();
     if (!(currentGeometry() == laidOut)) {
       ed.pageStep = static_cast<uint8_t>(screenRows() - ed.headerLineCount - 3);
       return LAYOUT_STAGE;
@@ -207,6 +206,8 @@ Stage waitStage() {
       }
     }
     if (keyPending()) break;
+    // Asked once nothing waits: the paste's last characters may have been left out just now.
+    reportLeftOut();
     // While a button is held the mouse is polled again at once (a held corner scrolls on);
     // otherwise nothing can change before the next input.
     if (event == MOUSE_NONE) pc::waitForInput();

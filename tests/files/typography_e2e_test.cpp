@@ -56,8 +56,10 @@ TEST(Typography, KeptThroughEveryKindOfEdit) {
       {"typed", "t.txt", "ab\r\n", "<End> <foreign:—> c<foreign:…>", "ab — c…\r\n"},
       {"typed into the middle, before a stand-in of the same look", "t.txt", "a-b\r\n", "<Right><foreign:—>",
        "a—-b\r\n"},
-      {"pasted", "t.txt", "ab\r\n", "<End><burst> <foreign:«>x<foreign:»> <foreign:–> y</burst>",
+      {"typed ahead", "t.txt", "ab\r\n", "<End><burst> <foreign:«>x<foreign:»> <foreign:–> y</burst>",
        "ab «x» – y\r\n"},
+      {"pasted, lines and all", "t.txt", "ab\r\n", "<End><paste> <foreign:«>x<foreign:»><Enter><foreign:–> y</paste>",
+       "ab «x»\r\n– y\r\n"},
       {"read and kept where the line is edited around them", "t.txt", "«a» — b…\r\n", "<Right>q<End>q",
        "«qa» — b…q\r\n"},
       {"a stand-in typed over is the character typed", "t.txt", "a—b\r\n", "<Right><Ins>-", "a-b\r\n"},
@@ -129,13 +131,13 @@ TEST(Typography, An866TextRefusesThemAndAPasteSaysHowMany) {
   HeadlessRun typed = runHeadless("<End><foreign:—>", {"t.txt"}, dir);
   EXPECT_EQ(typed.dump["beeps"].number, 1);
   EXPECT_EQ(typed.lines()[0], "ab");
-  HeadlessRun pasted = runHeadless("<End><burst>x<foreign:—>y <foreign:«>z<foreign:»></burst>", {"t.txt"}, dir);
+  HeadlessRun pasted = runHeadless("<End><paste>x<foreign:—>y <foreign:«>z<foreign:»></paste>", {"t.txt"}, dir);
   EXPECT_EQ(pasted.lines()[0], "abxy z");
   EXPECT_EQ(pasted.dump["beeps"].number, 0) << "no tone for each";
   EXPECT_NE(pasted.row(2).find("Не вставлено символов, которых нет в кодовой странице текста: 3"), std::string::npos)
       << pasted.row(2);
   // Said once: the next key finds the message line as usual.
-  HeadlessRun after = runHeadless("<End><burst><foreign:—></burst><wait:3000><Right>", {"t.txt"}, dir);
+  HeadlessRun after = runHeadless("<End><paste><foreign:—></paste><wait:3000><Right>", {"t.txt"}, dir);
   EXPECT_EQ(after.row(2).find("Не вставлено"), std::string::npos) << after.row(2);
 }
 
