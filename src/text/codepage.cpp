@@ -249,10 +249,6 @@ std::vector<RememberedChar> rememberedIn(std::string_view raw, CodePage page) {
   return marks;
 }
 
-void appendCharacter(std::string& out, char32_t ch, CodePage page) {
-  char bytes[4];
-  out.append(bytes, encodeRememberedInto(ch, page, bytes));
-}
 
 void Utf8Detector::finishCharacter() {
   multiByte_++;

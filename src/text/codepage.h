@@ -34,8 +34,7 @@ uint8_t shown1251Sign(uint8_t byte);
 // The characters a line read in the code page holds that 866 lacks (or, in 1251, that its letter
 // mapping would not give back), by column: what the line's stand-ins stand for.
 std::vector<RememberedChar> rememberedIn(std::string_view raw, CodePage page);
-// Appends ch, a character the code page has, as the code page writes it.
-void appendCharacter(std::string& out, char32_t ch, CodePage page);
+
 
 // Looks at a whole file in pieces and tells whether it is UTF-8: every byte well-formed (no
 // overlong forms, no surrogates), at least one multi-byte character, and most of those
