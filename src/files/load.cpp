@@ -114,7 +114,7 @@ class Loader {
   bool appendLine(const TextLine& line, int minWidth, PassResult& r);
   Outcome askAnotherName(const char* message = "Неверное имя файла!\a");
   void releaseLines();
-  bool openText(const std::string& name);
+  int openText(const std::string& name);
   void recordOrigins();
 
   pc::heap::FarRef linesMark_ = 0;
@@ -125,7 +125,22 @@ class Loader {
   std::unordered_map<int, std::string> utf8Bytes_;
 };
 
-constexpr uint8_t PLAIN_FILL = 0xB0, UTF8_FILL = 0xB1;  // ░ ▒
+constexpr const char* NO_READ_PERMISSION = "Нет права читать файл!\a";
+constexpr const char* READ_ONLY_NOTICE = "Файл только для чтения! F2 спросит другое имя.\a";
+
+constexpr uint8_t PLAIN_FILL = 0xB0, UTF8_FILL = UTF8_MESSAGE_FILL;  // ░ ▒
+
+// True when a line holds a character above 7Fh: a text read byte for byte that has none is plain
+// ASCII, which reads the same in every code page.
+bool textHasUpperHalf() {
+  for (int n = 1; n <= ed.lineCount; n++) {
+    const uint8_t* s = linePtr(n);
+    for (int p = 1; p <= s[0]; p++)
+      if (s[p] >= 0x80) return true;
+  }
+  return false;
+}
+
 
 void showOutOfMemory() { showMessage(cp("НЕ ХВАТАЕТ ПАМЯТИ!\a"), MESSAGE_ERROR); }
 void showTooManyLines() { showMessage(cp("СЛИШКОМ МНОГО СТРОК! НЕ ЗАПИСЫВАЙТЕ ЭТОТ ФАЙЛ!\a"), MESSAGE_ERROR); }
@@ -212,11 +227,11 @@ Outcome Loader::askAnotherName(const char* message) {
 }
 
 // Opens the text for reading, as UTF-8 when it is that; a UTF-8 byte-order mark is kept aside.
-bool Loader::openText(const std::string& name) {
-  if (openForReading(mainChannel, name) != pc::dos::OK) return false;
+int Loader::openText(const std::string& name) {
+  if (int rc = openForReading(mainChannel, name); rc != pc::dos::OK) return rc;
   mainChannel.utf8 = utf8_;
   if (utf8_) ed.utf8Bom = skipUtf8Bom(mainChannel) ? 1 : 0;
-  return true;
+  return pc::dos::OK;
 }
 
 // The lines a save would not write back as they were read keep what they were read from.
@@ -266,7 +281,9 @@ Outcome Loader::run() {
   // A FIFO or a socket holds no text, and opening one could wait for ever.
   if (pc::dos::isPipe(name)) return askAnotherName("Это не файл!\a");
   utf8_ = !pc::config().textsIn866 && fileIsUtf8(name);
-  if (!openText(name)) {
+  if (const int opened = openText(name); opened != pc::dos::OK) {
+    // An existing file the user may not read: the name is good, the permission is missing.
+    if (opened == pc::dos::ACCESS_DENIED && pc::dos::isRegularFile(name)) return askAnotherName(NO_READ_PERMISSION);
     // Only a name that does not exist is created: an existing file that cannot be read is
     // never truncated.
     pc::dos::Handle h;
@@ -283,6 +300,11 @@ Outcome Loader::run() {
   }
   // What the text is compared with before it is written back (the state read from).
   recordDiskStamp(pc::dos::stampOf(mainChannel.handle));
+  if (pc::dos::isReadOnlyFile(name)) {
+    // Said now, in the form that waits for a key, rather than only when a save fails.
+    ed.readOnlyText = 1;
+    showMessage(cp(READ_ONLY_NOTICE), MESSAGE_ERROR);
+  }
   if (atEndOfText(mainChannel)) {
     cutAtEndMark_ = textAfterEndMark(mainChannel);
     bool readError = mainChannel.error != pc::dos::OK;
@@ -306,7 +328,7 @@ Outcome Loader::run() {
       ed.utf8Bom = 0;
       beforeHeader.restore();
       setBlankLine();
-      if (!openText(name)) return askAnotherName();
+      if (openText(name) != pc::dos::OK) return askAnotherName();
       continue;
     }
     if (ed.reloadWidth != 0) {
@@ -325,7 +347,7 @@ Outcome Loader::run() {
     ed.reloadWidth = static_cast<uint8_t>(std::max(r.shortWidth, 1));
     ed.lineWidth = REDUCED_LINE_WIDTH;
     setBlankLine();
-    if (!openText(name)) return askAnotherName();
+    if (openText(name) != pc::dos::OK) return askAnotherName();
   }
   // A 1Ah ends the text; what stands behind it is not loaded, and saving would lose it.
   cutAtEndMark_ = textAfterEndMark(mainChannel);
@@ -337,8 +359,11 @@ Outcome Loader::run() {
   ed.messageFillCell = static_cast<uint16_t>((ed.messageFillCell & 0xFF00) | (utf8_ ? UTF8_FILL : PLAIN_FILL));
   if (utf8_) {
     ed.utf8Text = 1;
-  } else if ((detectKoi8(&utf8Bytes_) || detectCodePage1251(&utf8Bytes_)) && r.rulerTaken) {
-    beforeHeader.restoreAfterConversion();
+  } else if (detectKoi8(&utf8Bytes_) || detectCodePage1251(&utf8Bytes_)) {
+    if (r.rulerTaken) beforeHeader.restoreAfterConversion();
+  } else if (!r.tooManyLines && !r.linesCut && !cutAtEndMark_ && !textHasUpperHalf()) {
+    // Every byte of the file was read, and none says which code page it is in.
+    takeLocaleCodePage();
   }
   recordOrigins();
   ed.loadedCut = r.tooManyLines || r.linesCut || cutAtEndMark_;
@@ -348,6 +373,25 @@ Outcome Loader::run() {
 }
 
 }  // namespace
+
+void takeLocaleCodePage() {
+  switch (pc::config().plainTexts) {
+    case pc::LocaleCodePage::UTF8:
+      ed.utf8Text = 1;
+      ed.messageFillCell = static_cast<uint16_t>((ed.messageFillCell & 0xFF00) | UTF8_MESSAGE_FILL);
+      break;
+    case pc::LocaleCodePage::CP1251:
+      if (ed.convertTo1251) break;
+      ed.convertTo1251 = 1;
+      ed.messageFillCell ^= 0x8000;
+      break;
+    case pc::LocaleCodePage::KOI8R:
+      ed.koi8Text = 1;
+      ed.messageFillCell = static_cast<uint16_t>((ed.messageFillCell & 0xFF00) | UTF8_MESSAGE_FILL);
+      break;
+    case pc::LocaleCodePage::CP866: break;
+  }
+}
 
 void applyNameSettings() {
   const std::string_view base = baseName(ed.fileName.view());
@@ -545,6 +589,7 @@ void loadTextFile() {
     if (outcome == Outcome::EMPTY) {
       ed.curLine = 1;
       insertLine(ed.lineWidth, ed.curLine);
+      takeLocaleCodePage();
     }
     if (loader.cutAtEndMark()) showTextAfterEndMark();
     return;

@@ -21,9 +21,9 @@
 #include "files/write.h"
 #include "nesting/filestack.h"
 #include "platform/builtin_help.h"
-#include "platform/cp866.h"
 #include "platform/datafolder.h"
 #include "platform/dos.h"
+#include "platform/hostnames.h"
 #include "platform/lowmem.h"
 #include "platform/video.h"
 #include "text/codepage.h"
@@ -53,10 +53,11 @@ void enterFile(std::string_view name) {
   enterStage(LAYOUT_STAGE);
 }
 
-// A host path as the text's name, when the name can hold it.
+// The text's name for a host path that exists: a folder deeper than a DOS name holds gets a
+// shown name that stands for the whole path.
 std::optional<std::string> usableName(const std::string& hostPath) {
-  const std::string name = pc::cp866::fromUtf8(hostPath);
-  if (name.size() > 63 || !pc::dos::exists(name)) return std::nullopt;
+  const std::string name = pc::dos::nameForHostPath(hostPath);
+  if (name.empty() || !pc::dos::exists(name)) return std::nullopt;
   return name;
 }
 

@@ -1,12 +1,10 @@
 #include "platform/charset.h"
 
 #include <iconv.h>
-#include <langinfo.h>
 
-#include <clocale>
-#include <cstring>
-
+#include "platform/codepages.h"
 #include "platform/cp866.h"
+#include "platform/locale_codepage.h"
 
 namespace pc {
 namespace {
@@ -51,20 +49,29 @@ Charset::Charset() {
 }
 
 Charset Charset::ofLocale() {
-  std::setlocale(LC_CTYPE, "");
-  const char* codeset = nl_langinfo(CODESET);
-  return named(codeset ? codeset : "UTF-8");
+  const std::string codeset = environmentCodeset();
+  return named(codeset.empty() || codeset == "ANSI_X3.4-1968" ? "UTF-8" : codeset);
 }
 
 Charset Charset::named(const std::string& codeset) {
   Charset set;
-  if (codeset == "UTF-8" || codeset == "utf8" || codeset == "ANSI_X3.4-1968") return set;
-  iconv_t toUtf8 = iconv_open("UTF-8", codeset.c_str());
-  if (toUtf8 == reinterpret_cast<iconv_t>(-1)) return set;
+  const LocaleCodePage page = codePageOfCodeset(codeset);
+  if (page == LocaleCodePage::UTF8) return set;
+  // 1251 and KOI8-R are built in; another set is asked of the C library's conversions.
+  if (page == LocaleCodePage::CP1251 || page == LocaleCodePage::KOI8R) {
+    for (int b = 0; b < 256; b++) {
+      const auto byte = static_cast<uint8_t>(b);
+      set.characters_[b] = page == LocaleCodePage::KOI8R ? codepages::ofKoi8(byte) : codepages::of1251(byte);
+    }
+  } else {
+    iconv_t toUtf8 = iconv_open("UTF-8", codeset.c_str());
+    if (toUtf8 == reinterpret_cast<iconv_t>(-1)) return set;
+    for (int b = 0; b < 256; b++)
+      set.characters_[b] = b < 0x80 ? static_cast<char32_t>(b) : characterOf(toUtf8, static_cast<uint8_t>(b));
+    iconv_close(toUtf8);
+  }
   set.utf8_ = false;
   set.name_ = codeset;
-  for (int b = 0; b < 256; b++) set.characters_[b] = b < 0x80 ? static_cast<char32_t>(b) : characterOf(toUtf8, static_cast<uint8_t>(b));
-  iconv_close(toUtf8);
   for (int b = 0; b < 256; b++) set.glyphs_[b] = set.bytesOf(cp866::glyph(static_cast<uint8_t>(b)));
   return set;
 }

@@ -1,6 +1,6 @@
 // The character set of the terminal, as the user's locale names it (LC_ALL, LC_CTYPE, LANG):
-// UTF-8, or a set of 256 characters such as KOI8-R or CP1251, known through the C library's
-// conversions. The screen is written in it, what is typed is read in it, and so is the usage.
+// UTF-8, or a set of 256 characters: KOI8-R and CP1251 built in, another known through the C
+// library's conversions. The screen is written in it, what is typed is read in it, and so is the usage.
 #pragma once
 #include <array>
 #include <cstdint>

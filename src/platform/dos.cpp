@@ -22,6 +22,7 @@
 #include "platform/internal.h"
 #include "platform/interpreter.h"
 #include "platform/machine.h"
+#include "platform/hostnames.h"
 
 namespace pc::dos {
 namespace {
@@ -595,6 +596,14 @@ bool isRegularFile(std::string_view name) {
 
 bool isPrinter(std::string_view name) { return deviceOf(name) == Device::Printer; }
 
+bool isReadOnlyFile(std::string_view name) {
+  if (deviceOf(name) != Device::None) return false;
+  std::optional<std::string> path = hostPath(name);
+  struct stat st;
+  if (!path || stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return access(path->c_str(), W_OK) != 0;
+}
+
 int remove(std::string_view name) {
   if (isDevice(name)) return ACCESS_DENIED;
   std::optional<std::string> path = hostPath(name);
@@ -629,7 +638,7 @@ std::optional<std::string> getEnv(std::string_view name) {
 
 int execute(const std::vector<std::string>& argv) {
   std::vector<std::string> hostArgs;
-  for (const std::string& a : argv) hostArgs.push_back(cp866::toUtf8(a));
+  for (const std::string& a : argv) hostArgs.push_back(hostArgument(a));
   return frontEnd().runProgram(hostArgs);
 }
 
@@ -726,7 +735,7 @@ int interactiveShell(std::string_view reminder) {
 
 int runThroughInterpreter(std::string_view name, const std::vector<std::string>& args) {
   std::vector<std::string> hostArgs;
-  for (const std::string& a : args) hostArgs.push_back(cp866::toUtf8(a));
+  for (const std::string& a : args) hostArgs.push_back(hostArgument(a));
   return frontEnd().runProgram(interpreter::commandArgv(hostInterpreter(), cp866::toUtf8(name), hostArgs));
 }
 

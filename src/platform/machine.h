@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/frontend.h"
+#include "platform/locale_codepage.h"
 
 namespace pc {
 
@@ -16,6 +17,8 @@ struct MachineConfig {
   int displayRows = 60;
   bool persistSearchRecord = true;  // load and save the shared search record
   bool textsIn866 = false;          // a file is never taken for UTF-8
+  // What a text that shows no code page of its own (plain ASCII, empty or new) is written in.
+  LocaleCodePage plainTexts = LocaleCodePage::CP866;
 };
 
 void boot(const MachineConfig& config, FrontEnd* frontEnd);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdlib>
+#include <string_view>
 #include <system_error>
 
 namespace pc {
@@ -79,6 +80,7 @@ struct Parser {
   void setCp866(const std::string&) { out.cp866 = true; }
   void setLargestMode(const std::string&) { out.largestMode = true; }
   void setBrightBackground(const std::string&) { out.brightBackground = true; }
+  void setPlainExit(const std::string&) { out.plainExit = true; }
   void setHelp(const std::string&) { out.help = true; }
   void setVersion(const std::string&) { out.version = true; }
 
@@ -100,6 +102,7 @@ struct Parser {
       {{"--largest-mode", nullptr}, &Parser::setLargestMode},
       {{"--esc-delay", "MS"}, &Parser::setEscDelay},
       {{"--bright-background", nullptr}, &Parser::setBrightBackground},
+      {{"--plain-exit", nullptr}, &Parser::setPlainExit},
       {{"--help", nullptr}, &Parser::setHelp},
       {{"--version", nullptr}, &Parser::setVersion},
   };
@@ -129,8 +132,10 @@ struct Parser {
     for (; i < args.size(); i++) {
       const std::string& arg = args[i];
       if (optionsEnded || arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
+        // The "--" stays for the editor's own command line: names after it are names whatever
+        // they begin with.
         if (arg == "--" && !optionsEnded) optionsEnded = true;
-        else out.params.push_back(arg);
+        out.params.push_back(arg);
         continue;
       }
       size_t eq = arg.find('=');
@@ -206,12 +211,18 @@ std::vector<LongOption> longOptions() {
   return options;
 }
 
+bool plainExitWanted(const PlatformOptions& options) {
+  const char* variable = std::getenv("ZOLTEN_PLAIN_EXIT");
+  return options.plainExit || (variable && std::string_view(variable) == "1");
+}
+
 MachineConfig machineConfigFor(const PlatformOptions& options, int displayCols, int displayRows) {
   MachineConfig config;
   config.heapKB = options.heapKB;
   config.ems = !options.noEms;
   config.mouse = !options.noMouse;
   config.textsIn866 = options.cp866;
+  config.plainTexts = options.cp866 ? LocaleCodePage::CP866 : environmentCodePage();
   config.displayCols = options.screenCols.value_or(displayCols);
   config.displayRows = options.screenRows.value_or(displayRows);
   return config;

@@ -15,7 +15,8 @@ TEST(PlatformOptions, PlatformOptionsAreTakenOutAndTheRestKeptInOrder) {
       {"/T", "--keys", "ab<F2>", "--dump=out.json", "--screen", "100x40", "--heap", "512", "--no-ems",
        "--no-mouse", "--esc-delay", "30", "--bright-background", "/P", "file.txt", "--", "--odd-name"});
   EXPECT_EQ(o.error, "");
-  EXPECT_EQ(o.params, (std::vector<std::string>{"/T", "/P", "file.txt", "--odd-name"}));
+  EXPECT_EQ(o.params, (std::vector<std::string>{"/T", "/P", "file.txt", "--", "--odd-name"}))
+      << "the \"--\" stays: the editor's command line reads what follows as names";
   EXPECT_EQ(o.keys, "ab<F2>");
   EXPECT_EQ(o.dumpFile, "out.json");
   EXPECT_TRUE(o.headless());
@@ -50,7 +51,7 @@ TEST(PlatformOptions, BadValuesAreReported) {
       {{"--dump", "f"}, "--dump needs --keys"},
       {{"--no-ems=1"}, "takes no value"},
       {{"--frobnicate"}, "unknown option --frobnicate"},
-      {{"--frobnicate"}, "--bright-background, --help, --version"},
+      {{"--frobnicate"}, "--bright-background, --plain-exit, --help, --version"},
       {{"--help=yes"}, "takes no value"},
   };
   for (const Case& c : cases) {

@@ -78,6 +78,10 @@ HeadlessRun run(const std::string& script, const std::vector<std::string>& args,
     }
     // Keep test runs away from the user's state folder unless the test says otherwise.
     setenv("ZOLTEN_STATE_DIR", dir.c_str(), 1);
+    // A text of plain ASCII takes the locale's code page: the tests' texts are 866 unless a
+    // test gives a locale of its own.
+    unsetenv("LC_ALL");
+    setenv("LC_CTYPE", "C", 1);
     for (const auto& e : env) putenv(strdup(e.c_str()));
     if (user && (setgroups(0, nullptr) != 0 || setgid(user->pw_gid) != 0 || setuid(user->pw_uid) != 0)) _exit(125);
     std::vector<char*> cargv;
