@@ -127,12 +127,12 @@ TEST(Typography, Cp1251TextsTakeTheSignsOf1251) {
 
 TEST(Typography, An866TextRefusesThemAndAPasteSaysHowMany) {
   const std::string dir = makeTempDir();
-  writeFile(dir + "/t.txt", "ab\r\n");
+  writeFile(dir + "/t.txt", "\xA0\xA1\r\n");  // аб in 866: an 866 text whatever the locale
   HeadlessRun typed = runHeadless("<End><foreign:—>", {"t.txt"}, dir);
   EXPECT_EQ(typed.dump["beeps"].number, 1);
-  EXPECT_EQ(typed.lines()[0], "ab");
+  EXPECT_EQ(typed.lines()[0], "аб");
   HeadlessRun pasted = runHeadless("<End><paste>x<foreign:—>y <foreign:«>z<foreign:»></paste>", {"t.txt"}, dir);
-  EXPECT_EQ(pasted.lines()[0], "abxy z");
+  EXPECT_EQ(pasted.lines()[0], "абxy z");
   EXPECT_EQ(pasted.dump["beeps"].number, 0) << "no tone for each";
   EXPECT_NE(pasted.row(2).find("Не вставлено символов, которых нет в кодовой странице текста: 3"), std::string::npos)
       << pasted.row(2);
