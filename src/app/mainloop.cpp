@@ -176,7 +176,7 @@ struct HoldEndsWithLoop {
 // Waits for a key or a mouse event; returns the stage the command or event asked for.
 // A paste left out characters the text's code page cannot hold: said once, when it is done.
 void reportLeftOut() {
-  if (pc::kbd::bufferHasKey() || pc::frontEnd().inputWaiting()) return;
+  if (!pc::kbd::leftOutWaiting() || pc::kbd::bufferHasKey() || pc::frontEnd().inputWaiting()) return;
   const int count = pc::kbd::takeLeftOut();
   if (count == 0) return;
   releaseTextDrawing();

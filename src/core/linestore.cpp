@@ -282,7 +282,7 @@ void deleteLine(int16_t& n) {
 void deleteChars(int n, int pos, int count) {
   LineStr s = getLine(n);
   int len = s.length();
-  if (n > 0) hintEditColumn(lineRef(n), pos);
+  if (n > 0 && holdsRemembered(ed.depth)) hintEditColumn(lineRef(n), pos);
   if (pos >= 1 && pos <= len && count > 0) {
     int removed = std::min(count, len - pos + 1);
     std::memmove(s.data + pos, s.data + pos + removed, len - pos - removed + 1);

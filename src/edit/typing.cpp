@@ -146,7 +146,7 @@ bool typeCharAt(uint8_t c, const Margins& m) {
   if (ed.insertMode == 0) {
     deleteAt(s, ed.curCol, 1);
     // A stand-in typed over is the character typed, whatever it stood for.
-    forgetAt(ed.depth, lineRef(ed.curLine), ed.curCol);
+    if (holdsRemembered(ed.depth)) forgetAt(ed.depth, lineRef(ed.curLine), ed.curCol);
   }
   const int endBefore = trimmedLength(s);
 
@@ -164,7 +164,6 @@ bool typeCharAt(uint8_t c, const Margins& m) {
     return true;
   }
   insertAt(s, ed.curCol, c);
-  hintEditColumn(lineRef(ed.curLine), ed.curCol);
   const int n = std::max<int>(trimmedLength(s), ed.curCol);
   if (n <= m.right) {
     storeLine(s, ed.curLine);

@@ -193,6 +193,8 @@ char32_t foreignOfKey() { return foreignTaken; }
 
 void noteLeftOut(int count) { leftOut += count; }
 
+bool leftOutWaiting() { return leftOut > 0; }
+
 int takeLeftOut() { return std::exchange(leftOut, 0); }
 
 void saveBufferArea(uint8_t area[BUFFER_AREA_SIZE], uint8_t flags[16][2]) {

@@ -64,6 +64,7 @@ char32_t foreignOfKey();
 // Front-end side: a paste left out characters the editor does not take; the editor is told once,
 // when it next asks.
 void noteLeftOut(int count);
+bool leftOutWaiting();
 int takeLeftOut();
 
 // Pasted text reaches the buffer as keys: each character as it is (scan code 0), each line end as
