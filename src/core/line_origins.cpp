@@ -36,6 +36,20 @@ const LineOrigin* originOf(int level, uint32_t line) {
   return it == origins[level].end() ? nullptr : &it->second;
 }
 
+LineOrigin* changeableOriginOf(int level, uint32_t line) {
+  if (!validLevel(level)) return nullptr;
+  auto it = origins[level].find(line);
+  return it == origins[level].end() ? nullptr : &it->second;
+}
+
+LineOrigin& originFor(int level, uint32_t line) {
+  static LineOrigin none;
+  if (!validLevel(level)) return none = LineOrigin{};
+  auto [it, made] = origins[level].try_emplace(line);
+  if (made) it->second.read = false;
+  return it->second;
+}
+
 void moveOrigin(int level, uint32_t from, uint32_t to) {
   if (!validLevel(level) || from == to) return;
   auto it = origins[level].find(from);

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -14,6 +16,7 @@
 #include "core/message.h"
 #include "core/output.h"
 #include "core/state.h"
+#include "core/typography.h"
 #include "platform/dos.h"
 #include "platform/ems.h"
 #include "platform/heap.h"
@@ -151,12 +154,22 @@ void storeLine(const LineStr& text, int n) {
   bool textBeyond = false;
   for (int p = current + 1; p <= given; p++) textBeyond = textBeyond || text[p] != ' ';
   const int t = textBeyond ? trimmedLength(text) : current;
+  if (holdsRemembered(ed.depth)) {
+    // Compared without the blanks that pad both, passed many at a time.
+    const uint8_t* stored = linePtr(n);
+    realignRemembered(ed.depth, lineTable()[n],
+                      std::string_view(reinterpret_cast<const char*>(stored + 1), lengthWithoutBlanks(stored)),
+                      text.view().substr(0, std::min<int>(std::max(current, t), lengthWithoutBlanks(text.data))),
+                      leftmostEditSinceStore);
+  }
+  leftmostEditSinceStore = 0;
   if (t > current && static_cast<uint32_t>(t) < pc::heap::largestFreeBlock()) {
     const pc::heap::FarRef old = lineTable()[n];
     pc::heap::release(old, current + 1u);
     pc::heap::FarRef ref = allocateOrFail(t + 1u);
     lineTable()[n] = ref;
     moveOrigin(ed.depth, old, ref);
+    moveRemembered(ed.depth, old, ref);
     current = t;
   }
   // Shorter text is padded with blanks up to the line's length (a line never shrinks); what does
@@ -181,6 +194,7 @@ void widenLine(int n, int width) {
   pc::heap::FarRef ref = allocateOrFail(width + 1u);
   lineTable()[n] = ref;
   moveOrigin(ed.depth, old, ref);
+  moveRemembered(ed.depth, old, ref);
   std::memcpy(pc::heap::pointer(ref), work.data, width + 1u);
 }
 
@@ -230,6 +244,7 @@ void deleteLine(int16_t& n) {
     return;
   }
   uint32_t* table = lineTable();
+  takeOutLine(ed.depth, table[n], std::string_view(reinterpret_cast<const char*>(linePtr(n) + 1), lineLength(n)));
   forgetOrigin(ed.depth, table[n]);
   pc::heap::release(table[n], lineLength(n) + 1u);
   std::memmove(table + n, table + n + 1, (ed.lineCount - n) * sizeof(uint32_t));
@@ -267,6 +282,7 @@ void deleteLine(int16_t& n) {
 void deleteChars(int n, int pos, int count) {
   LineStr s = getLine(n);
   int len = s.length();
+  if (n > 0 && holdsRemembered(ed.depth)) hintEditColumn(lineRef(n), pos);
   if (pos >= 1 && pos <= len && count > 0) {
     int removed = std::min(count, len - pos + 1);
     std::memmove(s.data + pos, s.data + pos + removed, len - pos - removed + 1);
@@ -278,8 +294,11 @@ void deleteChars(int n, int pos, int count) {
 void blankToEndOfLine() {
   if (ed.lineSaved == 0) saveLineToHistory(ed.curLine);
   uint8_t* p = linePtr(ed.curLine);
+  const std::string_view line(reinterpret_cast<const char*>(p + 1), p[0]);
+  const int from = std::max<int>(ed.curCol, 1);
+  realignRemembered(ed.depth, lineRef(ed.curLine), line, line.substr(0, std::min<size_t>(from - 1, line.size())), from);
   // Never from column 0: that is the length byte.
-  for (int c = std::max<int>(ed.curCol, 1); c <= p[0]; c++) p[c] = ' ';
+  for (int c = from; c <= p[0]; c++) p[c] = ' ';
 }
 
 void saveLineToHistory(int n) {
@@ -383,9 +402,11 @@ void resetFileState() {
   ed.menuItem = 0;
   ed.lfLineEnds = 0;
   ed.utf8Text = 0;
+  ed.koi8Text = 0;
   ed.utf8Bom = 0;
   ed.readOnlyText = 0;
   clearOrigins(ed.depth);
+  clearRemembered(ed.depth);
 }
 
 void setStartingView() {

@@ -1,5 +1,7 @@
 #include "platform/keyboard.h"
 
+#include <utility>
+
 #include "platform/frontend.h"
 #include "platform/internal.h"
 #include "platform/lowmem.h"
@@ -34,15 +36,21 @@ uint16_t wordAt(uint16_t offset) { return peekWord(BDA_SEGMENT_BASE + normalized
 // area become those of the key the editor takes, also for keys typed ahead.
 struct SlotFlags {
   uint8_t shift = 0, shift2 = 0;
+  char32_t foreign = 0;
 };
 SlotFlags slotFlags[(bda::KBD_BUFFER_END - bda::KBD_BUFFER_START) / 2];
 
 SlotFlags& flagsOfSlot(uint16_t offset) { return slotFlags[(normalized(offset) - bda::KBD_BUFFER_START) / 2]; }
 
+char32_t foreignTaken = 0;
+ForeignStandIn foreignStandIn = nullptr;
+int leftOut = 0;
+
 void takeFlagsOf(uint16_t offset) {
   const SlotFlags& f = flagsOfSlot(offset);
   pokeByte(bda::SHIFT_FLAGS, f.shift);
   pokeByte(bda::SHIFT_FLAGS2, f.shift2);
+  foreignTaken = f.foreign;
 }
 
 bool store(uint16_t word, SlotFlags flags) {
@@ -149,7 +157,7 @@ bool deliverKey(const Key& key) {
 }
 
 bool typeAhead(const Key& key) {
-  if (!store(static_cast<uint16_t>(key.scan << 8 | key.ch), {key.shift, key.shift2})) return false;
+  if (!store(static_cast<uint16_t>(key.scan << 8 | key.ch), {key.shift, key.shift2, key.foreign})) return false;
   // The keyboard's state is that of the last key pressed until the editor takes a key.
   pokeByte(bda::SHIFT_FLAGS, key.shift);
   pokeByte(bda::SHIFT_FLAGS2, key.shift2);
@@ -170,6 +178,25 @@ void refuseCharacter() {
   frontEnd().toneOff();
 }
 
+void setForeignStandIn(ForeignStandIn standIn) { foreignStandIn = standIn; }
+
+bool foreignKey(char32_t ch, Key& key) {
+  const int shown = foreignStandIn ? foreignStandIn(ch) : -1;
+  if (shown < 0) return false;
+  key.ch = static_cast<uint8_t>(shown);
+  key.scan = 0;
+  key.foreign = ch;
+  return true;
+}
+
+char32_t foreignOfKey() { return foreignTaken; }
+
+void noteLeftOut(int count) { leftOut += count; }
+
+bool leftOutWaiting() { return leftOut > 0; }
+
+int takeLeftOut() { return std::exchange(leftOut, 0); }
+
 void saveBufferArea(uint8_t area[BUFFER_AREA_SIZE], uint8_t flags[16][2]) {
   for (int i = 0; i < BUFFER_AREA_SIZE; i++) area[i] = peekByte(bda::KBD_HEAD + i);
   for (int slot = 0; slot < 16; slot++) {
@@ -181,7 +208,7 @@ void saveBufferArea(uint8_t area[BUFFER_AREA_SIZE], uint8_t flags[16][2]) {
 void loadBufferArea(const uint8_t area[BUFFER_AREA_SIZE], const uint8_t (*flags)[2]) {
   for (int i = 0; i < BUFFER_AREA_SIZE; i++) pokeByte(bda::KBD_HEAD + i, area[i]);
   for (int slot = 0; slot < 16; slot++)
-    slotFlags[slot] = flags ? SlotFlags{flags[slot][0], flags[slot][1]} : SlotFlags{shiftFlags(), shiftFlags2()};
+    slotFlags[slot] = flags ? SlotFlags{flags[slot][0], flags[slot][1], 0} : SlotFlags{shiftFlags(), shiftFlags2(), 0};
 }
 
 }  // namespace pc::kbd

@@ -252,7 +252,12 @@ class Parser {
   // end, nothing else.
   void addPasted(const Key& key, size_t where) {
     const uint8_t locks = key.shift & (kbd::NUM_ON | kbd::CAPS_ON);
-    if (key.ch == 0x0D && key.scan == pc::scan::ENTER && (key.shift & ~locks) == 0) {
+    if (key.foreign != 0) {
+      // A character 866 lacks: the front-end makes it its stand-in, or leaves it out.
+      Key pasted = kbd::pastedCharacter(0, locks);
+      pasted.foreign = key.foreign;
+      burst_.burst.push_back(pasted);
+    } else if (key.ch == 0x0D && key.scan == pc::scan::ENTER && (key.shift & ~locks) == 0) {
       burst_.burst.push_back(kbd::pastedLineSplit(locks));
       burst_.burst.push_back(kbd::pastedLineStart(locks));
     } else if ((key.ch >= 0x20 || key.ch == 0x09) && (key.shift & (kbd::CTRL | kbd::ALT)) == 0 &&
@@ -440,7 +445,14 @@ class Parser {
       const char32_t ch = pc::cp866::decodeUtf8(args, i);
       if (args.empty() || i != args.size() || ch < 0x20 || pc::cp866::fromUnicode(ch) >= 0)
         return failAt(where, "<foreign:X> wants one character that code page 866 lacks");
+      if (inBurst_) {
+        // Typed ahead with the others, as a paste brings it.
+        Key key;
+        key.foreign = ch;
+        return addKey(key, where);
+      }
       item.kind = Kind::Foreign;
+      item.key.foreign = ch;
       return addItem(item, where);
     }
     if (keyword == "wait") {
