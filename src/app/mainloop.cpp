@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "app/undo_steps.h"
 #include "commands/dispatch.h"
 #include "commands/movement.h"
 #include "core/linestr.h"
@@ -170,7 +171,11 @@ Stage waitStage() {
     if (ed.mousePresent) {
       event = pollMouse();
       if (event != MOUSE_NONE) releaseTextDrawing();
-      Stage next = handleMouse(event);
+      Stage next = WAIT_STAGE;
+      if (event != MOUSE_NONE) {
+        const CommandStep step({});
+        next = handleMouse(event);
+      }
       if (next != WAIT_STAGE) return next;
       if (const int notches = pc::mouse::takeWheel()) {
         scrollByWheel(notches);
@@ -182,9 +187,11 @@ Stage waitStage() {
     // otherwise nothing can change before the next input.
     if (event == MOUSE_NONE) pc::waitForInput();
   }
+  const bool replayed = ed.stuffedKeys == 1;
   const KeyCode key = readKey();
   holdDrawingWhileInputWaits();
   ed.nextStage = WAIT_STAGE;
+  const CommandStep step({replayed, pc::kbd::pasteOfLastKey()});
   dispatchKey(key);
   return ed.nextStage;
 }
@@ -220,6 +227,7 @@ void mainLoop() {
         // A replace run that asks at each occurrence comes back once the occurrence is shown.
         if (ed.replacePending) {
           ed.nextStage = WAIT_STAGE;
+          const CommandStep step({});
           resumeReplaceRun();
           stage = ed.nextStage;
           continue;

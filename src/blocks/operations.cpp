@@ -74,7 +74,7 @@ void copyLineBlock() {
     int16_t t = static_cast<int16_t>(ed.curLine + 1);
     insertLine(width, t);
     if (ed.failFlag > 0) return;
-    std::copy_n(linePtr(ed.lineBlockLast - i), width + 1, linePtr(t));
+    std::copy_n(linePtr(ed.lineBlockLast - i), width + 1, lineForChange(t));
   }
   ed.modified = 1;
 }

@@ -12,6 +12,7 @@
 #include "commands/keycommands.h"
 #include "commands/lineedit.h"
 #include "commands/movement.h"
+#include "commands/undo_commands.h"
 #include "commands/exit.h"
 #include "nesting/nesting.h"
 #include "files/commands.h"
@@ -102,6 +103,8 @@ constexpr CommandRow ROWS[] = {
     ROW(RestoreLine, LINE_STAGE),
     ROW(RestoreNextLine, TEXT_STAGE),
     ROW(UndoLastChange, LINE_STAGE),
+    ROW(Undo, HEADER_STAGE),
+    ROW(Redo, HEADER_STAGE),
 
     ROW(SaveFile, TEXT_STAGE),
     ROW(SaveToDrive, TEXT_STAGE),

@@ -17,6 +17,8 @@ namespace {
 
 constexpr uint8_t BACKSLASH = 0x5C;
 
+Cmd lastDispatched = Cmd::NONE;
+
 // The commands that draw only through the main loop's stages and the current line's redraw, and
 // ask nothing: they run while the drawing is held for keys typed ahead. Any other command finds
 // the screen drawn up to date first, as it may draw over the text or wait for an answer there.
@@ -51,6 +53,7 @@ bool drawsOnlyThroughStages(Cmd command) {
 
 // A key whose command is not built is ignored like an unlisted one.
 void run(Cmd command, Stage whenIgnored) {
+  lastDispatched = command;
   if (!drawsOnlyThroughStages(command)) releaseTextDrawing();
   runCommand(command, whenIgnored);
 }
@@ -119,6 +122,7 @@ void runCharacterKey(bool shifted) {
 void dispatchKey(KeyCode key) {
   ed.keyChar = key.ch;
   ed.keyScan = key.scan;
+  lastDispatched = Cmd::NONE;
   if (ed.keyChar != BACKSLASH) ed.completionState = 0;
   takeKeyUndoCopy();
   const bool shifted = shiftHeld(), ctrl = ctrlHeld(), alt = altHeld();
@@ -140,14 +144,18 @@ void dispatchKey(KeyCode key) {
     run(extendedKeyCommand(ed.keyScan), WAIT_STAGE);
   } else if (ed.keyScan == 0 && !ctrl) {
     // Entered with Alt and the keypad, or stored by another program: typed as it is.
-    if (ed.keyChar == 0x1A)
+    if (ed.keyChar == 0x1A) {
       enterStage(WAIT_STAGE);
-    else
+    } else {
+      lastDispatched = Cmd::TypeCharacter;
       typeKeyCharacter(ed.keyChar);
+    }
   } else {
     runCharacterKey(shifted);
   }
 }
+
+Cmd dispatchedCommand() { return lastDispatched; }
 
 bool runMouseCommand(uint8_t event) {
   switch (event) {

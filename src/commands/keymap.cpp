@@ -21,6 +21,8 @@ constexpr ExtendedKey EXTENDED_KEYS[] = {
     {0x12, Cmd::MarkRectToEnd},  // Alt-E
     {0x13, Cmd::RestoreNextLine},  // Alt-R
     {0x14, Cmd::TemplateString},  // Alt-T
+    {0x15, Cmd::Undo},  // Alt-Y
+    {0x20, Cmd::Redo},  // Alt-D
     {0x16, Cmd::Unmark},  // Alt-U
     {0x19, Cmd::TemplatePop},  // Alt-P
     {0x1A, Cmd::TypeAltPunctuation},  // Alt-[

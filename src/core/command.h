@@ -24,7 +24,7 @@
   X(LineToUpper) X(WordInitialUpper) X(WordInitialLower) X(InsertLastAnswer) X(NoCommand)           \
   X(DeleteChar) X(DeleteCharLeft) X(AddEmptyLine) X(DuplicateLine) X(SplitLine) X(JoinLines)        \
   X(DeleteLine) X(DeleteWord) X(DeleteWordLeft) X(DeleteToEnd) X(RestoreLine) X(RestoreNextLine)    \
-  X(UndoLastChange)                                                                                 \
+  X(UndoLastChange) X(Undo) X(Redo)                                                                 \
   /* files, nested texts, leaving */                                                                \
   X(SaveFile) X(SaveToDrive) X(SaveBlock) X(ExitEditor) X(EditFile) X(Help) X(TakeFile)             \
   X(UndoTakeFile)                                                                                   \

@@ -48,3 +48,12 @@ void moveOrigin(int level, uint32_t from, uint32_t to) {
 void forgetOrigin(int level, uint32_t line) {
   if (validLevel(level)) origins[level].erase(line);
 }
+
+std::optional<LineOrigin> takeOrigin(int level, uint32_t line) {
+  if (!validLevel(level)) return std::nullopt;
+  auto it = origins[level].find(line);
+  if (it == origins[level].end()) return std::nullopt;
+  std::optional<LineOrigin> origin(std::move(it->second));
+  origins[level].erase(it);
+  return origin;
+}

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 enum class LineEnding : uint8_t { NONE, CR_LF, LF, CR };
@@ -35,3 +36,5 @@ const LineOrigin* originOf(int level, uint32_t line);
 // The line's storage moved (it grew): its origin goes with it.
 void moveOrigin(int level, uint32_t from, uint32_t to);
 void forgetOrigin(int level, uint32_t line);
+// The line's origin, taken out (the line is deleted; the undo history may keep it whole).
+std::optional<LineOrigin> takeOrigin(int level, uint32_t line);

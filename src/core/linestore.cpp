@@ -12,6 +12,7 @@
 #include "core/failure.h"
 #include "core/line_origins.h"
 #include "core/state.h"
+#include "core/undo_history.h"
 #include "platform/ems.h"
 #include "platform/heap.h"
 #include "platform/dos.h"
@@ -26,8 +27,6 @@ namespace {
 // Line table entry 0: the status line and the menus build their row here.
 uint8_t scratchLine[256];
 
-uint32_t* lineTable() { return lineTableOf(ed); }
-
 pc::heap::FarRef allocateOrFail(uint32_t size) {
   pc::heap::FarRef ref = pc::heap::allocate(size);
   if (ref == 0) throw RunTimeFailure{FAILURE_HEAP_OVERFLOW};
@@ -40,6 +39,61 @@ void checkLineNumber(int n) {
 
 void showOutOfMemory() { showMessage(cp("НЕ ХВАТАЕТ ПАМЯТИ!\a")); }
 
+uint32_t* lineTable();
+
+// Marks, blocks and the cursor's line follow count lines inserted at n, as they would follow
+// count insertions one after another.
+void renumberForInserted(int n, int count) {
+  for (auto& m : ed.lineMarks)
+    if (m >= n) m = static_cast<uint16_t>(m + count);
+  for (int k = 0; k < 2; k++) {
+    if (ed.posMarkLine[k] >= n) ed.posMarkLine[k] = static_cast<uint16_t>(ed.posMarkLine[k] + count);
+    if (ed.posMarkTop[k] >= n) ed.posMarkTop[k] = static_cast<uint16_t>(ed.posMarkTop[k] + count);
+  }
+  if (ed.curLine > n) ed.curLine = static_cast<int16_t>(ed.curLine + count);
+  for (int16_t* v : {&ed.lineBlockFirst, &ed.lineBlockLast, &ed.rectFirstLine, &ed.rectLastLine})
+    if (*v >= n) *v = static_cast<int16_t>(*v + count);
+}
+
+// The same for line n deleted: a mark on it is gone.
+void renumberForDeleted(int n) {
+  auto renumber = [&](uint16_t& mark) {
+    if (mark > n)
+      mark--;
+    else if (mark == n)
+      mark = 0;
+  };
+  for (auto& m : ed.lineMarks) renumber(m);
+  for (auto& m : ed.posMarkLine) renumber(m);
+  for (auto& t : ed.posMarkTop)
+    if (t > n) t--;
+  if (ed.lineBlockFirst > n) ed.lineBlockFirst--;
+  if (ed.rectFirstLine > n) ed.rectFirstLine--;
+  if (ed.lineBlockLast >= n) ed.lineBlockLast--;
+  if (ed.rectLastLine >= n) ed.rectLastLine--;
+}
+
+// Takes count lines out at n with one move of the table; each is reported to the undo history
+// with its origin, as deleting them one by one at n would.
+void removeLines(int n, int count) {
+  uint32_t* table = lineTable();
+  for (int i = 0; i < count; i++) {
+    const uint32_t ref = table[n + i];
+    const uint8_t* stored = pc::heap::pointer(ref);
+    noteLineDeleted(n, stored, takeOrigin(ed.depth, ref));
+    pc::heap::release(ref, stored[0] + 1u);
+  }
+  std::memmove(table + n, table + n + count, (ed.lineCount - n - count + 1) * sizeof(uint32_t));
+  ed.lineCount = static_cast<int16_t>(ed.lineCount - count);
+  for (int i = 0; i < count; i++) renumberForDeleted(n);
+  if (ed.lineBlockFirst > ed.lineBlockLast) ed.lineBlockFirst = ed.lineBlockLast = 0;
+  if (ed.rectFirstLine > ed.rectLastLine) ed.rectFirstLine = ed.rectLastLine = 0;
+}
+
+}  // namespace
+
+namespace {
+uint32_t* lineTable() { return lineTableOf(ed); }
 }  // namespace
 
 uint32_t* lineTableOf(const EditorState& text) {
@@ -47,10 +101,18 @@ uint32_t* lineTableOf(const EditorState& text) {
   return reinterpret_cast<uint32_t*>(pc::heap::pointer(text.lineTableRef));
 }
 
-uint8_t* linePtr(int n) {
+const uint8_t* linePtr(int n) {
   if (n == 0) return scratchLine;
   checkLineNumber(n);
   return pc::heap::pointer(lineTable()[n]);
+}
+
+uint8_t* lineForChange(int n) {
+  if (n == 0) return scratchLine;
+  checkLineNumber(n);
+  uint8_t* stored = pc::heap::pointer(lineTable()[n]);
+  noteLineSet(n, stored);
+  return stored;
 }
 
 uint32_t lineRef(int n) {
@@ -144,6 +206,7 @@ void storeLine(const LineStr& text, int n) {
     std::memcpy(scratchLine, text.data, text.length() + 1u);
     return;
   }
+  noteLineSet(n, linePtr(n));
   int current = lineLength(n);
   const int given = text.length();
   // Only text beyond the block makes it grow: with blanks alone there (a typed character pushes
@@ -161,7 +224,7 @@ void storeLine(const LineStr& text, int n) {
   }
   // Shorter text is padded with blanks up to the line's length (a line never shrinks); what does
   // not fit in the block is cut off silently.
-  uint8_t* stored = linePtr(n);
+  uint8_t* stored = pc::heap::pointer(lineTable()[n]);
   const int kept = std::min(given, current);
   std::memcpy(stored + 1, text.data + 1, static_cast<size_t>(kept));
   std::memset(stored + 1 + kept, ' ', static_cast<size_t>(current - kept));
@@ -173,6 +236,7 @@ void widenLine(int n, int width) {
   int current = lineLength(n);
   width = std::min(width, 255);
   if (n == 0 || width <= current) return;
+  noteLineSet(n, linePtr(n));
   LineStr work = getLine(n);
   std::memset(work.data + 1 + current, ' ', width - current);
   work.setLength(width);
@@ -207,16 +271,8 @@ void insertLine(int width, int16_t& n) {
   uint8_t* p = pc::heap::pointer(ref);
   std::memset(p + 1, ' ', width);
   p[0] = static_cast<uint8_t>(width);
-
-  for (auto& m : ed.lineMarks)
-    if (m >= n) m++;
-  for (int k = 0; k < 2; k++) {
-    if (ed.posMarkLine[k] >= n) ed.posMarkLine[k]++;
-    if (ed.posMarkTop[k] >= n) ed.posMarkTop[k]++;
-  }
-  if (ed.curLine > n) ed.curLine++;
-  for (int16_t* v : {&ed.lineBlockFirst, &ed.lineBlockLast, &ed.rectFirstLine, &ed.rectLastLine})
-    if (*v >= n) (*v)++;
+  noteLineInserted(n);
+  renumberForInserted(n, 1);
   ed.modified = 1;
 }
 
@@ -229,28 +285,8 @@ void deleteLine(int16_t& n) {
     blankToEndOfLine();
     return;
   }
-  uint32_t* table = lineTable();
-  forgetOrigin(ed.depth, table[n]);
-  pc::heap::release(table[n], lineLength(n) + 1u);
-  std::memmove(table + n, table + n + 1, (ed.lineCount - n) * sizeof(uint32_t));
-
-  auto renumber = [&](uint16_t& mark) {
-    if (mark > n)
-      mark--;
-    else if (mark == n)
-      mark = 0;
-  };
-  for (auto& m : ed.lineMarks) renumber(m);
-  for (auto& m : ed.posMarkLine) renumber(m);
-  for (auto& t : ed.posMarkTop)
-    if (t > n) t--;
-  if (ed.lineBlockFirst > n) ed.lineBlockFirst--;
-  if (ed.rectFirstLine > n) ed.rectFirstLine--;
-  if (ed.lineBlockLast >= n) ed.lineBlockLast--;
-  if (ed.rectLastLine >= n) ed.rectLastLine--;
-
+  removeLines(n, 1);
   const int deleted = n;
-  ed.lineCount--;
   if (n > ed.lineCount) n = ed.lineCount;
   ed.lineSaved = 0;
   if (ed.curLine > n) ed.curLine--;
@@ -277,7 +313,7 @@ void deleteChars(int n, int pos, int count) {
 
 void blankToEndOfLine() {
   if (ed.lineSaved == 0) saveLineToHistory(ed.curLine);
-  uint8_t* p = linePtr(ed.curLine);
+  uint8_t* p = lineForChange(ed.curLine);
   // Never from column 0: that is the length byte.
   for (int c = std::max<int>(ed.curCol, 1); c <= p[0]; c++) p[c] = ' ';
 }
@@ -385,6 +421,7 @@ void resetFileState() {
   ed.utf8Text = 0;
   ed.utf8Bom = 0;
   clearOrigins(ed.depth);
+  clearHistory(ed.depth);
 }
 
 void setStartingView() {
@@ -403,4 +440,47 @@ void placeStartingView() {
   ed.curCol = ed.tabStops[1];
   ed.columnMark = ed.tabStops[1];
   ed.drawnTopLine = ed.topLine;
+}
+
+void restoreStoredLine(int n, std::string_view stored) {
+  checkLineNumber(n);
+  if (n == 0 || stored.empty()) return;
+  noteLineSet(n, linePtr(n));
+  const uint32_t size = static_cast<uint8_t>(stored[0]) + 1u;
+  const pc::heap::FarRef old = lineTable()[n];
+  if (pc::heap::pointer(old)[0] + 1u != size) {
+    pc::heap::release(old, pc::heap::pointer(old)[0] + 1u);
+    const pc::heap::FarRef ref = allocateOrFail(size);
+    lineTable()[n] = ref;
+    moveOrigin(ed.depth, old, ref);
+  }
+  std::memcpy(pc::heap::pointer(lineTable()[n]), stored.data(), size);
+}
+
+void insertStoredLines(int n, std::span<StoredLine> lines) {
+  const int count = static_cast<int>(lines.size());
+  if (n < 1 || n > ed.lineCount + 1 || ed.lineCount + count > ed.maxLines) throw RunTimeFailure{FAILURE_RANGE};
+  uint32_t* table = lineTable();
+  std::memmove(table + n + count, table + n, (ed.lineCount - n + 1) * sizeof(uint32_t));
+  ed.lineCount = static_cast<int16_t>(ed.lineCount + count);
+  // Reported as insertions at n one after another, the last line first: undone, they are taken
+  // out at n again in the order they stand.
+  for (int i = count - 1; i >= 0; i--) {
+    StoredLine& line = lines[i];
+    const uint32_t size = static_cast<uint8_t>(line.stored[0]) + 1u;
+    const pc::heap::FarRef ref = allocateOrFail(size);
+    std::memcpy(pc::heap::pointer(ref), line.stored.data(), size);
+    table[n + i] = ref;
+    if (line.origin) setOrigin(ed.depth, ref, std::move(*line.origin));
+    noteLineInserted(n);
+  }
+  renumberForInserted(n, count);
+  ed.modified = 1;
+}
+
+void removeStoredLines(int n, int count) {
+  if (n < 1 || count < 1 || n + count - 1 > ed.lineCount || count >= ed.lineCount) throw RunTimeFailure{FAILURE_RANGE};
+  removeLines(n, count);
+  if (ed.curLine > ed.lineCount) ed.curLine = ed.lineCount;
+  ed.modified = 1;
 }

@@ -15,6 +15,7 @@
 #include "platform/cp866.h"
 #include "platform/dos.h"
 #include "core/line_origins.h"
+#include "core/undo_history.h"
 #include "files/channel.h"
 #include "text/codepage.h"
 #include "files/recovery_file.h"
@@ -221,6 +222,7 @@ bool Loader::openText(const std::string& name) {
 // text read as 1251 is read once more for its bytes: its lines were converted in place.
 void Loader::recordOrigins(const std::string& name) {
   clearOrigins(ed.depth);
+  clearHistory(ed.depth);
   const CodePage page = codePageOf(ed);
   const LineEnding usual = ed.lfLineEnds ? LineEnding::LF : LineEnding::CR_LF;
   TextChannel original;
@@ -425,7 +427,7 @@ bool detectCodePage1251() {
   if (!upper.saysCodePage1251()) return false;
   ed.convertTo1251 = 1;
   for (int n = 1; n <= ed.lineCount; n++) {
-    uint8_t* s = linePtr(n);
+    uint8_t* s = lineForChange(n);
     for (int p = 1; p <= s[0]; p++) s[p] = from1251(s[p]);
   }
   ed.lineWidth = DEFAULT_LINE_WIDTH;

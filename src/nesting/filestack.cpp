@@ -8,6 +8,7 @@
 #include "automation/macros.h"
 #include "core/line_origins.h"
 #include "core/linestr.h"
+#include "core/undo_history.h"
 #include "platform/heap.h"
 #include "core/message.h"
 
@@ -36,6 +37,7 @@ void pushFile() {
 
 void popFile() {
   clearOrigins(ed.depth);
+  clearHistory(ed.depth);
   const uint32_t mark = ed.heapMarks[ed.depth];
   std::memcpy(&ed, pc::heap::pointer(ed.stateCopies[ed.depth]), sizeof(EditorState));
   pc::heap::releaseTo(mark);

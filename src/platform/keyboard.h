@@ -17,6 +17,7 @@ struct Key {
   uint8_t scan = 0;
   uint8_t shift = 0;   // flags of 0417h the key was pressed with
   uint8_t shift2 = 0;  // flags of 0418h the key was pressed with
+  uint16_t paste = 0;  // the front-end's number of the paste the key is part of; 0: typed
 };
 
 // True when head and tail differ. Does not ask the front-end for input.
@@ -24,6 +25,9 @@ bool bufferHasKey();
 // Asks the front-end (without waiting) for the next key when the buffer is empty; then tells
 // whether a key is in the buffer. This is what "a key is pending" means to the editor.
 bool keyPending();
+// The paste (Key::paste) of the key last looked at or taken: the keys of one paste make one
+// step of the undo history.
+uint16_t pasteOfLastKey();
 uint16_t peekHeadWord();        // the raw word at the head (undefined when empty); its flags
 bool storeKey(uint8_t ch, uint8_t scan);  // INT 16h 05h: false when the buffer is full
 uint16_t readKey00();           // INT 16h 00h: waits; the 84-key view (see the key reference)

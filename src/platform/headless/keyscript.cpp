@@ -211,6 +211,7 @@ class Parser {
   bool caps_ = false;
   bool inBurst_ = false;
   size_t burstStart_ = 0;
+  uint16_t pastes_ = 0;
   ScriptItem burst_;
   ScriptResult result_;
   std::string error_;
@@ -328,12 +329,51 @@ class Parser {
     if (p.any() && colon != std::string_view::npos)
       return failAt(open, "prefixes are not allowed in \"<" + content + ">\"");
     if (colon != std::string_view::npos) return command(open, keyword, args, content);
+    if (rest == "paste") {
+      if (p.any()) return failAt(open, "prefixes are not allowed in \"<" + content + ">\"");
+      if (inBurst_) return failAt(open, "<paste> inside <burst>");
+      return paste(open);
+    }
+    if (rest == "/paste") return failAt(open, "</paste> without <paste>");
     if (rest == "burst" || rest == "/burst") {
       if (p.any()) return failAt(open, "prefixes are not allowed in \"<" + content + ">\"");
       return burstMark(open, rest == "burst");
     }
     if (const NamedKey* named = findName(rest)) return typeNamed(open, keyOf(*named), p);
     failAt(open, "unknown key \"" + std::string(rest) + "\"");
+  }
+
+  // The text up to </paste>, as the terminal front-end delivers a paste: one key at a time,
+  // each character as it is (scan code 0), a line end as Alt-S and Enter, every key marked with
+  // the paste's number.
+  void paste(size_t where) {
+    static constexpr std::u32string_view END_MARK = U"</paste>";
+    pastes_++;
+    auto mark = [&](Key key) {
+      key.paste = pastes_;
+      addKey(key);
+    };
+    for (;;) {
+      if (at(pos_) == END) return failAt(where, "<paste> without </paste>");
+      bool ends = true;
+      for (size_t k = 0; k < END_MARK.size() && ends; k++) ends = at(pos_ + k) == END_MARK[k];
+      if (ends) {
+        pos_ += END_MARK.size();
+        break;
+      }
+      const char32_t ch = at(pos_);
+      if (ch == U'\n') {
+        Prefixes alt;
+        alt.alt = true;
+        mark(pressed(pc::keys::word(0x1F, 0x00), alt, caps_));
+        mark(pressed(pc::keys::word(0x1C, 0x0D), Prefixes{}, caps_));
+      } else {
+        const int code = ch == INVALID || ch == U'\r' ? -1 : pc::cp866::fromUnicode(ch);
+        if (code <= 0) return failAt(pos_, "a pasted character must be in code page 866");
+        mark(pressed(pc::keys::word(0, uint8_t(code)), Prefixes{}, caps_));
+      }
+      pos_++;
+    }
   }
 
   void burstMark(size_t where, bool begin) {

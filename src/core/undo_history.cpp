@@ -1,0 +1,237 @@
+#include "core/undo_history.h"
+
+#include <utility>
+
+#include "core/linestr.h"
+#include "core/message.h"
+#include "core/state.h"
+
+namespace {
+
+// A level's history. Positions count the steps done since the level's text was loaded: the
+// undo stack holds those after the `dropped` oldest, the redo stack the ones undone since.
+struct History {
+  std::deque<UndoStep> undo;
+  std::vector<UndoStep> redo;  // the next to redo last
+  std::optional<UndoStep> open;  // the step of the command under way
+  bool openVoid = false;         // it records nothing more (history cleared, budget passed)
+  bool openTooLarge = false;     // it outgrew the budget by itself
+  uint64_t dropped = 0;
+  std::optional<uint64_t> savedAt;  // the position of the text as last saved or loaded
+  size_t bytes = 0;                 // of both stacks
+  bool groupHasStep = false;        // the newest step is the current group's
+  bool toldTooLarge = false;
+
+  uint64_t position() const { return dropped + undo.size(); }
+  bool empty() const { return undo.empty() && redo.empty(); }
+};
+
+History histories[MAX_FILE_DEPTH + 1];
+UndoStep* inverseTarget = nullptr;
+size_t budget = DEFAULT_UNDO_BUDGET;
+
+History& current() { return histories[ed.depth <= MAX_FILE_DEPTH ? ed.depth : MAX_FILE_DEPTH]; }
+
+size_t costOf(const LineChange& c) {
+  size_t cost = sizeof(LineChange) + c.stored.size();
+  if (c.origin && c.origin->raw) cost += c.origin->raw->size();
+  return cost;
+}
+
+void forgetSteps(History& h) {
+  h.undo.clear();
+  h.redo.clear();
+  h.bytes = 0;
+  h.dropped = 0;
+  h.savedAt.reset();
+  h.groupHasStep = false;
+}
+
+// The step a change goes into, or null. A change nobody records makes the level's steps
+// describe another text: they are given up.
+UndoStep* recordingStep() {
+  if (inverseTarget) return inverseTarget;
+  History& h = current();
+  if (h.open && !h.openVoid) return &*h.open;
+  if (!h.open && !h.empty()) forgetSteps(h);
+  return nullptr;
+}
+
+void add(UndoStep& step, LineChange change) {
+  step.bytes += costOf(change);
+  step.changes.push_back(std::move(change));
+  if (&step == inverseTarget) return;
+  // A step that alone passes the budget could never be kept: it stops recording at once, so
+  // that its memory stays bounded too.
+  History& h = current();
+  if (step.bytes > budget) {
+    h.openVoid = true;
+    h.openTooLarge = true;
+    h.open->changes.clear();
+    h.open->changes.shrink_to_fit();
+  }
+}
+
+std::string storedBytes(const uint8_t* stored) { return std::string(reinterpret_cast<const char*>(stored), stored[0] + 1u); }
+
+void discardRedo(History& h) {
+  if (h.redo.empty()) return;
+  if (h.savedAt && *h.savedAt > h.position()) h.savedAt.reset();
+  for (const UndoStep& s : h.redo) h.bytes -= s.bytes;
+  h.redo.clear();
+}
+
+void keepWithinBudget(History& h) {
+  while (h.bytes > budget && h.undo.size() > 1) {
+    h.bytes -= h.undo.front().bytes;
+    h.undo.pop_front();
+    h.dropped++;
+  }
+}
+
+void tellTooLarge(History& h) {
+  forgetSteps(h);
+  if (h.toldTooLarge) return;
+  h.toldTooLarge = true;
+  showMessage(cp("Изменение больше памяти отмены: история изменений очищена."), MESSAGE_ERROR);
+}
+
+// Puts the closed step on the undo stack, or into the newest step when it continues its group.
+void keep(History& h, UndoStep step, bool join) {
+  discardRedo(h);
+  if (join && h.groupHasStep && !h.undo.empty()) {
+    UndoStep& into = h.undo.back();
+    auto first = step.changes.begin();
+    // The newest step already holds the line as it was before its first change.
+    if (first != step.changes.end() && first->kind == LineChange::Kind::SET && !into.changes.empty() &&
+        into.changes.back().kind == LineChange::Kind::SET && into.changes.back().line == first->line) {
+      step.bytes -= costOf(*first);
+      ++first;
+    }
+    into.changes.insert(into.changes.end(), std::make_move_iterator(first), std::make_move_iterator(step.changes.end()));
+    into.after = step.after;
+    into.bytes += step.bytes;
+    h.bytes += step.bytes;
+    if (h.savedAt && *h.savedAt == h.position()) h.savedAt.reset();
+    if (into.bytes > budget) return tellTooLarge(h);
+  } else {
+    h.bytes += step.bytes;
+    h.undo.push_back(std::move(step));
+    h.groupHasStep = true;
+  }
+  keepWithinBudget(h);
+}
+
+}  // namespace
+
+StepView currentView() {
+  StepView v;
+  v.curLine = ed.curLine;
+  v.curCol = ed.curCol;
+  v.topLine = ed.topLine;
+  v.hScroll = ed.hScroll;
+  v.headerLineCount = ed.headerLineCount;
+  v.firstTextLine = ed.firstTextLine;
+  v.firstTextRow = ed.firstTextRow;
+  return v;
+}
+
+void setUndoBudget(size_t bytes) { budget = bytes; }
+size_t undoBudget() { return budget; }
+
+void noteLineSet(int n, const uint8_t* stored) {
+  UndoStep* step = recordingStep();
+  if (!step) return;
+  // Consecutive changes of one line need only its bytes before the first.
+  if (!step->changes.empty() && step->changes.back().kind == LineChange::Kind::SET && step->changes.back().line == n)
+    return;
+  add(*step, {LineChange::Kind::SET, static_cast<int16_t>(n), storedBytes(stored), std::nullopt});
+}
+
+void noteLineInserted(int n) {
+  if (UndoStep* step = recordingStep()) add(*step, {LineChange::Kind::INSERTED, static_cast<int16_t>(n), {}, std::nullopt});
+}
+
+void noteLineDeleted(int n, const uint8_t* stored, std::optional<LineOrigin> origin) {
+  if (UndoStep* step = recordingStep())
+    add(*step, {LineChange::Kind::DELETED, static_cast<int16_t>(n), storedBytes(stored), std::move(origin)});
+}
+
+void beginStep() {
+  History& h = current();
+  if (ed.modified == 0) h.savedAt = h.position();
+  h.open.emplace();
+  h.open->before = currentView();
+  h.openVoid = false;
+  h.openTooLarge = false;
+}
+
+void endStep(int depth, bool join) {
+  if (depth < 0 || depth > MAX_FILE_DEPTH) return;
+  History& h = histories[depth];
+  if (!h.open) return;
+  UndoStep step = std::move(*h.open);
+  h.open.reset();
+  const bool here = depth == ed.depth;
+  step.after = here ? currentView() : step.before;
+  if (h.openVoid) {
+    h.groupHasStep = false;
+    if (h.openTooLarge) tellTooLarge(h);
+  } else if (step.changes.empty()) {
+    if (!join) h.groupHasStep = false;
+  } else {
+    keep(h, std::move(step), join);
+  }
+  if (here && ed.modified == 0) h.savedAt = h.position();
+}
+
+void clearHistory(int depth) {
+  if (depth < 0 || depth > MAX_FILE_DEPTH) return;
+  History& h = histories[depth];
+  forgetSteps(h);
+  h.toldTooLarge = false;
+  if (h.open) {
+    h.open->changes.clear();
+    h.openVoid = true;
+  }
+}
+
+size_t historyBytes(int depth) { return histories[depth].bytes; }
+size_t undoStepCount(int depth) { return histories[depth].undo.size(); }
+size_t redoStepCount(int depth) { return histories[depth].redo.size(); }
+
+UndoStep* stepToUndo() {
+  History& h = current();
+  return h.undo.empty() ? nullptr : &h.undo.back();
+}
+
+UndoStep* stepToRedo() {
+  History& h = current();
+  return h.redo.empty() ? nullptr : &h.redo.back();
+}
+
+void collectInverse(UndoStep* inverse) { inverseTarget = inverse; }
+
+void finishUndo(UndoStep inverse) {
+  History& h = current();
+  h.bytes -= h.undo.back().bytes;
+  h.undo.pop_back();
+  h.bytes += inverse.bytes;
+  h.redo.push_back(std::move(inverse));
+  h.groupHasStep = false;
+}
+
+void finishRedo(UndoStep inverse) {
+  History& h = current();
+  h.bytes -= h.redo.back().bytes;
+  h.redo.pop_back();
+  h.bytes += inverse.bytes;
+  h.undo.push_back(std::move(inverse));
+  h.groupHasStep = false;
+  keepWithinBudget(h);
+}
+
+bool atSavedState() {
+  const History& h = current();
+  return h.savedAt && *h.savedAt == h.position();
+}
