@@ -158,6 +158,7 @@ void noteLineDeleted(int n, const uint8_t* stored, std::optional<LineOrigin> ori
 }
 
 void beginStep() {
+  if (budget == 0) return;
   History& h = current();
   if (ed.modified == 0) h.savedAt = h.position();
   h.open.emplace();

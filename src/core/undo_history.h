@@ -43,7 +43,7 @@ struct UndoStep {
   size_t bytes = 0;  // what the step takes, counted against the budget
 };
 
-// The budget of step data per text level (4 MB unless set).
+// The budget of step data per text level (4 MB unless set); 0 keeps no history at all.
 constexpr size_t DEFAULT_UNDO_BUDGET = 4u << 20;
 void setUndoBudget(size_t bytes);
 size_t undoBudget();

@@ -263,4 +263,60 @@ TEST(UndoEndToEnd, AtTheLineLimit) {
   checkUndoRedo(atLimit);
 }
 
+// The budget ($ZOLTEN_UNDO_KB): the oldest steps go first; a step larger than the whole budget
+// clears the history and says so, once.
+TEST(UndoEndToEnd, BudgetKeepsTheNewestSteps) {
+  const std::string dir = makeTempDir();
+  writeFile(dir + "/t.txt", TEXT);
+  std::string keys;
+  for (int line = 1; line <= 5; line++) keys += go(line) + "ab";
+  const HeadlessRun run = runHeadless(keys + times(UNDO, 5), {"t.txt"}, dir, {"ZOLTEN_UNDO_KB=1"});
+  ASSERT_FALSE(run.dump.isNull()) << run.stderrText;
+  EXPECT_GT(run.dump["beeps"].asInt(), 0) << "the oldest steps were dropped";
+  EXPECT_EQ(run.lines()[0], "abline one") << "the oldest step is gone";
+  EXPECT_EQ(run.lines()[4], "line five") << "the newest step was undone";
+  EXPECT_EQ(run.state()["modified"].asInt(), 1) << "the loaded text can no longer be reached";
+}
+
+TEST(UndoEndToEnd, StepLargerThanTheBudgetClearsTheHistory) {
+  const std::string dir = makeTempDir();
+  writeFile(dir + "/t.txt", TEXT);
+  const std::string cleared = "Изменение больше памяти отмены: история изменений очищена.";
+  const std::string replaceAll = "<F6>line<Enter><C-k>LX<Enter>" + REPLACE_ALL_ANSWERS;
+  const std::vector<std::string> env = {"ZOLTEN_UNDO_KB=1"};
+  const HeadlessRun once = runHeadless("ab" + replaceAll, {"t.txt"}, dir, env);
+  ASSERT_FALSE(once.dump.isNull()) << once.stderrText;
+  EXPECT_NE(once.row(2).find(cleared), std::string::npos) << once.row(2);
+  const HeadlessRun undone = runHeadless("ab" + replaceAll + "<wait:2100>" + UNDO, {"t.txt"}, dir, env);
+  EXPECT_EQ(undone.dump["beeps"].asInt(), 1);
+  EXPECT_EQ(undone.lines()[0], "abLX one") << "neither the replacement nor the typing before it comes back";
+  const HeadlessRun twice = runHeadless(replaceAll + "<wait:2100>" + "<F6>LX<Enter><C-k>line<Enter>" +
+                                            REPLACE_ALL_ANSWERS, {"t.txt"}, dir, env);
+  EXPECT_EQ(twice.row(2).find(cleared), std::string::npos) << "said once only";
+  EXPECT_EQ(twice.lines()[0], "line one");
+  // With no budget there is no history at all.
+  const HeadlessRun off = runHeadless("ab" + UNDO, {"t.txt"}, dir, {"ZOLTEN_UNDO_KB=0"});
+  EXPECT_EQ(off.dump["beeps"].asInt(), 1);
+  EXPECT_EQ(off.lines()[0], "abline one");
+}
+
+// Each nested text has its own history, and the enclosing text's is kept while it is open.
+TEST(UndoEndToEnd, NestedTextsHaveTheirOwnHistory) {
+  const std::string dir = makeTempDir();
+  writeFile(dir + "/t.txt", TEXT);
+  writeFile(dir + "/b.txt", crlf({"inner"}));
+  const std::string inside = "ab<A-F4>b.txt<Enter>xy";
+  const HeadlessRun nested = runHeadless(inside + UNDO + UNDO, {"t.txt"}, dir);
+  ASSERT_FALSE(nested.dump.isNull()) << nested.stderrText;
+  EXPECT_EQ(nested.state()["depth"].asInt(), 1);
+  EXPECT_EQ(nested.lines(), std::vector<std::string>{"inner"});
+  EXPECT_EQ(nested.dump["beeps"].asInt(), 1) << "the enclosing text's step is not the nested text's";
+  EXPECT_EQ(nested.state()["modified"].asInt(), 0);
+  const HeadlessRun back = runHeadless(inside + UNDO + "<Esc>" + UNDO, {"t.txt"}, dir);
+  EXPECT_EQ(back.state()["depth"].asInt(), 0);
+  EXPECT_EQ(back.lines()[0], "line one");
+  EXPECT_EQ(back.state()["modified"].asInt(), 0);
+  EXPECT_EQ(back.dump["beeps"].asInt(), 0);
+}
+
 }  // namespace
