@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/linestr.h"
+#include "support/blocks_test_support.h"
 #include "support/json.h"
 #include "support/run_editor.h"
 
@@ -87,7 +88,6 @@ void checkUndoRedo(const UndoCase& c) {
   EXPECT_EQ(savedRedone.saved, savedChange.saved) << "the file written after redoing everything";
 }
 
-std::string go(int line) { return "<C-Home>" + times("<Down>", line - 1); }
 const std::string REPLACE_ALL_ANSWERS = "<Enter>01";
 
 TEST(UndoEndToEnd, TypingAndLineCommands) {
