@@ -442,6 +442,18 @@ void placeStartingView() {
   ed.drawnTopLine = ed.topLine;
 }
 
+namespace {
+
+// A line as the undo history keeps it: the characters up to its padding.
+void copyStored(uint8_t* block, std::string_view stored) {
+  const size_t length = static_cast<uint8_t>(stored[0]);
+  const size_t kept = std::min(stored.size() - 1, length);
+  std::memcpy(block, stored.data(), kept + 1);
+  std::memset(block + 1 + kept, ' ', length - kept);
+}
+
+}  // namespace
+
 void restoreStoredLine(int n, std::string_view stored) {
   checkLineNumber(n);
   if (n == 0 || stored.empty()) return;
@@ -454,7 +466,7 @@ void restoreStoredLine(int n, std::string_view stored) {
     lineTable()[n] = ref;
     moveOrigin(ed.depth, old, ref);
   }
-  std::memcpy(pc::heap::pointer(lineTable()[n]), stored.data(), size);
+  copyStored(pc::heap::pointer(lineTable()[n]), stored);
 }
 
 void insertStoredLines(int n, std::span<StoredLine> lines) {
@@ -469,7 +481,7 @@ void insertStoredLines(int n, std::span<StoredLine> lines) {
     StoredLine& line = lines[i];
     const uint32_t size = static_cast<uint8_t>(line.stored[0]) + 1u;
     const pc::heap::FarRef ref = allocateOrFail(size);
-    std::memcpy(pc::heap::pointer(ref), line.stored.data(), size);
+    copyStored(pc::heap::pointer(ref), line.stored);
     table[n + i] = ref;
     if (line.origin) setOrigin(ed.depth, ref, std::move(*line.origin));
     noteLineInserted(n);

@@ -61,7 +61,7 @@ pc::InterruptHandler& savedEmsVector();
 
 // ---- for the undo history: the lines exactly as they were stored ----
 struct StoredLine {
-  std::string stored;  // the length byte, then the characters
+  std::string stored;  // the length byte, then the characters (blanks up to the length left out)
   std::optional<LineOrigin> origin;
 };
 // Line n takes these stored bytes (its block resized to them), its origin kept.

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "core/failure.h"
 #include "core/linestore.h"
 #include "core/message.h"
 #include "core/state.h"
@@ -32,10 +33,13 @@ bool fits(const UndoStep& step) {
       showMessage(cp("СЛИШКОМ МНОГО СТРОК! НЕ ЗАПИСЫВАЙТЕ ЭТОТ ФАЙЛ!\a"));
       return false;
     }
-    if (c->kind != Kind::INSERTED) {
-      heapNeeded += c->stored.size();
-      largest = std::max<uint32_t>(largest, static_cast<uint32_t>(c->stored.size()));
-    }
+    if (c->kind == Kind::INSERTED || c->stored.empty()) continue;
+    // A line put back into a block of its own size needs no new one (the line number is the
+    // one it has now, close enough for an estimate: the heap is checked again at each block).
+    const uint32_t block = static_cast<uint8_t>(c->stored[0]) + 1u;
+    if (c->kind == Kind::SET && c->line >= 1 && c->line <= ed.lineCount && lineLength(c->line) + 1u == block) continue;
+    heapNeeded += block;
+    largest = std::max(largest, block);
   }
   if (heapNeeded + HEAP_MARGIN > pc::heap::freeBytes() || largest + HEAP_MARGIN > pc::heap::largestFreeBlock()) {
     showMessage(cp("НЕ ХВАТАЕТ ПАМЯТИ!\a"));
@@ -98,8 +102,14 @@ UndoOutcome apply(UndoStep* step, bool undoing) {
   collectInverse(&inverse);
   try {
     takeBack(*step);
+  } catch (const RunTimeFailure&) {
+    // The heap ran out half way: the text is whole, but the history no longer matches it.
+    collectInverse(nullptr);
+    clearHistory(ed.depth);
+    ed.modified = 1;
+    showMessage(cp("НЕ ХВАТАЕТ ПАМЯТИ!\a"));
+    return UndoOutcome::REFUSED;
   } catch (...) {
-    // Half taken back, the history no longer matches the text.
     collectInverse(nullptr);
     clearHistory(ed.depth);
     throw;

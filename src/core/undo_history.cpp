@@ -72,7 +72,13 @@ void add(UndoStep& step, LineChange change) {
   }
 }
 
-std::string storedBytes(const uint8_t* stored) { return std::string(reinterpret_cast<const char*>(stored), stored[0] + 1u); }
+// A stored line is its length byte and its characters padded with blanks to that length: the
+// blanks at its end are left out, and put back when the line is.
+std::string storedBytes(const uint8_t* stored) {
+  size_t end = stored[0];
+  while (end > 0 && stored[end] == ' ') end--;
+  return std::string(reinterpret_cast<const char*>(stored), end + 1);
+}
 
 void discardRedo(History& h) {
   if (h.redo.empty()) return;

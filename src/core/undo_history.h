@@ -33,7 +33,8 @@ struct LineChange {
   enum class Kind : uint8_t { SET, INSERTED, DELETED };
   Kind kind = Kind::SET;
   int16_t line = 0;
-  std::string stored;                // SET, DELETED: the stored line, its length byte first
+  // SET, DELETED: the stored line, its length byte first, without the blanks that pad it
+  std::string stored;
   std::optional<LineOrigin> origin;  // DELETED: what the line was read as
 };
 

@@ -8,6 +8,7 @@
 
 #include "core/linestr.h"
 #include "support/blocks_test_support.h"
+#include "support/edit_run.h"
 #include "support/json.h"
 #include "support/run_editor.h"
 
@@ -265,22 +266,25 @@ TEST(UndoEndToEnd, AtTheLineLimit) {
 
 // The budget ($ZOLTEN_UNDO_KB): the oldest steps go first; a step larger than the whole budget
 // clears the history and says so, once.
+// A step of a short line takes some 80 bytes: 1 KB keeps a dozen of them.
+const std::string THIRTY = crlf(numberedLines(30));
+
 TEST(UndoEndToEnd, BudgetKeepsTheNewestSteps) {
   const std::string dir = makeTempDir();
-  writeFile(dir + "/t.txt", TEXT);
+  writeFile(dir + "/t.txt", THIRTY);
   std::string keys;
-  for (int line = 1; line <= 5; line++) keys += go(line) + "ab";
-  const HeadlessRun run = runHeadless(keys + times(UNDO, 5), {"t.txt"}, dir, {"ZOLTEN_UNDO_KB=1"});
+  for (int line = 1; line <= 30; line++) keys += go(line) + "ab";
+  const HeadlessRun run = runHeadless(keys + times(UNDO, 30), {"t.txt"}, dir, {"ZOLTEN_UNDO_KB=1"});
   ASSERT_FALSE(run.dump.isNull()) << run.stderrText;
   EXPECT_GT(run.dump["beeps"].asInt(), 0) << "the oldest steps were dropped";
-  EXPECT_EQ(run.lines()[0], "abline one") << "the oldest step is gone";
-  EXPECT_EQ(run.lines()[4], "line five") << "the newest step was undone";
+  EXPECT_EQ(run.lines()[0], "abline 1") << "the oldest step is gone";
+  EXPECT_EQ(run.lines()[29], "line 30") << "the newest step was undone";
   EXPECT_EQ(run.state()["modified"].asInt(), 1) << "the loaded text can no longer be reached";
 }
 
 TEST(UndoEndToEnd, StepLargerThanTheBudgetClearsTheHistory) {
   const std::string dir = makeTempDir();
-  writeFile(dir + "/t.txt", TEXT);
+  writeFile(dir + "/t.txt", THIRTY);
   const std::string cleared = "Изменение больше памяти отмены: история изменений очищена.";
   const std::string replaceAll = "<F6>line<Enter><C-k>LX<Enter>" + REPLACE_ALL_ANSWERS;
   const std::vector<std::string> env = {"ZOLTEN_UNDO_KB=1"};
@@ -289,15 +293,15 @@ TEST(UndoEndToEnd, StepLargerThanTheBudgetClearsTheHistory) {
   EXPECT_NE(once.row(2).find(cleared), std::string::npos) << once.row(2);
   const HeadlessRun undone = runHeadless("ab" + replaceAll + "<wait:2100>" + UNDO, {"t.txt"}, dir, env);
   EXPECT_EQ(undone.dump["beeps"].asInt(), 1);
-  EXPECT_EQ(undone.lines()[0], "abLX one") << "neither the replacement nor the typing before it comes back";
+  EXPECT_EQ(undone.lines()[0], "abLX 1") << "neither the replacement nor the typing before it comes back";
   const HeadlessRun twice = runHeadless(replaceAll + "<wait:2100>" + "<F6>LX<Enter><C-k>line<Enter>" +
                                             REPLACE_ALL_ANSWERS, {"t.txt"}, dir, env);
   EXPECT_EQ(twice.row(2).find(cleared), std::string::npos) << "said once only";
-  EXPECT_EQ(twice.lines()[0], "line one");
+  EXPECT_EQ(twice.lines()[0], "line 1");
   // With no budget there is no history at all.
   const HeadlessRun off = runHeadless("ab" + UNDO, {"t.txt"}, dir, {"ZOLTEN_UNDO_KB=0"});
   EXPECT_EQ(off.dump["beeps"].asInt(), 1);
-  EXPECT_EQ(off.lines()[0], "abline one");
+  EXPECT_EQ(off.lines()[0], "abline 1");
 }
 
 // Each nested text has its own history, and the enclosing text's is kept while it is open.
