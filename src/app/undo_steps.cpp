@@ -32,29 +32,34 @@ struct Previous {
 };
 Previous previous;
 
+const CommandStep* running = nullptr;
+
+bool runningJoins() { return running && running->joinsPrevious(); }
+
 }  // namespace
 
 CommandStep::CommandStep(KeySource source)
     : source_(source), depth_(ed.depth), startLine_(ed.curLine), startCol_(ed.curCol) {
-  beginStep();
+  running = this;
+  beginStep(runningJoins);
+}
+
+bool CommandStep::joinsPrevious() const {
+  if (depth_ != previous.depth) return false;
+  if (source_.replayed) return true;
+  if (source_.paste != 0) return source_.paste == previous.paste;
+  // A run goes on while the cursor stays where the run left it, on the line it began on.
+  const RunKind kind = runKindOf(dispatchedCommand());
+  return kind != RunKind::NONE && kind == previous.kind && previous.startLine == previous.endLine &&
+         startLine_ == previous.endLine && startCol_ == previous.endCol;
 }
 
 CommandStep::~CommandStep() {
-  const RunKind kind = runKindOf(dispatchedCommand());
-  bool join = false;
-  if (depth_ == previous.depth) {
-    if (source_.replayed)
-      join = true;
-    else if (source_.paste != 0)
-      join = source_.paste == previous.paste;
-    else
-      // A run goes on while the cursor stays where the run left it, on the line it began on.
-      join = kind != RunKind::NONE && kind == previous.kind && previous.startLine == previous.endLine &&
-             startLine_ == previous.endLine && startCol_ == previous.endCol;
-  }
+  const bool join = joinsPrevious();
+  running = nullptr;
   // Typing right after a paste or a replay is a step of its own.
-  const RunKind runGoesOn = source_.paste != 0 || source_.replayed ? RunKind::NONE : kind;
-  previous = {runGoesOn, source_.paste, depth_, startLine_, ed.curLine, ed.curCol};
+  const RunKind kind = source_.paste != 0 || source_.replayed ? RunKind::NONE : runKindOf(dispatchedCommand());
+  previous = {kind, source_.paste, depth_, startLine_, ed.curLine, ed.curCol};
   if (std::uncaught_exceptions() > 0) {
     // Ended by a failure: whatever changed is kept as a step; nothing may be asked now.
     try {

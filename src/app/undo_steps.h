@@ -17,6 +17,8 @@ class CommandStep {
   ~CommandStep();
   CommandStep(const CommandStep&) = delete;
   CommandStep& operator=(const CommandStep&) = delete;
+  // Whether the command continues the step of the one before it.
+  bool joinsPrevious() const;
 
  private:
   KeySource source_;

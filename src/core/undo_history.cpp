@@ -13,8 +13,12 @@ namespace {
 struct History {
   std::deque<UndoStep> undo;
   std::vector<UndoStep> redo;  // the next to redo last
-  std::optional<UndoStep> open;  // the step of the command under way
+  // The step of the command under way, kept from command to command (most add nothing to it).
+  UndoStep open;
+  bool isOpen = false;
   bool openVoid = false;         // it records nothing more (history cleared, budget passed)
+  bool openDecided = false;      // its first change was reported: whether it joins is known
+  bool openJoins = false;        // its changes go into the newest step
   bool openTooLarge = false;     // it outgrew the budget by itself
   uint64_t dropped = 0;
   std::optional<uint64_t> savedAt;  // the position of the text as last saved or loaded
@@ -28,6 +32,7 @@ struct History {
 
 History histories[MAX_FILE_DEPTH + 1];
 UndoStep* inverseTarget = nullptr;
+JoinQuery joinQuery = nullptr;
 size_t budget = DEFAULT_UNDO_BUDGET;
 
 History& current() { return histories[ed.depth <= MAX_FILE_DEPTH ? ed.depth : MAX_FILE_DEPTH]; }
@@ -49,26 +54,39 @@ void forgetSteps(History& h) {
 
 // The step a change goes into, or null. A change nobody records makes the level's steps
 // describe another text: they are given up.
+// At its first change a command tells whether it continues the newest step; typing on one line
+// then records nothing more than the line's first state, which that step already holds.
 UndoStep* recordingStep() {
   if (inverseTarget) return inverseTarget;
   History& h = current();
-  if (h.open && !h.openVoid) return &*h.open;
-  if (!h.open && !h.empty()) forgetSteps(h);
-  return nullptr;
+  if (!h.isOpen) {
+    if (!h.empty()) forgetSteps(h);
+    return nullptr;
+  }
+  if (h.openVoid) return nullptr;
+  if (!h.openDecided) {
+    h.openDecided = true;
+    h.openJoins = joinQuery && h.groupHasStep && !h.undo.empty() && h.redo.empty() && joinQuery();
+    // The newest step's text is no longer the one saved.
+    if (h.openJoins && h.savedAt && *h.savedAt == h.position()) h.savedAt.reset();
+  }
+  return h.openJoins ? &h.undo.back() : &h.open;
 }
 
 void add(UndoStep& step, LineChange change) {
-  step.bytes += costOf(change);
+  const size_t cost = costOf(change);
+  step.bytes += cost;
   step.changes.push_back(std::move(change));
   if (&step == inverseTarget) return;
+  History& h = current();
+  if (h.openJoins) h.bytes += cost;
   // A step that alone passes the budget could never be kept: it stops recording at once, so
   // that its memory stays bounded too.
-  History& h = current();
   if (step.bytes > budget) {
     h.openVoid = true;
     h.openTooLarge = true;
-    h.open->changes.clear();
-    h.open->changes.shrink_to_fit();
+    h.open.changes.clear();
+    h.open.changes.shrink_to_fit();
   }
 }
 
@@ -102,29 +120,12 @@ void tellTooLarge(History& h) {
   showMessage(cp("Изменение больше памяти отмены: история изменений очищена."), MESSAGE_ERROR);
 }
 
-// Puts the closed step on the undo stack, or into the newest step when it continues its group.
-void keep(History& h, UndoStep step, bool join) {
+// Puts the closed step on the undo stack; the steps undone are no longer to be redone.
+void keep(History& h, UndoStep step) {
   discardRedo(h);
-  if (join && h.groupHasStep && !h.undo.empty()) {
-    UndoStep& into = h.undo.back();
-    auto first = step.changes.begin();
-    // The newest step already holds the line as it was before its first change.
-    if (first != step.changes.end() && first->kind == LineChange::Kind::SET && !into.changes.empty() &&
-        into.changes.back().kind == LineChange::Kind::SET && into.changes.back().line == first->line) {
-      step.bytes -= costOf(*first);
-      ++first;
-    }
-    into.changes.insert(into.changes.end(), std::make_move_iterator(first), std::make_move_iterator(step.changes.end()));
-    into.after = step.after;
-    into.bytes += step.bytes;
-    h.bytes += step.bytes;
-    if (h.savedAt && *h.savedAt == h.position()) h.savedAt.reset();
-    if (into.bytes > budget) return tellTooLarge(h);
-  } else {
-    h.bytes += step.bytes;
-    h.undo.push_back(std::move(step));
-    h.groupHasStep = true;
-  }
+  h.bytes += step.bytes;
+  h.undo.push_back(std::move(step));
+  h.groupHasStep = true;
   keepWithinBudget(h);
 }
 
@@ -163,12 +164,17 @@ void noteLineDeleted(int n, const uint8_t* stored, std::optional<LineOrigin> ori
     add(*step, {LineChange::Kind::DELETED, static_cast<int16_t>(n), storedBytes(stored), std::move(origin)});
 }
 
-void beginStep() {
+void beginStep(JoinQuery joins) {
   if (budget == 0) return;
+  joinQuery = joins;
   History& h = current();
+  h.openDecided = false;
+  h.openJoins = false;
   if (ed.modified == 0) h.savedAt = h.position();
-  h.open.emplace();
-  h.open->before = currentView();
+  h.isOpen = true;
+  h.open.changes.clear();
+  h.open.bytes = 0;
+  h.open.before = currentView();
   h.openVoid = false;
   h.openTooLarge = false;
 }
@@ -176,18 +182,23 @@ void beginStep() {
 void endStep(int depth, bool join) {
   if (depth < 0 || depth > MAX_FILE_DEPTH) return;
   History& h = histories[depth];
-  if (!h.open) return;
-  UndoStep step = std::move(*h.open);
-  h.open.reset();
+  if (!h.isOpen) return;
+  h.isOpen = false;
   const bool here = depth == ed.depth;
-  step.after = here ? currentView() : step.before;
+  const StepView after = here ? currentView() : h.open.before;
   if (h.openVoid) {
     h.groupHasStep = false;
     if (h.openTooLarge) tellTooLarge(h);
-  } else if (step.changes.empty()) {
+  } else if (h.openJoins) {
+    h.undo.back().after = after;
+    keepWithinBudget(h);
+  } else if (h.open.changes.empty()) {
+    // A command of the group that changed nothing (a cursor key of a replay) keeps it going.
     if (!join) h.groupHasStep = false;
   } else {
-    keep(h, std::move(step), join);
+    h.open.after = after;
+    keep(h, std::move(h.open));
+    h.open = UndoStep{};
   }
   if (here && ed.modified == 0) h.savedAt = h.position();
 }
@@ -197,8 +208,8 @@ void clearHistory(int depth) {
   History& h = histories[depth];
   forgetSteps(h);
   h.toldTooLarge = false;
-  if (h.open) {
-    h.open->changes.clear();
+  if (h.isOpen) {
+    h.open.changes.clear();
     h.openVoid = true;
   }
 }

@@ -61,11 +61,14 @@ bool keepsDeletedLines();
 void noteLineDeleted(int n, const uint8_t* stored, std::optional<LineOrigin> origin);
 
 // ---- the main loop's side ----
-// Opens the step of the command about to run at the current level.
-void beginStep();
-// Closes the step opened at level depth. With join set, the command belongs to the same step as
-// the one before it (typing on one line, a paste, a replay of keys): its changes go into the
-// newest step, when that step is the group's.
+// Whether the command under way belongs to the same step as the one before it (typing on one
+// line, a paste, a replay of keys); asked at its first change, when the command is known.
+using JoinQuery = bool (*)();
+// Opens the step of the command about to run at the current level. When joins says so, its
+// changes go into the newest step, if that step is the group's.
+void beginStep(JoinQuery joins);
+// Closes the step opened at level depth; join tells, for a command that changed nothing,
+// whether the group goes on through it.
 void endStep(int depth, bool join);
 
 // ---- levels ----
