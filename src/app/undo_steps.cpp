@@ -45,6 +45,11 @@ CommandStep::CommandStep(KeySource source)
 }
 
 bool CommandStep::joinsPrevious() const {
+  if (joins_ < 0) joins_ = decideJoin() ? 1 : 0;
+  return joins_ == 1;
+}
+
+bool CommandStep::decideJoin() const {
   if (depth_ != previous.depth) return false;
   if (source_.replayed) return true;
   if (source_.paste != 0) return source_.paste == previous.paste;

@@ -21,7 +21,10 @@ class CommandStep {
   bool joinsPrevious() const;
 
  private:
+  bool decideJoin() const;
+
   KeySource source_;
   int depth_;
   int16_t startLine_, startCol_;
+  mutable int8_t joins_ = -1;  // joinsPrevious once known
 };

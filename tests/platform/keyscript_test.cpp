@@ -132,6 +132,28 @@ TEST(PlatformKeyScript, WaitsBurstsCapsAndMouseBecomeItems) {
   EXPECT_EQ(r.items[10].ms, 500u);
 }
 
+// A paste: each character with scan code 0, a newline as Alt-S and Enter, every key with the
+// paste's number; keys outside carry none.
+TEST(PlatformKeyScript, PastedTextBecomesNumberedKeys) {
+  headless::ScriptResult r = parseKeyScript("a<paste>b<<\nЖ</paste>c<paste>d</paste>");
+  ASSERT_EQ(r.error, "");
+  struct Expected {
+    uint8_t ch, scan;
+    uint16_t paste;
+  };
+  const Expected expected[] = {{'a', 0x1E, 0}, {'b', 0, 1},    {'<', 0, 1}, {'<', 0, 1}, {0, 0x1F, 1},
+                               {0x0D, 0x1C, 1}, {0x86, 0, 1}, {'c', 0x2E, 0}, {'d', 0, 2}};
+  ASSERT_EQ(r.items.size(), std::size(expected));
+  for (size_t i = 0; i < r.items.size(); i++) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(r.items[i].kind, Kind::Key);
+    EXPECT_EQ(r.items[i].key.ch, expected[i].ch);
+    EXPECT_EQ(r.items[i].key.scan, expected[i].scan);
+    EXPECT_EQ(r.items[i].key.paste, expected[i].paste);
+  }
+  EXPECT_TRUE(r.items[4].key.shift & kbd::ALT) << "the line end's Alt-S";
+}
+
 TEST(PlatformKeyScript, SyntaxErrorsNameTheirPlace) {
   struct Case {
     const char* script;
@@ -157,6 +179,10 @@ TEST(PlatformKeyScript, SyntaxErrorsNameTheirPlace) {
       {"a\xFF", "line 1, column 2: the script is not valid UTF-8"},
       {"<C-░>", "line 1, column 1: no key gives this character"},
       {"<zap:1>", "line 1, column 1: unknown tag"},
+      {"x<paste>ab", "line 1, column 2: <paste> without </paste>"},
+      {"</paste>", "line 1, column 1: </paste> without <paste>"},
+      {"<burst><paste>a</paste></burst>", "line 1, column 8: <paste> inside <burst>"},
+      {"<paste>a€</paste>", "line 1, column 9: a pasted character must be in code page 866"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
