@@ -18,9 +18,9 @@
 #include "core/linestore.h"
 #include "core/linestr.h"
 #include "core/state.h"
+#include "keys_frontend.h"
 #include "platform/frontend.h"
 #include "platform/keyboard.h"
-#include "keys_frontend.h"
 #include "platform/machine.h"
 
 namespace {

@@ -78,7 +78,7 @@ void runOnFreshText(benchmark::State& state, Prepare markAndPlace, Body body) {
     state.ResumeTiming();
     body();
     state.PauseTiming();
-    if (ed.failFlag > 0) state.SkipWithError("the operation refused");
+    if (ed.failFlag != FAIL_NONE) state.SkipWithError("the operation refused");
     pc::shutdown();
     state.ResumeTiming();
   }

@@ -67,7 +67,7 @@ void BM_LoadFullText(benchmark::State& state) {
     loadTextFile();
 
     state.PauseTiming();
-    if (ed.lineCount != MAX_LINES || ed.failFlag != 0) state.SkipWithError("the text did not load whole");
+    if (ed.lineCount != MAX_LINES || ed.failFlag != FAIL_NONE) state.SkipWithError("the text did not load whole");
     pc::shutdown();
     state.ResumeTiming();
   }

@@ -23,8 +23,8 @@
 #include "files/write.h"
 #include "platform/dos.h"
 #include "platform/frontend.h"
-#include "platform/machine.h"
 #include "platform/keyboard.h"
+#include "platform/machine.h"
 #include "search/format.h"
 #include "search/replace.h"
 #include "search/search.h"
@@ -99,7 +99,7 @@ void failedSearch(benchmark::State& state, uint8_t caseRule) {
   for (auto _ : state) {
     uint8_t rule = caseRule;
     findText(absent, 1, ed.lineCount, 0, true, rule, Direction::FORWARD);
-    if (ed.failFlag != 1) state.SkipWithError("the text was found");
+    if (ed.failFlag != FAIL_REFUSED) state.SkipWithError("the text was found");
   }
   pc::shutdown();
 }
@@ -170,7 +170,7 @@ void BM_WriteWholeText(benchmark::State& state) {
       break;
     }
     writeLines(1, ed.lineCount, mainChannel, OUT_FILE);
-    if (ed.failFlag != 0) state.SkipWithError("the write failed");
+    if (ed.failFlag != FAIL_NONE) state.SkipWithError("the write failed");
   }
   std::remove(name.c_str());
   pc::shutdown();

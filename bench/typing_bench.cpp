@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "core/state.h"
+#include "keys_frontend.h"
 #include "platform/frontend.h"
 #include "platform/keyboard.h"
-#include "keys_frontend.h"
 #include "platform/machine.h"
 
 namespace {

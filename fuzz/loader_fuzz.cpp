@@ -50,9 +50,9 @@ bool loadAndSave(const std::string& path, uint32_t heapKB, std::string& saved) {
   try {
     ed.fileName.assign(path);
     loadTextFile();
-    if (ed.failFlag == 0 && ed.lineCount >= 1) {
+    if (ed.failFlag == FAIL_NONE && ed.lineCount >= 1) {
       saveFile();
-      done = ed.failFlag == 0;
+      done = ed.failFlag == FAIL_NONE;
     }
   } catch (const pc::MachineHalt&) {
   }

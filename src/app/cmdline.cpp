@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "text/mappings.h"
 #include "app/timer.h"
 #include "core/state.h"
 #include "platform/cp866.h"
-#include "screen/video_modes.h"
 #include "platform/video.h"
+#include "screen/video_modes.h"
+#include "text/mappings.h"
 
 namespace {
 

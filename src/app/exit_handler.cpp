@@ -2,19 +2,19 @@
 
 #include <string>
 
-#include "automation/macros.h"
-#include "core/linestr.h"
-#include "nesting/filestack.h"
-#include "core/linestore.h"
-#include "core/state.h"
 #include "app/timer.h"
-#include "platform/ems.h"
+#include "automation/macros.h"
+#include "core/linestore.h"
+#include "core/linestr.h"
+#include "core/output.h"
+#include "core/state.h"
 #include "files/write.h"
+#include "nesting/filestack.h"
+#include "platform/ems.h"
 #include "platform/lowmem.h"
 #include "platform/mouse.h"
-#include "core/output.h"
-#include "screen/prompt.h"
 #include "platform/video.h"
+#include "screen/prompt.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ int failureDialogue(int code) {
         break;
       }
       saveFile();
-      if (ed.failFlag == 0) ed.exitStatus = 1;
+      if (ed.failFlag == FAIL_NONE) ed.exitStatus = 1;
     }
     if (ed.depth == 0) break;
     popFile();

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "nesting/filestack.h"
 #include "core/state.h"
 #include "files/recovery_file.h"
+#include "nesting/filestack.h"
 #include "platform/rescue.h"
 
 namespace {

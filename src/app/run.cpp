@@ -5,11 +5,11 @@
 #include <optional>
 #include <stdexcept>
 
-#include "commands/command_table.h"
 #include "app/exit_handler.h"
-#include "core/failure.h"
 #include "app/mainloop.h"
 #include "app/startup.h"
+#include "commands/command_table.h"
+#include "core/failure.h"
 #include "core/state.h"
 
 namespace {

@@ -3,21 +3,21 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "app/cmdline.h"
 #include "automation/abbreviations.h"
 #include "automation/keybuffer.h"
 #include "automation/macros.h"
-#include "app/cmdline.h"
 #include "core/linestore.h"
 #include "core/linestr.h"
+#include "core/message.h"
+#include "core/output.h"
 #include "core/state.h"
 #include "core/undo_history.h"
 #include "files/channel.h"
 #include "files/load.h"
 #include "files/write.h"
 #include "platform/lowmem.h"
-#include "core/message.h"
 #include "screen/mouse_input.h"
-#include "core/output.h"
 #include "screen/status.h"
 
 namespace {
@@ -49,8 +49,8 @@ void setProgramStartValues() {
 void askForAnotherName() {
   showMessage(cp("Неверное имя файла!\a"), MESSAGE_ERROR);
   openTextFile(ed.fileName, mainChannel, OPEN_ASK_ONLY);
-  if (ed.failFlag > 0) {
-    ed.failFlag = 0;
+  if (ed.failFlag != FAIL_NONE) {
+    ed.failFlag = FAIL_NONE;
     ed.fileName.clear();
   }
 }
@@ -60,18 +60,18 @@ bool loadText(bool nameTaken) {
   ed.modified = 0;
   ed.macrosModified = 0;
   allocateLineTable();
-  if (ed.failFlag > 0) return false;
+  if (ed.failFlag != FAIL_NONE) return false;
   resetFileState();
   if (!nameTaken) askForAnotherName();
   if (!ed.fileName.empty()) {
     loadTextFile();
-    if (ed.failFlag > 0) return false;
+    if (ed.failFlag != FAIL_NONE) return false;
   } else {
     // An unnamed text is one blank line; a heap too small even for that ends the program, as a
     // text that cannot be loaded does.
     int16_t first = 1;
     insertLine(ed.lineWidth, first);
-    if (ed.failFlag > 0) return false;
+    if (ed.failFlag != FAIL_NONE) return false;
   }
   return true;
 }

@@ -4,22 +4,22 @@
 #include <cstring>
 #include <string>
 
-#include "automation/data_files.h"
 #include "automation/heap_text.h"
-#include "text/mappings.h"
-#include "edit/typing.h"
+#include "core/key_input.h"
 #include "core/linestore.h"
+#include "core/message.h"
+#include "core/output.h"
 #include "core/stages.h"
 #include "core/state.h"
-#include "platform/dos.h"
+#include "edit/typing.h"
 #include "files/channel.h"
+#include "files/write.h"
+#include "platform/dos.h"
 #include "platform/heap.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
-#include "core/key_input.h"
-#include "core/message.h"
-#include "core/output.h"
 #include "screen/prompt.h"
+#include "text/mappings.h"
 #include "text/words.h"
 
 namespace {
@@ -190,7 +190,7 @@ void completeWord() {
 bool appendToAbbreviationFile(std::string_view text) {
   TextChannel out;
   if (openForWriting(out, ABBREVIATION_FILE_NAME) != pc::dos::OK) {
-    reportWriteError();
+    showWriteError();
     return false;
   }
   char last = '\n';
@@ -209,7 +209,7 @@ bool appendToAbbreviationFile(std::string_view text) {
   added += "\r\n";
   writeBytes(out, added);
   if (closeChannel(out) != pc::dos::OK) {
-    reportWriteError();
+    showWriteError();
     return false;
   }
   return true;
@@ -365,9 +365,9 @@ void ExpandAbbrev() { completeWord(); }
 
 void AppendWord() {
   LineStr word;
-  ed.failFlag = 0;
+  ed.failFlag = FAIL_NONE;
   promptLine(word, PROMPT_MACRO_WORD);
-  if (ed.failFlag > 0) return;
+  if (ed.failFlag != FAIL_NONE) return;
   appendText(word.view());
 }
 

@@ -4,24 +4,24 @@
 #include <string>
 #include <string_view>
 
-#include "automation/data_files.h"
 #include "core/linestr.h"
+#include "core/message.h"
 #include "core/stages.h"
 #include "core/state.h"
-#include "platform/dos.h"
 #include "files/channel.h"
 #include "files/write.h"
+#include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "platform/lowmem.h"
-#include "core/message.h"
+#include "platform/pckeys.h"
+#include "platform/scancodes.h"
 
 namespace {
 
 constexpr const char* KEY_BUFFER_FILE_NAME = "KBDBUFER.ZLT";
 constexpr uint16_t FIRST_SLOT = pc::bda::KBD_BUFFER_START;           // 001Eh
 constexpr uint16_t LAST_SLOT = pc::bda::KBD_BUFFER_END - 2;          // 003Ch
-constexpr uint8_t FILL_IN = 0xF0;
-constexpr uint16_t KEYPAD_ENTER = 0xE00D;
+constexpr uint16_t KEYPAD_ENTER = pc::keys::word(pc::scan::GREY_KEYPAD, 0x0D);
 
 TextChannel keyBufferChannel;
 
@@ -43,14 +43,14 @@ void endRecording() {
   pc::kbd::saveBufferArea(ed.keyBufferImage, ed.keyBufferShift);
   ed.keyBufferShiftKnown = 1;
   for (int i = 4; i < KEY_BUFFER_IMAGE_SIZE; i += 2)
-    if (ed.keyBufferImage[i] == FILL_IN && ed.keyBufferImage[i + 1] != 0) ed.keyBufferImage[i] = 0;
+    if (ed.keyBufferImage[i] == pc::scan::FILL_IN && ed.keyBufferImage[i + 1] != 0) ed.keyBufferImage[i] = 0;
   clearMessageLine();
 }
 
 void writeImage() {
   writeBytes(keyBufferChannel, std::string_view(reinterpret_cast<const char*>(ed.keyBufferImage), KEY_BUFFER_IMAGE_SIZE));
   if (closeChannel(keyBufferChannel) != pc::dos::OK)
-    reportWriteError();
+    showWriteError();
 }
 
 // Reads the 36 bytes. Only a whole image whose head and tail are slots of the buffer is taken: a
@@ -108,7 +108,7 @@ void keyBufferFile(uint8_t mode) {
   ShortStr<63> name;
   name.assign(KEY_BUFFER_FILE_NAME);
   openTextFile(name, keyBufferChannel, mode == KEY_BUFFER_READ ? uint8_t(OPEN_READ) : mode);
-  if (ed.failFlag > 0) return;
+  if (ed.failFlag != FAIL_NONE) return;
   if (mode == KEY_BUFFER_ASK_WRITE)
     writeImage();
   else

@@ -3,18 +3,18 @@
 #include <cstddef>
 #include <string>
 
-#include "automation/data_files.h"
 #include "automation/heap_text.h"
+#include "core/key_input.h"
 #include "core/linestr.h"
-#include "edit/typing.h"
+#include "core/message.h"
 #include "core/stages.h"
 #include "core/state.h"
-#include "platform/dos.h"
+#include "edit/typing.h"
 #include "files/channel.h"
 #include "files/write.h"
+#include "platform/dos.h"
 #include "platform/heap.h"
-#include "core/key_input.h"
-#include "core/message.h"
+#include "platform/scancodes.h"
 #include "screen/prompt.h"
 
 namespace {
@@ -78,7 +78,7 @@ void writeMacroLines() {
   }
   // The file takes the old one's place only now, when every line was written.
   if (closeChannel(macroChannel) != pc::dos::OK) {
-    reportWriteError();
+    showWriteError();
     return;
   }
   ed.macrosModified = 0;
@@ -91,9 +91,9 @@ void takeWordFor(uint8_t key) {
     return;
   }
   LineStr text;
-  ed.failFlag = 0;
+  ed.failFlag = FAIL_NONE;
   promptLine(text, PROMPT_MACRO_WORD);
-  if (ed.failFlag > 0 || text.length() == 0) return;
+  if (ed.failFlag != FAIL_NONE || text.length() == 0) return;
   if (!roomFor(text.length())) return;
   if (defineMacro(key, text.view())) ed.macrosModified = 1;
 }
@@ -125,7 +125,8 @@ uint8_t askMacroKey() {
 }  // namespace
 
 uint8_t macroKeyCode(uint8_t keyChar, uint8_t keyScan) {
-  if (keyChar == 0 && keyScan >= 94 && keyScan <= 103) return static_cast<uint8_t>(keyScan - 35);
+  if (keyChar == 0 && keyScan >= pc::scan::CTRL_F1 && keyScan <= pc::scan::CTRL_F10)
+    return static_cast<uint8_t>(keyScan - pc::scan::CTRL_F1 + pc::scan::F1);
   return keyScan;
 }
 
@@ -151,7 +152,7 @@ void macroFile(uint8_t mode) {
   name.assign(MACRO_FILE_NAME);
   if (mode == MACRO_FILE_READ && !pc::dos::exists(name.view())) return;
   openTextFile(name, macroChannel, mode == MACRO_FILE_READ ? uint8_t(OPEN_READ) : mode);
-  if (ed.failFlag > 0) return;
+  if (ed.failFlag != FAIL_NONE) return;
   if (mode == MACRO_FILE_ASK_WRITE)
     writeMacroLines();
   else

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "edit/typing.h"
 #include "core/stages.h"
 #include "core/state.h"
+#include "edit/typing.h"
 
 namespace {
 

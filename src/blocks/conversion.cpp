@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <string>
 
-#include "core/linestr.h"
-#include "text/marking.h"
+#include "core/key_input.h"
 #include "core/linestore.h"
+#include "core/linestr.h"
+#include "core/message.h"
 #include "core/stages.h"
 #include "core/state.h"
-#include "core/key_input.h"
-#include "core/message.h"
+#include "text/marking.h"
 
 namespace {
 

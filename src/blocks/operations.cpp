@@ -8,14 +8,14 @@
 #include <string_view>
 #include <vector>
 
-#include "core/linestr.h"
-#include "text/marking.h"
-#include "core/linetext.h"
-#include "edit/typing.h"
 #include "core/linestore.h"
+#include "core/linestr.h"
+#include "core/linetext.h"
+#include "core/message.h"
 #include "core/stages.h"
 #include "core/state.h"
-#include "core/message.h"
+#include "edit/typing.h"
+#include "text/marking.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ bool prepareTargetLine(int16_t t) {
   if (t > ed.lineCount) {
     int16_t at = static_cast<int16_t>(ed.lineCount + 1);
     insertLine(ed.lineWidth, at);
-    return ed.failFlag == 0;
+    return ed.failFlag == FAIL_NONE;
   }
   saveLineToHistory(t);
   return true;
@@ -73,7 +73,7 @@ void copyLineBlock() {
     const int width = lineLength(ed.lineBlockLast - i);
     int16_t t = static_cast<int16_t>(ed.curLine + 1);
     insertLine(width, t);
-    if (ed.failFlag > 0) return;
+    if (ed.failFlag != FAIL_NONE) return;
     std::copy_n(linePtr(ed.lineBlockLast - i), width + 1, lineForChange(t));
   }
   ed.modified = 1;
@@ -191,7 +191,7 @@ bool moveSeveralLineRect() {
 
 bool moveLineBlock() {
   copyBlock();
-  if (ed.failFlag > 0) return false;
+  if (ed.failFlag != FAIL_NONE) return false;
   deleteBlock();
   return true;
 }
@@ -243,7 +243,7 @@ void followKeptRect(int c0, int w, const LineBelow& below) {
 bool copyToCursor() {
   copyBlock();
   requestFullRedraw();
-  return ed.failFlag == 0;
+  return ed.failFlag == FAIL_NONE;
 }
 
 void shiftLineBlock(bool right) {
@@ -269,11 +269,11 @@ void shiftLineBlock(bool right) {
 
 void reportOverlap() {
   showMessage(cp("Недопустимое перекрытие блоков!"), MESSAGE_ERROR);
-  ed.failFlag = 1;
+  ed.failFlag = FAIL_REFUSED;
 }
 
 void copyBlock() {
-  ed.failFlag = 0;
+  ed.failFlag = FAIL_NONE;
   ed.lineSaved = 0;
   if (lineBlockMarked())
     copyLineBlock();
@@ -311,7 +311,7 @@ void CopyBlockKeep() {
 }
 
 void MoveBlock() {
-  ed.failFlag = 0;
+  ed.failFlag = FAIL_NONE;
   bool moved;
   if (lineBlockMarked())
     moved = moveLineBlock();
@@ -331,9 +331,9 @@ void MoveBlock() {
 }
 
 void DeleteBlock() {
-  ed.failFlag = 0;
+  ed.failFlag = FAIL_NONE;
   deleteBlock();
-  if (ed.failFlag > 0) return endRefused();
+  if (ed.failFlag != FAIL_NONE) return endRefused();
   unmarkBlock();
   endDone();
 }

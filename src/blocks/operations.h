@@ -3,11 +3,11 @@
 // bounds follow it.
 #pragma once
 
-// Copies the marked block to the cursor; failFlag 1 when it refused or an insertion failed.
+// Copies the marked block to the cursor; failFlag FAIL_REFUSED when it refused or an insertion failed.
 void copyBlock();
 // Deletes the marked block's text; the marking is left to the caller.
 void deleteBlock();
-// "The target overlaps the block"; failFlag 1.
+// "The target overlaps the block"; failFlag FAIL_REFUSED.
 void reportOverlap();
 
 void CopyBlockUnmark();

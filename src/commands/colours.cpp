@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <string_view>
 
-#include "edit/typing.h"
 #include "core/linestore.h"
 #include "core/linestr.h"
 #include "core/stages.h"
 #include "core/state.h"
+#include "edit/typing.h"
 #include "screen/menu.h"
 #include "screen/prompt.h"
 #include "screen/status.h"
@@ -146,7 +146,7 @@ Outcome colourText(ColourScope scope) {
   uint8_t g = colourOfChoice(background.value);
   const int8_t answer =
       ask(LineStr(cp("Без мерцания (1 или ВВОД), с мерцанием (0), отказ - Esc ? ")), CURSOR_OFF_SCREEN);
-  if (ed.failFlag > 0) return Outcome::DONE;
+  if (ed.failFlag != FAIL_NONE) return Outcome::DONE;
   if (answer == ANSWER_NO) g = static_cast<uint8_t>(g + BLINK);
   writeMark(scope, colourMark(scope, f, g));
   return Outcome::DONE;

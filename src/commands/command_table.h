@@ -1,5 +1,4 @@
-// The rows of the command table that the editor has built: each command's body and the stage
-// it ends in when the body does not choose another.
+// The command table: each command's body with the stage of its row in core/command.h.
 #pragma once
 #include <span>
 

@@ -2,59 +2,30 @@
 
 #include "commands/keycommands.h"
 #include "commands/keymap.h"
-#include "core/keystate.h"
 #include "commands/lineedit.h"
 #include "commands/movement.h"
 #include "core/command.h"
+#include "core/keystate.h"
 #include "core/linestore.h"
 #include "core/linestr.h"
 #include "core/stages.h"
 #include "core/state.h"
+#include "platform/scancodes.h"
 #include "screen/held_repaint.h"
 #include "screen/mouse_input.h"
 
 namespace {
 
+namespace scan = pc::scan;
+
 constexpr uint8_t BACKSLASH = 0x5C;
 
 Cmd lastDispatched = Cmd::NONE;
 
-// The commands that draw only through the main loop's stages and the current line's redraw, and
-// ask nothing: they run while the drawing is held for keys typed ahead. Any other command finds
-// the screen drawn up to date first, as it may draw over the text or wait for an answer there.
-bool drawsOnlyThroughStages(Cmd command) {
-  switch (command) {
-    case Cmd::CursorUp:
-    case Cmd::CursorDown:
-    case Cmd::CursorRight:
-    case Cmd::CursorLeft:
-    case Cmd::LineStart:
-    case Cmd::LineEnd:
-    case Cmd::TabForward:
-    case Cmd::TabBack:
-    case Cmd::WordRight:
-    case Cmd::WordLeft:
-    case Cmd::NextLineStart:
-    case Cmd::PageUp:
-    case Cmd::PageDown:
-    case Cmd::ScrollUp:
-    case Cmd::ScrollDown:
-    case Cmd::TypeCharacter:
-    case Cmd::TypeBackslash:
-    case Cmd::TypeAltPunctuation:
-    case Cmd::SpaceKey:
-    case Cmd::DeleteCharLeft:
-    case Cmd::SplitLine:
-    case Cmd::JoinLines:
-    case Cmd::AddEmptyLine: return true;
-    default: return false;
-  }
-}
-
 // A key whose command is not built is ignored like an unlisted one.
 void run(Cmd command, Stage whenIgnored) {
   lastDispatched = command;
-  if (!drawsOnlyThroughStages(command)) releaseTextDrawing();
+  if (commandDrawing(command) != Drawing::THROUGH_STAGES) releaseTextDrawing();
   runCommand(command, whenIgnored);
 }
 
@@ -66,37 +37,20 @@ void takeKeyUndoCopy() {
   ed.keyUndo[ed.undoSlot].col = static_cast<uint8_t>(ed.curCol > 255 ? 255 : ed.curCol);
 }
 
+// Ctrl and Alt: an unlisted key goes back to waiting, and leaves the drawing held.
 void runCtrlAltKey(bool shifted) {
-  switch (ed.keyScan) {
-    case 0x7B: run(Cmd::GotoLineAbove1, IDLE_STAGE); return;
-    case 0x7C: run(Cmd::GotoLineAbove2, IDLE_STAGE); return;
-    case 0x7D: run(Cmd::GotoLineAbove3, IDLE_STAGE); return;
-    case 0x2B: run(shifted ? Cmd::AppendLine : Cmd::AppendWord, IDLE_STAGE); return;
-    default: enterStage(IDLE_STAGE);
-  }
+  const Cmd command = ctrlAltKeyCommand(ed.keyScan, shifted);
+  if (command == Cmd::NONE)
+    enterStage(IDLE_STAGE);
+  else
+    run(command, IDLE_STAGE);
 }
 
 // Ctrl with a Shift: the macro of the key, played with the left Shift and defined with the right.
 void runMacroKey() {
-  if (ed.keyChar == 0 && ed.keyScan >= 0x5E && ed.keyScan <= 0x67)
-    ed.keyScan = static_cast<uint8_t>(ed.keyScan - 0x23);
+  if (ed.keyChar == 0 && ed.keyScan >= scan::CTRL_F1 && ed.keyScan <= scan::CTRL_F10)
+    ed.keyScan = static_cast<uint8_t>(ed.keyScan - scan::CTRL_F1 + scan::F1);
   run(rightShiftHeld() ? Cmd::MacroTakeWord : Cmd::MacroPlay, WAIT_STAGE);
-}
-
-Cmd scrollLockCommand() {
-  const uint8_t ch = ed.keyChar, scan = ed.keyScan;
-  if (ch == '*') return Cmd::FrameOn;
-  if (ch == ' ') return Cmd::FrameOff;
-  if (ch == 0x09) return Cmd::ToggleTabView;
-  if (ch == 0 && scan == 0x52) return Cmd::ShiftBlockRight;
-  if (ch == 0 && scan == 0x53) return Cmd::ShiftBlockLeft;
-  if (ch == 0 && scan == 0x3B) return Cmd::MacroReload;
-  if (ch == 0 && scan == 0x3C) return Cmd::MacroSave;
-  if (ch == 0 && scan == 0x54) return Cmd::UndoTakeFile;
-  if (ch == '+') return Cmd::MacrosOn;
-  if (ch == '-') return Cmd::MacrosOff;
-  if (scan == 0x21) return Cmd::FormatRagged;
-  return Cmd::NONE;
 }
 
 void runCharacterKey(bool shifted) {
@@ -109,7 +63,7 @@ void runCharacterKey(bool shifted) {
     run(Cmd::ExpandAbbrev, WAIT_STAGE);
   } else if (ch == 0x7F) {
     run(Cmd::DeleteWordLeft, WAIT_STAGE);
-  } else if ((ch == 0xE0 || ch == 0xF0) && ed.keyScan != 0) {
+  } else if ((ch == scan::GREY_KEY || ch == scan::FILL_IN) && ed.keyScan != 0) {
     // A grey key of the enhanced keyboard.
     run(extendedKeyCommand(ed.keyScan), WAIT_STAGE);
   } else {
@@ -135,7 +89,7 @@ void dispatchKey(KeyCode key) {
     return;
   }
   if (scrollLockHeld()) {
-    run(scrollLockCommand(), WAIT_STAGE);
+    run(scrollLockKeyCommand(ed.keyChar, ed.keyScan), WAIT_STAGE);
     return;
   }
   ed.wrapShift = 0;

@@ -6,11 +6,11 @@
 #include "automation/abbreviations.h"
 #include "automation/macros.h"
 #include "core/linestr.h"
-#include "nesting/filestack.h"
+#include "core/output.h"
 #include "core/stages.h"
 #include "core/state.h"
 #include "files/write.h"
-#include "core/output.h"
+#include "nesting/filestack.h"
 #include "screen/prompt.h"
 
 namespace {
@@ -48,7 +48,7 @@ void ExitEditor() {
     saveFile();
     // The save did not complete (a write error, or Esc on the name prompt): back to the text,
     // so that nothing is lost and exit code 1 always means saved.
-    if (ed.failFlag > 0) {
+    if (ed.failFlag != FAIL_NONE) {
       ed.exitStatus = statusBefore;
       enterStage(LAYOUT_STAGE);
       return;

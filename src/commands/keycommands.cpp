@@ -5,20 +5,21 @@
 
 #include "automation/abbreviations.h"
 #include "automation/templates.h"
-#include "core/linestr.h"
-#include "text/mappings.h"
-#include "core/keystate.h"
 #include "commands/movement.h"
-#include "core/stages.h"
-#include "edit/typing.h"
+#include "core/key_input.h"
+#include "core/keystate.h"
 #include "core/linestore.h"
+#include "core/linestr.h"
+#include "core/output.h"
+#include "core/stages.h"
 #include "core/state.h"
+#include "edit/typing.h"
 #include "platform/lowmem.h"
 #include "platform/mouse.h"
-#include "core/key_input.h"
-#include "core/pointer.h"
-#include "text/words.h"
+#include "platform/scancodes.h"
 #include "platform/video.h"
+#include "text/mappings.h"
+#include "text/words.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ constexpr uint8_t VERTICAL_BAR = 0xB3;  // │
 // The keypad's . / 0 … 9 in box-drawing mode.
 constexpr uint8_t BOX_CHARACTERS[] = {0xB3, '/', 0xC4, 0xC0, 0xC1, 0xD9, 0xC3, 0xC5, 0xB4, 0xDA, 0xC2, 0xBF};
 
-bool fromNumericKeypad() { return ed.keyScan > 0x46 && ed.keyScan < 0x54; }
+bool fromNumericKeypad() { return ed.keyScan >= pc::scan::HOME && ed.keyScan <= pc::scan::DEL; }
 
 // The search text kept in low memory, which outlives nested texts and runs of the editor.
 std::string sharedSearchText() {
@@ -159,3 +160,7 @@ void ToggleMouse() {
   }
   enterStage(LAYOUT_STAGE);
 }
+
+void DrawOn() { ed.boxDrawing = 1; }
+
+void DrawOff() { ed.boxDrawing = 0; }

@@ -16,6 +16,8 @@ void WordInitialLower();  // Alt-F6
 void InsertLastAnswer();  // Ctrl with the keypad "/"
 void NoCommand();         // a key that does nothing in this kind of text
 
+void DrawOn();   // Ctrl with the keypad "+": the keypad types box-drawing characters
+void DrawOff();  // Ctrl with the keypad "-"
 void FrameOn();        // Scroll Lock held and "*"
 void FrameOff();       // Scroll Lock held and the space key
 void ToggleTabView();  // Scroll Lock held and Tab

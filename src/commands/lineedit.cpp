@@ -6,15 +6,15 @@
 #include <string_view>
 #include <utility>
 
-#include "core/linestr.h"
-#include "text/marking.h"
-#include "core/linetext.h"
 #include "core/command.h"
-#include "core/stages.h"
 #include "core/linestore.h"
-#include "core/state.h"
+#include "core/linestr.h"
+#include "core/linetext.h"
 #include "core/message.h"
+#include "core/stages.h"
+#include "core/state.h"
 #include "screen/prompt.h"
+#include "text/marking.h"
 #include "text/words.h"
 
 namespace {
@@ -94,7 +94,7 @@ void AddEmptyLine() {
   ed.curCol = static_cast<int16_t>(leftMargin());
   ed.curLine++;
   insertLine(ed.lineWidth, ed.curLine);
-  if (ed.failFlag > 0) {
+  if (ed.failFlag != FAIL_NONE) {
     enterStage(LAYOUT_STAGE);
     return;
   }
@@ -107,7 +107,7 @@ void DuplicateLine() {
   if (refuseTooManyLines()) return;
   ed.curLine++;
   insertLine(lineLength(ed.curLine - 1), ed.curLine);
-  if (ed.failFlag == 0) {
+  if (ed.failFlag == FAIL_NONE) {
     ed.lineSaved = 0;
     storeLine(getLine(ed.curLine - 1), ed.curLine);
   }
@@ -127,7 +127,7 @@ void SplitLine() {
   moved.append(tail);
   int16_t n = static_cast<int16_t>(ed.curLine + 1);
   insertLine(std::max<int>(ed.lineWidth, moved.length()), n);
-  if (ed.failFlag > 0) {
+  if (ed.failFlag != FAIL_NONE) {
     enterStage(TEXT_STAGE);
     return;
   }
@@ -251,7 +251,7 @@ void RestoreNextLine() {
     ed.lineSaved = 0;
     int16_t n = ed.curLine;
     insertLine(ed.lineHistory[ed.historyCount].length(), n);
-    if (ed.failFlag == 0) {
+    if (ed.failFlag == FAIL_NONE) {
       storeLine(ed.lineHistory[ed.historyCount], ed.curLine);
       ed.historyCount--;
     }

@@ -5,25 +5,24 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/linestr.h"
-#include "text/marking.h"
-#include "core/keystate.h"
 #include "commands/lineedit.h"
-#include "core/linetext.h"
-#include "text/marks.h"
+#include "core/keystate.h"
 #include "core/linestore.h"
+#include "core/linestr.h"
+#include "core/linetext.h"
+#include "core/message.h"
+#include "core/output.h"
 #include "core/stages.h"
 #include "core/state.h"
 #include "platform/keyboard.h"
 #include "platform/lowmem.h"
-#include "core/message.h"
-#include "core/output.h"
+#include "platform/scancodes.h"
 #include "screen/prompt.h"
+#include "text/marking.h"
+#include "text/marks.h"
 #include "text/words.h"
 
 namespace {
-
-constexpr uint8_t SCAN_UP = 0x48, SCAN_DOWN = 0x50;
 
 bool inHeader() { return ed.curLine <= ed.headerLineCount; }
 
@@ -125,7 +124,7 @@ void lineDown() {
     showMessage(cp("Эта строка - последняя. Добавка новой - F3 или ВВОД."), MESSAGE_ERROR);
     return;
   }
-  if (shiftHeld() && ed.keyScan == SCAN_DOWN) extendBlockDown();
+  if (shiftHeld() && ed.keyScan == pc::scan::DOWN) extendBlockDown();
   moveToLine(ed.curLine + 1);
 }
 
@@ -146,7 +145,7 @@ void CursorUp() {
 }
 
 void CursorDown() {
-  const bool extending = shiftHeld() && ed.keyScan == SCAN_DOWN && ed.curLine < ed.lineCount;
+  const bool extending = shiftHeld() && ed.keyScan == pc::scan::DOWN && ed.curLine < ed.lineCount;
   lineDown();
   endMoveOrExtension(extending);
 }
@@ -251,10 +250,10 @@ void NextBlankLine() {
   endMove();
 }
 
-void FastUp() { repeatKey(SCAN_UP, 8); }
-void FastDown() { repeatKey(SCAN_DOWN, 8); }
-void StepUp() { repeatKey(SCAN_UP, 4); }
-void StepDown() { repeatKey(SCAN_DOWN, 4); }
+void FastUp() { repeatKey(pc::scan::UP, 8); }
+void FastDown() { repeatKey(pc::scan::DOWN, 8); }
+void StepUp() { repeatKey(pc::scan::UP, 4); }
+void StepDown() { repeatKey(pc::scan::DOWN, 4); }
 
 void ScreenTop() {
   ed.lineSaved = 0;
@@ -403,7 +402,7 @@ void GotoLineNumber() {
     promptLine(answer, PROMPT_PLAIN);
     // Kept even when cancelled: the next F4 offers what was typed.
     ed.gotoAnswer.assign(answer.view());
-    if (ed.failFlag > 0 || answer.length() == 0) {
+    if (ed.failFlag != FAIL_NONE || answer.length() == 0) {
       enterStage(TEXT_STAGE);
       return;
     }

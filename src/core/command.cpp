@@ -11,11 +11,18 @@ namespace {
 
 constexpr std::string_view COMMAND_NAMES[] = {
     "",
-#define ZOLTEN_COMMAND_NAME(name) #name,
+#define ZOLTEN_COMMAND_NAME(name, stage, drawing) #name,
     ZOLTEN_COMMANDS(ZOLTEN_COMMAND_NAME)
 #undef ZOLTEN_COMMAND_NAME
 };
 static_assert(std::size(COMMAND_NAMES) == static_cast<size_t>(Cmd::COUNT));
+
+constexpr Drawing COMMAND_DRAWINGS[] = {
+    Drawing::UP_TO_DATE,
+#define ZOLTEN_COMMAND_DRAWING(name, stage, drawing) Drawing::drawing,
+    ZOLTEN_COMMANDS(ZOLTEN_COMMAND_DRAWING)
+#undef ZOLTEN_COMMAND_DRAWING
+};
 
 constexpr size_t index(Cmd id) { return static_cast<size_t>(id); }
 
@@ -24,6 +31,8 @@ std::array<CommandRow, index(Cmd::COUNT)> installed{};
 }  // namespace
 
 std::string_view commandName(Cmd id) { return id < Cmd::COUNT ? COMMAND_NAMES[index(id)] : ""; }
+
+Drawing commandDrawing(Cmd id) { return id < Cmd::COUNT ? COMMAND_DRAWINGS[index(id)] : Drawing::UP_TO_DATE; }
 
 std::optional<Cmd> commandNamed(std::string_view name) {
   for (size_t i = 1; i < std::size(COMMAND_NAMES); i++)

@@ -1,7 +1,13 @@
 // Run-time failures. Failures of operations are reported through failFlag; these exceptions
 // only end the run, in the exit handler.
 #pragma once
+#include <cstdint>
 #include <stdexcept>
+
+// What an operation leaves in failFlag for its caller, which gives up on anything but FAIL_NONE.
+constexpr uint8_t FAIL_NONE = 0;     // done, or a prompt's answer accepted with Enter
+constexpr uint8_t FAIL_REFUSED = 1;  // refused with its message, or a question left with Esc
+constexpr uint8_t FAIL_ABORTED = 15; // out of memory or lines, or a prompt broken off with Ctrl-C
 
 // A run-time failure: the exit handler reports its number (above 3) and offers to save.
 struct RunTimeFailure {

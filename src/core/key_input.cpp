@@ -3,12 +3,13 @@
 // from the buffer so that they keep their raw codes.
 #include "core/key_input.h"
 
-#include "platform/clock.h"
 #include "core/state.h"
+#include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/lowmem.h"
 #include "platform/machine.h"
 #include "platform/mouse.h"
+#include "platform/scancodes.h"
 
 namespace {
 
@@ -19,11 +20,13 @@ struct AltPunctuation {
 // Alt with [ ] ; ' , . gives the Latin punctuation whatever keyboard layout is active; Alt-F10
 // gives code 0.
 constexpr AltPunctuation AltPunctuationTable[] = {
-    {0x1A, '{'}, {0x1B, '}'}, {0x27, ';'}, {0x28, '\''}, {0x33, ','}, {0x34, '.'}, {0x71, 0},
+    {pc::scan::LEFT_BRACKET, '{'}, {pc::scan::RIGHT_BRACKET, '}'}, {pc::scan::SEMICOLON, ';'},
+    {pc::scan::QUOTE, '\''},        {pc::scan::COMMA, ','},          {pc::scan::PERIOD, '.'},
+    {pc::scan::ALT_F10, 0},
 };
 
 bool isRawReadKey(uint8_t ch, uint8_t scan) {
-  return ch == 0xE0 || ch == 0xF0 || ch == 0x0D || (ch == 0 && scan > 0x7F);
+  return ch == pc::scan::GREY_KEY || ch == pc::scan::FILL_IN || ch == 0x0D || (ch == 0 && scan > pc::scan::ALT_8);
 }
 
 uint16_t bufferHead() { return pc::peekWord(pc::bda::KBD_HEAD); }
@@ -74,6 +77,12 @@ void waitKeyOrTimeout(uint16_t ms) {
     if (keyPending()) return;
     pc::waitForInput(start + limit + 1);
   }
+}
+
+bool isAltPunctuation(uint8_t scan) {
+  for (const AltPunctuation& entry : AltPunctuationTable)
+    if (scan == entry.scan) return true;
+  return false;
 }
 
 void translateAltPunctuation() {

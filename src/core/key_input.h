@@ -10,5 +10,7 @@ bool keyPending();
 KeyCode readKey();
 // Waits until a key is pending or ms have passed.
 void waitKeyOrTimeout(uint16_t ms);
+// Alt with [ ] ; ' , . and Alt-F10: the keys that type Latin punctuation on any layout.
+bool isAltPunctuation(uint8_t scan);
 // ed.keyChar holds the scan code of an Alt punctuation key; it becomes the key's Latin character.
 void translateAltPunctuation();

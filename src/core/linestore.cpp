@@ -11,14 +11,14 @@
 
 #include "core/failure.h"
 #include "core/line_origins.h"
-#include "core/state.h"
-#include "core/undo_history.h"
-#include "platform/ems.h"
-#include "platform/heap.h"
-#include "platform/dos.h"
-#include "platform/lowmem.h"
 #include "core/message.h"
 #include "core/output.h"
+#include "core/state.h"
+#include "core/undo_history.h"
+#include "platform/dos.h"
+#include "platform/ems.h"
+#include "platform/heap.h"
+#include "platform/lowmem.h"
 
 EditorState ed;
 
@@ -249,16 +249,16 @@ void widenLine(int n, int width) {
 }
 
 void insertLine(int width, int16_t& n) {
-  ed.failFlag = 0;
+  ed.failFlag = FAIL_NONE;
   if (ed.lineCount >= ed.maxLines) {
     showMessage(cp("СЛИШКОМ МНОГО СТРОК! НЕ ЗАПИСЫВАЙТЕ ЭТОТ ФАЙЛ!\a"));
-    ed.failFlag = 1;
+    ed.failFlag = FAIL_REFUSED;
     n--;
     return;
   }
   if (static_cast<uint32_t>(width) >= pc::heap::largestFreeBlock()) {
     showOutOfMemory();
-    ed.failFlag = 1;
+    ed.failFlag = FAIL_REFUSED;
     n--;
     return;
   }
@@ -376,13 +376,13 @@ pc::InterruptHandler& savedEmsVector() {
 }
 
 void allocateLineTable() {
-  ed.failFlag = 0;
+  ed.failFlag = FAIL_NONE;
   if (placeTableInEms()) return;
   if (ed.emsHandle == EMS_NOT_TRIED) ed.emsHandle = EMS_NOT_USED;
   ed.lineTableInEms = 0;
   uint32_t bytes = (ed.maxLines + 1u) * 4u;
   if (bytes > pc::heap::largestFreeBlock()) {
-    ed.failFlag = 15;
+    ed.failFlag = FAIL_ABORTED;
     showOutOfMemory();
     return;
   }

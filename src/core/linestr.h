@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/cp866.h"
+
 struct LineStr {
   uint8_t data[256] = {};
 
@@ -45,4 +47,4 @@ struct LineStr {
 
 // A code page 866 literal: the editor's texts are written in the sources as UTF-8 and converted
 // once, at first use.
-std::string cp(std::string_view utf8);
+inline std::string cp(std::string_view utf8) { return pc::cp866::fromUtf8(utf8); }

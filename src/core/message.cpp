@@ -4,10 +4,9 @@
 #include <cstddef>
 #include <string>
 
-#include "core/state.h"
 #include "core/key_input.h"
 #include "core/output.h"
-#include "core/pointer.h"
+#include "core/state.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 // Screen geometry, cell addressing, the cursor and console output.
 #include "core/output.h"
 
+#include "core/state.h"
 #include "platform/lowmem.h"
-#include "core/pointer.h"
+#include "platform/mouse.h"
 #include "platform/video.h"
 
 namespace {
@@ -57,4 +58,12 @@ void fillRow(int row, uint16_t cell) {
   uint16_t* cells = screenCell(row, 1);
   const int width = screenCols();
   for (int c = 0; c < width; c++) cells[c] = cell;
+}
+
+void mouseShow() {
+  if (ed.mousePresent != 0) pc::mouse::show();
+}
+
+void mouseHide() {
+  if (ed.mousePresent != 0) pc::mouse::hide();
 }

@@ -13,3 +13,8 @@ void writeAt(int col, int row, const LineStr& text);
 void clearScreen();
 // Fills columns 1 to screenCols of a row with one cell (character low byte, attribute high).
 void fillRow(int row, uint16_t cell);
+
+// The mouse pointer around direct screen writes: it is drawn into video memory, so every write
+// hides it first and shows it again after.
+void mouseShow();
+void mouseHide();

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "core/failure.h"
 #include "core/linestr.h"
 
 constexpr int MAX_LINES = 12287;
@@ -94,7 +95,7 @@ struct EditorState {
   uint8_t headerLineCount = 0;
   uint8_t firstTextLine = 1;
   uint8_t firstTextRow = 3;
-  uint8_t failFlag = 0;
+  uint8_t failFlag = FAIL_NONE;  // what the last operation left: FAIL_NONE, FAIL_REFUSED, FAIL_ABORTED
   uint8_t modified = 0;
   uint8_t insertMode = 1;
   uint8_t lineSaved = 0;

@@ -4,22 +4,21 @@
 #include <string>
 #include <utility>
 
-#include "text/mappings.h"
-#include "text/marking.h"
-#include "core/keystate.h"
-#include "core/linetext.h"
-#include "core/stages.h"
-#include "core/linestore.h"
-#include "core/state.h"
-#include "platform/heap.h"
-#include "screen/drawline.h"
-#include "screen/held_drawing.h"
 #include "core/key_input.h"
+#include "core/keystate.h"
+#include "core/linestore.h"
+#include "core/linetext.h"
 #include "core/message.h"
 #include "core/output.h"
-#include "core/pointer.h"
-#include "text/words.h"
+#include "core/stages.h"
+#include "core/state.h"
+#include "platform/heap.h"
 #include "platform/speaker.h"
+#include "screen/drawline.h"
+#include "screen/held_drawing.h"
+#include "text/mappings.h"
+#include "text/marking.h"
+#include "text/words.h"
 
 namespace {
 
@@ -67,7 +66,7 @@ bool startNextLine(const LineStr& s, const Margins& m) {
       !beginsParagraph(ed.curLine, m) && scanWordRight(getLine(ed.curLine), m.left, NEXT_WORD) <= m.right;
   if (!continues) {
     insertLine(m.width, ed.curLine);
-    if (ed.failFlag > 0) return false;
+    if (ed.failFlag != FAIL_NONE) return false;
   }
   int col = ed.curCol;
   listIndent(col, s, getLine(ed.curLine));
@@ -78,7 +77,7 @@ bool startNextLine(const LineStr& s, const Margins& m) {
 // Inserts a blank line at t for the wrapped word; false when the line table or memory is full.
 bool insertWrapLine(int16_t& t, const Margins& m) {
   insertLine(m.width, t);
-  return ed.failFlag == 0;
+  return ed.failFlag == FAIL_NONE;
 }
 
 // The word from k + 1 to n no longer fits: it goes to the start of the next line.

@@ -4,16 +4,17 @@
 #include <string>
 #include <string_view>
 
-#include "core/linestr.h"
-#include "files/channel.h"
-#include "text/marking.h"
-#include "core/stages.h"
-#include "core/state.h"
-#include "files/recovery_file.h"
-#include "files/write.h"
 #include "core/key_input.h"
+#include "core/linestr.h"
 #include "core/message.h"
 #include "core/output.h"
+#include "core/stages.h"
+#include "core/state.h"
+#include "files/channel.h"
+#include "files/recovery_file.h"
+#include "files/write.h"
+#include "platform/scancodes.h"
+#include "text/marking.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ constexpr uint8_t CYRILLIC_EF_SMALL = 0xE4;    // ф
 
 // A function key, or a grey cursor key of an enhanced keyboard: no character.
 bool keyHasNoCharacter() {
-  return ed.keyChar == 0 || ((ed.keyChar == 0xE0 || ed.keyChar == 0xF0) && ed.keyScan != 0);
+  return ed.keyChar == 0 || ((ed.keyChar == pc::scan::GREY_KEY || ed.keyChar == pc::scan::FILL_IN) && ed.keyScan != 0);
 }
 
 uint8_t askDriveLetter() {
@@ -72,7 +73,7 @@ void SaveFile() {
   }
   saveFile();
   // Exit code 0 promises a saved text: a save that failed leaves the status as it was.
-  if (ed.failFlag == 0) ed.exitStatus = 0;
+  if (ed.failFlag == FAIL_NONE) ed.exitStatus = 0;
   enterStage(TEXT_STAGE);
 }
 
@@ -94,7 +95,7 @@ void SaveBlock() {
     return;
   }
   openTextFile(ed.blockFileName, secondaryChannel, OPEN_ASK_WRITE, true);
-  if (ed.failFlag == 0)
+  if (ed.failFlag == FAIL_NONE)
     writeLines(ed.lineBlockFirst, ed.lineBlockLast, secondaryChannel, blockOutputMode(ed.blockFileName.view()));
   enterStage(TEXT_STAGE);
 }

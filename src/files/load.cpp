@@ -9,21 +9,21 @@
 #include <utility>
 #include <vector>
 
-#include "text/mappings.h"
-#include "core/linestore.h"
-#include "core/state.h"
-#include "platform/cp866.h"
-#include "platform/dos.h"
 #include "core/line_origins.h"
-#include "core/undo_history.h"
-#include "files/channel.h"
-#include "text/codepage.h"
-#include "files/recovery_file.h"
-#include "files/write.h"
-#include "platform/heap.h"
-#include "platform/machine.h"
+#include "core/linestore.h"
 #include "core/message.h"
 #include "core/output.h"
+#include "core/state.h"
+#include "core/undo_history.h"
+#include "files/channel.h"
+#include "files/recovery_file.h"
+#include "files/write.h"
+#include "platform/cp866.h"
+#include "platform/dos.h"
+#include "platform/heap.h"
+#include "platform/machine.h"
+#include "text/codepage.h"
+#include "text/mappings.h"
 
 namespace {
 
@@ -202,8 +202,8 @@ PassResult Loader::readPass(TextChannel& ch) {
 Outcome Loader::askAnotherName(const char* message) {
   showMessage(cp(message), MESSAGE_ERROR);
   openTextFile(ed.fileName, mainChannel, OPEN_ASK_ONLY);
-  if (ed.failFlag > 0) {
-    ed.failFlag = 0;
+  if (ed.failFlag != FAIL_NONE) {
+    ed.failFlag = FAIL_NONE;
     ed.fileName.clear();
     return Outcome::EMPTY;
   }
@@ -314,7 +314,7 @@ Outcome Loader::run() {
         showTooManyLines();
       else
         showOutOfMemory();
-      ed.failFlag = 15;
+      ed.failFlag = FAIL_ABORTED;
       return Outcome::FAILED;
     }
     // Short of memory: read the file again with lines padded only to a few characters. The
@@ -454,7 +454,7 @@ void reportNewerRecoveryFile() {
 }  // namespace
 
 void loadTextFile() {
-  ed.failFlag = 0;
+  ed.failFlag = FAIL_NONE;
   ed.convertTo1251 = 0;
   for (;;) {
     Loader loader;
@@ -464,7 +464,7 @@ void loadTextFile() {
       // Start again with the new name, as from a fresh text.
       ed.modified = 0;
       resetFileState();
-      ed.failFlag = 0;
+      ed.failFlag = FAIL_NONE;
       continue;
     }
     if (outcome == Outcome::EMPTY) {

@@ -11,7 +11,7 @@ constexpr int CP1251_THRESHOLD = 192;
 constexpr int REDUCED_LINE_WIDTH = 7;
 
 // Loads ed.fileName into the (reset) line store and derives the text's settings from its name and
-// first lines. Re-asks for an invalid name itself. failFlag above 0 when the text could not be
+// first lines. Re-asks for an invalid name itself. failFlag not FAIL_NONE when the text could not be
 // loaded at all (start-up then ends the program).
 void loadTextFile();
 

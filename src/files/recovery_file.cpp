@@ -7,17 +7,17 @@
 #include <memory>
 #include <string_view>
 
-#include "core/linestr.h"
-#include "text/mappings.h"
 #include "core/line_origins.h"
-#include "text/codepage.h"
-#include "text/line_bytes.h"
 #include "core/linestore.h"
+#include "core/linestr.h"
+#include "core/message.h"
+#include "core/output.h"
 #include "platform/cp866.h"
 #include "platform/heap.h"
 #include "platform/rescue.h"
-#include "core/message.h"
-#include "core/output.h"
+#include "text/codepage.h"
+#include "text/line_bytes.h"
+#include "text/mappings.h"
 
 namespace {
 

@@ -4,21 +4,22 @@
 #include <string>
 #include <string_view>
 
-#include "text/mappings.h"
-#include "core/line_origins.h"
-#include "text/codepage.h"
-#include "text/line_bytes.h"
-#include "core/linestore.h"
 #include "core/key_input.h"
+#include "core/line_origins.h"
+#include "core/linestore.h"
 #include "core/message.h"
 #include "core/output.h"
 #include "screen/prompt.h"
+#include "text/codepage.h"
+#include "text/line_bytes.h"
+#include "text/mappings.h"
+
+void showWriteError() { showMessage(cp("Ошибка записи или файл - только для чтения!\a"), MESSAGE_ERROR); }
 
 namespace {
 
 constexpr size_t WRITE_BATCH_BYTES = 64 * 1024;
 
-void showWriteError() { showMessage(cp("Ошибка записи или файл - только для чтения!\a"), MESSAGE_ERROR); }
 void showPrinterNotReady() { showMessage(cp("Принтер не готов!\a"), MESSAGE_ERROR); }
 void showFileNotFound() { showMessage(cp("Файл не найден.\a"), MESSAGE_ERROR); }
 
@@ -42,9 +43,9 @@ std::string_view withoutBlanksAround(std::string_view s) {
 bool promptForName(ShortStr<63>& name) {
   showMessage(cp("Введите имя файла или Esc:\a"));
   LineStr answer(name.view());
-  ed.failFlag = 0;
+  ed.failFlag = FAIL_NONE;
   promptLine(answer, PROMPT_PLAIN);
-  if (ed.failFlag > 0) return false;
+  if (ed.failFlag != FAIL_NONE) return false;
   // Blanks around a name are never meant: a key that ended an error message may have gone into
   // the prompt.
   name.assign(withoutBlanksAround(answer.view()));
@@ -143,12 +144,12 @@ LineStr outputLine(const LineStr& line, uint8_t mode) {
 void openTextFile(ShortStr<63>& name, TextChannel& channel, uint8_t mode, bool appendRule) {
   const bool asks = mode == OPEN_ASK_READ || mode == OPEN_ASK_WRITE || mode == OPEN_ASK_ONLY;
   for (;;) {
-    ed.failFlag = 0;
+    ed.failFlag = FAIL_NONE;
     if (asks && !promptForName(name)) break;
     if (name.empty()) {
       showFileNotFound();
       if (mode == OPEN_ASK_READ) continue;
-      ed.failFlag = 1;
+      ed.failFlag = FAIL_REFUSED;
       break;
     }
     if (mode == OPEN_ASK_ONLY) break;
@@ -162,20 +163,20 @@ void openTextFile(ShortStr<63>& name, TextChannel& channel, uint8_t mode, bool a
         else
           showWriteError();
         if (mode == OPEN_ASK_WRITE) continue;
-        ed.failFlag = 1;
+        ed.failFlag = FAIL_REFUSED;
         break;
       }
       if (upperLatin(target) == "LPT1" && !sendPrinterSetup(channel)) {
         closeChannel(channel);
         showPrinterNotReady();
-        ed.failFlag = 1;
+        ed.failFlag = FAIL_REFUSED;
       }
       break;
     }
     if (openForReading(channel, target) != pc::dos::OK) {
       showFileNotFound();
       if (mode == OPEN_ASK_READ) continue;
-      ed.failFlag = 1;
+      ed.failFlag = FAIL_REFUSED;
     }
     break;
   }
@@ -218,7 +219,7 @@ void reportLostStandIns(int count) {
 }  // namespace
 
 void writeLines(int first, int last, TextChannel& channel, uint8_t mode) {
-  ed.failFlag = 0;
+  ed.failFlag = FAIL_NONE;
   showMessage(cp("Записывается "));
   placeCursor(60, 133);
   int lostStandIns = 0;
@@ -241,7 +242,7 @@ void writeLines(int first, int last, TextChannel& channel, uint8_t mode) {
       showPrinterNotReady();
     else
       showWriteError();
-    ed.failFlag = 1;
+    ed.failFlag = FAIL_REFUSED;
     return;
   }
   clearMessageLine();
@@ -249,17 +250,17 @@ void writeLines(int first, int last, TextChannel& channel, uint8_t mode) {
 }
 
 void saveFile() {
-  ed.failFlag = 0;
+  ed.failFlag = FAIL_NONE;
   if (ed.fileName.empty()) {
     openTextFile(ed.fileName, mainChannel, OPEN_ASK_WRITE);
-    if (ed.failFlag > 0) return;
+    if (ed.failFlag != FAIL_NONE) return;
   } else if (!confirmOverwrite(overwriteRisk())) {
-    ed.failFlag = 1;
+    ed.failFlag = FAIL_REFUSED;
     return;
   } else if (openForWriting(mainChannel, ed.fileName.str()) != pc::dos::OK) {
     showWriteError();
     openTextFile(ed.fileName, mainChannel, OPEN_ASK_WRITE);
-    if (ed.failFlag > 0) return;
+    if (ed.failFlag != FAIL_NONE) return;
   }
   writeLines(1, ed.lineCount, mainChannel, OUT_FILE);
   const uint8_t saved = ed.failFlag;
@@ -283,7 +284,7 @@ void writeCopy(uint8_t mode) {
       writeLines(1, ed.lineCount, secondaryChannel, mode);
       return;
     }
-    ed.failFlag = 1;
+    ed.failFlag = FAIL_REFUSED;
     if (mode != OUT_FILE) {
       showWriteError();
       return;

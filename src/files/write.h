@@ -29,10 +29,14 @@ enum OutputMode : uint8_t {
   OUT_PRINTER_CLEAN = 7,    // removed, or a blank between two visible characters
 };
 
+// "Ошибка записи или файл - только для чтения!" in the error form: a text, a macro, abbreviation
+// or keystroke file that could not be written.
+void showWriteError();
+
 // Asks for (modes 0, 1, 4) and opens a file. With appendRule (the block save), an existing entry
-// of that name is appended to. failFlag above 0 when nothing was opened.
+// of that name is appended to. failFlag not FAIL_NONE when nothing was opened.
 void openTextFile(ShortStr<63>& name, TextChannel& channel, uint8_t mode, bool appendRule = false);
-// Writes lines first..last to the open channel with an OutputMode, then closes it. failFlag 1
+// Writes lines first..last to the open channel with an OutputMode, then closes it. failFlag FAIL_REFUSED
 // when a write failed (the message has been shown; a replaced file is left as it was).
 void writeLines(int first, int last, TextChannel& channel, uint8_t mode);
 // A line as writeLines puts it out, without its line end: trailing blanks removed, colour codes
@@ -52,7 +56,7 @@ void recordDiskStamp(const std::optional<pc::dos::FileStamp>& stamp);
 
 // The save command's work: writes the whole text to ed.fileName (asking for a name when it has
 // none). Before writing over the file with an OverwriteRisk it asks; "1" writes, any other key
-// leaves the text unsaved. failFlag above 0 when the text was not saved; it then stays modified.
+// leaves the text unsaved. failFlag not FAIL_NONE when the text was not saved; it then stays modified.
 void saveFile();
 // Writes the whole text to the name in ed.scratchString through the secondary channel.
 void writeCopy(uint8_t mode);

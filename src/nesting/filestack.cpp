@@ -8,17 +8,17 @@
 #include "automation/macros.h"
 #include "core/line_origins.h"
 #include "core/linestr.h"
+#include "core/message.h"
 #include "core/undo_history.h"
 #include "platform/heap.h"
-#include "core/message.h"
 
 // The copy is taken and put back byte for byte.
 static_assert(std::is_trivially_copyable_v<EditorState>);
 
 void pushFile() {
-  ed.failFlag = 0;
+  ed.failFlag = FAIL_NONE;
   if (ed.depth >= MAX_FILE_DEPTH || pc::heap::largestFreeBlock() < sizeof(EditorState)) {
-    ed.failFlag = 15;
+    ed.failFlag = FAIL_ABORTED;
     showMessage(cp("НЕ ХВАТАЕТ ПАМЯТИ!\a"), MESSAGE_ERROR);
     return;
   }

@@ -6,7 +6,7 @@
 #include "core/state.h"
 
 // Suspends the current text and starts a new state for the file named in ed.scratchString: the
-// same settings, a line limit of NESTED_LINE_LIMIT. failFlag 15 (and "НЕ ХВАТАЕТ ПАМЯТИ!")
+// same settings, a line limit of NESTED_LINE_LIMIT. failFlag FAIL_ABORTED (and "НЕ ХВАТАЕТ ПАМЯТИ!")
 // when the depth is already MAX_FILE_DEPTH or the heap cannot hold the copy; nothing changes
 // then.
 void pushFile();

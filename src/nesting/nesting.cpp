@@ -7,22 +7,22 @@
 #include <string>
 #include <string_view>
 
-#include "core/linestr.h"
-#include "text/mappings.h"
-#include "nesting/filestack.h"
 #include "core/linestore.h"
+#include "core/linestr.h"
+#include "core/message.h"
 #include "core/stages.h"
 #include "core/state.h"
+#include "files/channel.h"
+#include "files/load.h"
+#include "files/write.h"
+#include "nesting/filestack.h"
 #include "platform/cp866.h"
 #include "platform/datafolder.h"
 #include "platform/dos.h"
-#include "files/channel.h"
-#include "text/codepage.h"
-#include "files/load.h"
-#include "files/write.h"
 #include "platform/lowmem.h"
-#include "core/message.h"
 #include "platform/video.h"
+#include "text/codepage.h"
+#include "text/mappings.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ void keepScreenOnPageOne() {
 void enterFile(std::string_view name) {
   ed.scratchString.assign(name);
   pushFile();
-  if (ed.failFlag > 0) {
+  if (ed.failFlag != FAIL_NONE) {
     enterStage(TEXT_STAGE);
     return;
   }
@@ -82,7 +82,7 @@ bool lineIn1251(const LineStr& s) {
 void leaveFailedLevel() {
   popFile();
   showMessage(cp("НЕ ХВАТАЕТ ПАМЯТИ!\a"), MESSAGE_ERROR);
-  ed.failFlag = 15;
+  ed.failFlag = FAIL_ABORTED;
 }
 
 }  // namespace
@@ -91,12 +91,12 @@ void startNestedText() {
   keepScreenOnPageOne();
   ed.modified = 0;
   allocateLineTable();
-  if (ed.failFlag > 0) return leaveFailedLevel();
+  if (ed.failFlag != FAIL_NONE) return leaveFailedLevel();
   resetFileState();
   // The margin belongs to the text, as at start-up: the loader takes it from the new text.
   ed.formatWidth = 0;
   loadTextFile();
-  if (ed.failFlag > 0) return leaveFailedLevel();
+  if (ed.failFlag != FAIL_NONE) return leaveFailedLevel();
   setStartingView();
   ed.drawnTopLine = -1;
   ed.levelStarting = 0;
@@ -104,7 +104,7 @@ void startNestedText() {
 
 void EditFile() {
   openTextFile(ed.editFileName, secondaryChannel, OPEN_ASK_ONLY);
-  if (ed.failFlag > 0) {
+  if (ed.failFlag != FAIL_NONE) {
     enterStage(LAYOUT_STAGE);
     return;
   }
@@ -125,20 +125,20 @@ void EditShortsFile() { enterFile("shorts.zlt"); }
 
 void TakeFile() {
   openTextFile(ed.blockFileName, secondaryChannel, OPEN_ASK_READ);
-  if (ed.failFlag > 0) {
+  if (ed.failFlag != FAIL_NONE) {
     enterStage(LAYOUT_STAGE);
     return;
   }
   int16_t at = ed.curLine;
   TextLine line;
-  while (ed.failFlag == 0 && readTextLine(secondaryChannel, line)) {
+  while (ed.failFlag == FAIL_NONE && readTextLine(secondaryChannel, line)) {
     if (lineInUtf8(line.text))
       line.text = decodeUtf8Line(line.text.view()).text;
     else if (lineIn1251(line.text))
       for (int p = 1; p <= line.text.length(); p++) line.text[p] = from1251(line.text[p]);
     at++;
     insertLine(std::max<int>(line.text.length(), ed.lineWidth), at);
-    if (ed.failFlag > 0) break;
+    if (ed.failFlag != FAIL_NONE) break;
     storeLine(line.text, at);
   }
   closeChannel(secondaryChannel);

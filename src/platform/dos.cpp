@@ -18,9 +18,9 @@
 #include "platform/cp866.h"
 #include "platform/dospath.h"
 #include "platform/frontend.h"
-#include "platform/interpreter.h"
 #include "platform/hostwait.h"
 #include "platform/internal.h"
+#include "platform/interpreter.h"
 #include "platform/machine.h"
 
 namespace pc::dos {

@@ -4,6 +4,7 @@
 #include "platform/internal.h"
 #include "platform/lowmem.h"
 #include "platform/machine.h"
+#include "platform/scancodes.h"
 
 namespace pc::kbd {
 namespace {
@@ -74,10 +75,10 @@ bool viewAs84Key(uint16_t& word) {
   uint8_t ch = static_cast<uint8_t>(word);
   uint8_t scan = static_cast<uint8_t>(word >> 8);
   if (scan == 0) return true;  // Alt-keypad characters, р and Ё included
-  if (ch == 0xF0) return false;  // fill-in
-  if (scan == 0xE0) scan = ch == 0x2F ? 0x35 : 0x1C;  // keypad / and keypad Enter
-  else if (scan > 0x84) return false;
-  if (ch == 0xE0) ch = 0;
+  if (ch == pc::scan::FILL_IN) return false;
+  if (scan == pc::scan::GREY_KEYPAD) scan = ch == '/' ? pc::scan::SLASH : pc::scan::ENTER;  // keypad / and Enter
+  else if (scan > pc::scan::CTRL_PGUP) return false;  // the last code of the 84-key keyboard
+  if (ch == pc::scan::GREY_KEY) ch = 0;
   word = static_cast<uint16_t>(scan << 8 | ch);
   return true;
 }
@@ -114,7 +115,7 @@ uint16_t readKey00() {
 uint16_t readKey10() {
   waitForKey();
   uint16_t word = take();
-  if ((word & 0xFF) == 0xF0 && (word >> 8) != 0) word &= 0xFF00;
+  if ((word & 0xFF) == pc::scan::FILL_IN && (word >> 8) != 0) word &= 0xFF00;
   return word;
 }
 

@@ -5,108 +5,137 @@
 #include <iterator>
 
 #include "platform/russian_layout.h"
+#include "platform/scancodes.h"
 
 namespace pc::keys {
 namespace {
 
+// The table names its keys by their scan codes.
+using namespace pc::scan;
+
 constexpr Kind LETTER = Kind::Letter, SYMBOL = Kind::Symbol, KEYPAD = Kind::Keypad, FIXED = Kind::Fixed;
 constexpr bool GREY = true, MAIN = false;
 
+// The words of a key that stores its make code with every character; NONE where it stores nothing.
+constexpr Words ownWords(uint8_t make, int normal, int shift, int ctrl, int alt) {
+  auto own = [make](int ch) { return ch == NONE ? NONE : word(make, static_cast<uint8_t>(ch)); };
+  return {own(normal), own(shift), own(ctrl), own(alt)};
+}
+// A letter: its small and capital letter, with Ctrl its control character, with Alt code 0.
+constexpr Words letterWords(uint8_t make, char small) {
+  const auto ch = static_cast<uint8_t>(small);
+  return {word(make, ch), word(make, static_cast<uint8_t>(ch - 0x20)), word(make, ch & 0x1F), word(make, 0)};
+}
+// A function key: code 0 with a scan code for each of the four.
+constexpr Words functionKeyWords(uint8_t normal, uint8_t shift, uint8_t ctrl, uint8_t alt) {
+  return {word(normal, 0), word(shift, 0), word(ctrl, 0), word(alt, 0)};
+}
+// A keypad key 47h-53h: the cursor or editing key (code 0), with Shift its digit, with Ctrl a scan
+// code of its own; with Alt it feeds the Alt-keypad entry.
+constexpr Words keypadWords(uint8_t make, char digit, uint8_t ctrl) {
+  return {word(make, 0), word(make, static_cast<uint8_t>(digit)), word(ctrl, 0), NONE};
+}
+// A key of the grey cursor block: its twin's scan codes marked with GREY_KEY, with Alt a scan code
+// of its own.
+constexpr Words greyKeyWords(uint8_t make, uint8_t ctrl, uint8_t alt) {
+  return {word(make, GREY_KEY), word(make, GREY_KEY), word(ctrl, GREY_KEY), word(alt, 0)};
+}
+
 // The words as the enhanced keyboard's BIOS stores them (scan << 8 | character): normal, Shift,
-// Ctrl, Alt. Char E0h marks the grey cursor block, scan E0h keypad / and Enter; char F0h is the
-// fill-in for combinations the 84-key keyboard had no code for.
+// Ctrl, Alt. GREY_KEY marks the grey cursor block, GREY_KEYPAD keypad / and Enter; FILL_IN stands
+// for combinations the 84-key keyboard had no code for.
 constexpr PhysicalKey KEYS[] = {
-    {0x01, MAIN, FIXED, {0x011B, 0x011B, 0x011B, 0x01F0}},   // Esc
-    {0x02, MAIN, SYMBOL, {0x0231, 0x0221, NONE, 0x7800}},    // 1 !
-    {0x03, MAIN, SYMBOL, {0x0332, 0x0340, 0x0300, 0x7900}},  // 2 @
-    {0x04, MAIN, SYMBOL, {0x0433, 0x0423, NONE, 0x7A00}},    // 3 #
-    {0x05, MAIN, SYMBOL, {0x0534, 0x0524, NONE, 0x7B00}},    // 4 $
-    {0x06, MAIN, SYMBOL, {0x0635, 0x0625, NONE, 0x7C00}},    // 5 %
-    {0x07, MAIN, SYMBOL, {0x0736, 0x075E, 0x071E, 0x7D00}},  // 6 ^
-    {0x08, MAIN, SYMBOL, {0x0837, 0x0826, NONE, 0x7E00}},    // 7 &
-    {0x09, MAIN, SYMBOL, {0x0938, 0x092A, NONE, 0x7F00}},    // 8 *
-    {0x0A, MAIN, SYMBOL, {0x0A39, 0x0A28, NONE, 0x8000}},    // 9 (
-    {0x0B, MAIN, SYMBOL, {0x0B30, 0x0B29, NONE, 0x8100}},    // 0 )
-    {0x0C, MAIN, SYMBOL, {0x0C2D, 0x0C5F, 0x0C1F, 0x8200}},  // - _
-    {0x0D, MAIN, SYMBOL, {0x0D3D, 0x0D2B, NONE, 0x8300}},    // = +
-    {0x0E, MAIN, FIXED, {0x0E08, 0x0E08, 0x0E7F, 0x0EF0}},   // Backspace
-    {0x0F, MAIN, FIXED, {0x0F09, 0x0F00, 0x9400, 0xA500}},   // Tab
-    {0x10, MAIN, LETTER, {0x1071, 0x1051, 0x1011, 0x1000}},  // Q
-    {0x11, MAIN, LETTER, {0x1177, 0x1157, 0x1117, 0x1100}},  // W
-    {0x12, MAIN, LETTER, {0x1265, 0x1245, 0x1205, 0x1200}},  // E
-    {0x13, MAIN, LETTER, {0x1372, 0x1352, 0x1312, 0x1300}},  // R
-    {0x14, MAIN, LETTER, {0x1474, 0x1454, 0x1414, 0x1400}},  // T
-    {0x15, MAIN, LETTER, {0x1579, 0x1559, 0x1519, 0x1500}},  // Y
-    {0x16, MAIN, LETTER, {0x1675, 0x1655, 0x1615, 0x1600}},  // U
-    {0x17, MAIN, LETTER, {0x1769, 0x1749, 0x1709, 0x1700}},  // I
-    {0x18, MAIN, LETTER, {0x186F, 0x184F, 0x180F, 0x1800}},  // O
-    {0x19, MAIN, LETTER, {0x1970, 0x1950, 0x1910, 0x1900}},  // P
-    {0x1A, MAIN, SYMBOL, {0x1A5B, 0x1A7B, 0x1A1B, 0x1AF0}},  // [ {
-    {0x1B, MAIN, SYMBOL, {0x1B5D, 0x1B7D, 0x1B1D, 0x1BF0}},  // ] }
-    {0x1C, MAIN, FIXED, {0x1C0D, 0x1C0D, 0x1C0A, 0x1CF0}},   // Enter
-    {0x1C, GREY, FIXED, {0xE00D, 0xE00D, 0xE00A, 0xA600}},   // keypad Enter
-    {0x1E, MAIN, LETTER, {0x1E61, 0x1E41, 0x1E01, 0x1E00}},  // A
-    {0x1F, MAIN, LETTER, {0x1F73, 0x1F53, 0x1F13, 0x1F00}},  // S
-    {0x20, MAIN, LETTER, {0x2064, 0x2044, 0x2004, 0x2000}},  // D
-    {0x21, MAIN, LETTER, {0x2166, 0x2146, 0x2106, 0x2100}},  // F
-    {0x22, MAIN, LETTER, {0x2267, 0x2247, 0x2207, 0x2200}},  // G
-    {0x23, MAIN, LETTER, {0x2368, 0x2348, 0x2308, 0x2300}},  // H
-    {0x24, MAIN, LETTER, {0x246A, 0x244A, 0x240A, 0x2400}},  // J
-    {0x25, MAIN, LETTER, {0x256B, 0x254B, 0x250B, 0x2500}},  // K
-    {0x26, MAIN, LETTER, {0x266C, 0x264C, 0x260C, 0x2600}},  // L
-    {0x27, MAIN, SYMBOL, {0x273B, 0x273A, NONE, 0x27F0}},    // ; :
-    {0x28, MAIN, SYMBOL, {0x2827, 0x2822, NONE, 0x28F0}},    // ' "
-    {0x29, MAIN, SYMBOL, {0x2960, 0x297E, NONE, 0x29F0}},    // ` ~
-    {0x2B, MAIN, SYMBOL, {0x2B5C, 0x2B7C, 0x2B1C, 0x2BF0}},  // \ |
-    {0x2C, MAIN, LETTER, {0x2C7A, 0x2C5A, 0x2C1A, 0x2C00}},  // Z
-    {0x2D, MAIN, LETTER, {0x2D78, 0x2D58, 0x2D18, 0x2D00}},  // X
-    {0x2E, MAIN, LETTER, {0x2E63, 0x2E43, 0x2E03, 0x2E00}},  // C
-    {0x2F, MAIN, LETTER, {0x2F76, 0x2F56, 0x2F16, 0x2F00}},  // V
-    {0x30, MAIN, LETTER, {0x3062, 0x3042, 0x3002, 0x3000}},  // B
-    {0x31, MAIN, LETTER, {0x316E, 0x314E, 0x310E, 0x3100}},  // N
-    {0x32, MAIN, LETTER, {0x326D, 0x324D, 0x320D, 0x3200}},  // M
-    {0x33, MAIN, SYMBOL, {0x332C, 0x333C, NONE, 0x33F0}},    // , <
-    {0x34, MAIN, SYMBOL, {0x342E, 0x343E, NONE, 0x34F0}},    // . >
-    {0x35, MAIN, SYMBOL, {0x352F, 0x353F, NONE, 0x35F0}},    // / ?
-    {0x35, GREY, FIXED, {0xE02F, 0xE02F, 0x9500, 0xA400}},   // keypad /
-    {0x37, MAIN, FIXED, {0x372A, 0x372A, 0x9600, 0x37F0}},   // keypad *
-    {0x39, MAIN, FIXED, {0x3920, 0x3920, 0x3920, 0x3920}},   // Space
-    {0x3B, MAIN, FIXED, {0x3B00, 0x5400, 0x5E00, 0x6800}},   // F1
-    {0x3C, MAIN, FIXED, {0x3C00, 0x5500, 0x5F00, 0x6900}},   // F2
-    {0x3D, MAIN, FIXED, {0x3D00, 0x5600, 0x6000, 0x6A00}},   // F3
-    {0x3E, MAIN, FIXED, {0x3E00, 0x5700, 0x6100, 0x6B00}},   // F4
-    {0x3F, MAIN, FIXED, {0x3F00, 0x5800, 0x6200, 0x6C00}},   // F5
-    {0x40, MAIN, FIXED, {0x4000, 0x5900, 0x6300, 0x6D00}},   // F6
-    {0x41, MAIN, FIXED, {0x4100, 0x5A00, 0x6400, 0x6E00}},   // F7
-    {0x42, MAIN, FIXED, {0x4200, 0x5B00, 0x6500, 0x6F00}},   // F8
-    {0x43, MAIN, FIXED, {0x4300, 0x5C00, 0x6600, 0x7000}},   // F9
-    {0x44, MAIN, FIXED, {0x4400, 0x5D00, 0x6700, 0x7100}},   // F10
-    {0x47, MAIN, KEYPAD, {0x4700, 0x4737, 0x7700, NONE}},    // keypad 7 Home
-    {0x47, GREY, FIXED, {0x47E0, 0x47E0, 0x77E0, 0x9700}},   // Home
-    {0x48, MAIN, KEYPAD, {0x4800, 0x4838, 0x8D00, NONE}},    // keypad 8 Up
-    {0x48, GREY, FIXED, {0x48E0, 0x48E0, 0x8DE0, 0x9800}},   // Up
-    {0x49, MAIN, KEYPAD, {0x4900, 0x4939, 0x8400, NONE}},    // keypad 9 PgUp
-    {0x49, GREY, FIXED, {0x49E0, 0x49E0, 0x84E0, 0x9900}},   // PgUp
-    {0x4A, MAIN, FIXED, {0x4A2D, 0x4A2D, 0x8E00, 0x4AF0}},   // keypad -
-    {0x4B, MAIN, KEYPAD, {0x4B00, 0x4B34, 0x7300, NONE}},    // keypad 4 Left
-    {0x4B, GREY, FIXED, {0x4BE0, 0x4BE0, 0x73E0, 0x9B00}},   // Left
-    {0x4C, MAIN, KEYPAD, {0x4CF0, 0x4C35, 0x8F00, NONE}},    // keypad 5
-    {0x4D, MAIN, KEYPAD, {0x4D00, 0x4D36, 0x7400, NONE}},    // keypad 6 Right
-    {0x4D, GREY, FIXED, {0x4DE0, 0x4DE0, 0x74E0, 0x9D00}},   // Right
-    {0x4E, MAIN, FIXED, {0x4E2B, 0x4E2B, 0x9000, 0x4EF0}},   // keypad +
-    {0x4F, MAIN, KEYPAD, {0x4F00, 0x4F31, 0x7500, NONE}},    // keypad 1 End
-    {0x4F, GREY, FIXED, {0x4FE0, 0x4FE0, 0x75E0, 0x9F00}},   // End
-    {0x50, MAIN, KEYPAD, {0x5000, 0x5032, 0x9100, NONE}},    // keypad 2 Down
-    {0x50, GREY, FIXED, {0x50E0, 0x50E0, 0x91E0, 0xA000}},   // Down
-    {0x51, MAIN, KEYPAD, {0x5100, 0x5133, 0x7600, NONE}},    // keypad 3 PgDn
-    {0x51, GREY, FIXED, {0x51E0, 0x51E0, 0x76E0, 0xA100}},   // PgDn
-    {0x52, MAIN, KEYPAD, {0x5200, 0x5230, 0x9200, NONE}},    // keypad 0 Ins
-    {0x52, GREY, FIXED, {0x52E0, 0x52E0, 0x92E0, 0xA200}},   // Ins
-    {0x53, MAIN, KEYPAD, {0x5300, 0x532E, 0x9300, NONE}},    // keypad . Del
-    {0x53, GREY, FIXED, {0x53E0, 0x53E0, 0x93E0, 0xA300}},   // Del
-    {0x56, MAIN, SYMBOL, {0x565C, 0x567C, NONE, NONE}},      // the 102nd key, \ | left of Z
-    {0x57, MAIN, FIXED, {0x8500, 0x8700, 0x8900, 0x8B00}},   // F11
-    {0x58, MAIN, FIXED, {0x8600, 0x8800, 0x8A00, 0x8C00}},   // F12
+    {ESC, MAIN, FIXED, ownWords(ESC, 0x1B, 0x1B, 0x1B, FILL_IN)},
+    {DIGIT_1, MAIN, SYMBOL, {word(DIGIT_1, '1'), word(DIGIT_1, '!'), NONE, word(ALT_1, 0)}},
+    {DIGIT_2, MAIN, SYMBOL, {word(DIGIT_2, '2'), word(DIGIT_2, '@'), word(DIGIT_2, 0), word(ALT_2, 0)}},
+    {DIGIT_3, MAIN, SYMBOL, {word(DIGIT_3, '3'), word(DIGIT_3, '#'), NONE, word(ALT_3, 0)}},
+    {DIGIT_4, MAIN, SYMBOL, {word(DIGIT_4, '4'), word(DIGIT_4, '$'), NONE, word(ALT_4, 0)}},
+    {DIGIT_5, MAIN, SYMBOL, {word(DIGIT_5, '5'), word(DIGIT_5, '%'), NONE, word(ALT_5, 0)}},
+    {DIGIT_6, MAIN, SYMBOL, {word(DIGIT_6, '6'), word(DIGIT_6, '^'), word(DIGIT_6, 0x1E), word(ALT_6, 0)}},
+    {DIGIT_7, MAIN, SYMBOL, {word(DIGIT_7, '7'), word(DIGIT_7, '&'), NONE, word(ALT_7, 0)}},
+    {DIGIT_8, MAIN, SYMBOL, {word(DIGIT_8, '8'), word(DIGIT_8, '*'), NONE, word(ALT_8, 0)}},
+    {DIGIT_9, MAIN, SYMBOL, {word(DIGIT_9, '9'), word(DIGIT_9, '('), NONE, word(ALT_9, 0)}},
+    {DIGIT_0, MAIN, SYMBOL, {word(DIGIT_0, '0'), word(DIGIT_0, ')'), NONE, word(ALT_0, 0)}},
+    {MINUS, MAIN, SYMBOL, {word(MINUS, '-'), word(MINUS, '_'), word(MINUS, 0x1F), word(ALT_MINUS, 0)}},
+    {EQUALS, MAIN, SYMBOL, {word(EQUALS, '='), word(EQUALS, '+'), NONE, word(ALT_EQUALS, 0)}},
+    {BACKSPACE, MAIN, FIXED, ownWords(BACKSPACE, 0x08, 0x08, 0x7F, FILL_IN)},
+    {TAB, MAIN, FIXED, {word(TAB, 0x09), word(TAB, 0), word(CTRL_TAB, 0), word(ALT_TAB, 0)}},
+    {Q, MAIN, LETTER, letterWords(Q, 'q')},
+    {W, MAIN, LETTER, letterWords(W, 'w')},
+    {E, MAIN, LETTER, letterWords(E, 'e')},
+    {R, MAIN, LETTER, letterWords(R, 'r')},
+    {T, MAIN, LETTER, letterWords(T, 't')},
+    {Y, MAIN, LETTER, letterWords(Y, 'y')},
+    {U, MAIN, LETTER, letterWords(U, 'u')},
+    {I, MAIN, LETTER, letterWords(I, 'i')},
+    {O, MAIN, LETTER, letterWords(O, 'o')},
+    {P, MAIN, LETTER, letterWords(P, 'p')},
+    {LEFT_BRACKET, MAIN, SYMBOL, ownWords(LEFT_BRACKET, '[', '{', 0x1B, FILL_IN)},
+    {RIGHT_BRACKET, MAIN, SYMBOL, ownWords(RIGHT_BRACKET, ']', '}', 0x1D, FILL_IN)},
+    {ENTER, MAIN, FIXED, ownWords(ENTER, 0x0D, 0x0D, 0x0A, FILL_IN)},
+    {ENTER, GREY, FIXED, {word(GREY_KEYPAD, 0x0D), word(GREY_KEYPAD, 0x0D), word(GREY_KEYPAD, 0x0A), word(ALT_KP_ENTER, 0)}},  // keypad Enter
+    {A, MAIN, LETTER, letterWords(A, 'a')},
+    {S, MAIN, LETTER, letterWords(S, 's')},
+    {D, MAIN, LETTER, letterWords(D, 'd')},
+    {F, MAIN, LETTER, letterWords(F, 'f')},
+    {G, MAIN, LETTER, letterWords(G, 'g')},
+    {H, MAIN, LETTER, letterWords(H, 'h')},
+    {J, MAIN, LETTER, letterWords(J, 'j')},
+    {K, MAIN, LETTER, letterWords(K, 'k')},
+    {L, MAIN, LETTER, letterWords(L, 'l')},
+    {SEMICOLON, MAIN, SYMBOL, ownWords(SEMICOLON, ';', ':', NONE, FILL_IN)},
+    {QUOTE, MAIN, SYMBOL, ownWords(QUOTE, '\'', '"', NONE, FILL_IN)},
+    {GRAVE, MAIN, SYMBOL, ownWords(GRAVE, '`', '~', NONE, FILL_IN)},
+    {BACKSLASH, MAIN, SYMBOL, ownWords(BACKSLASH, '\\', '|', 0x1C, FILL_IN)},
+    {Z, MAIN, LETTER, letterWords(Z, 'z')},
+    {X, MAIN, LETTER, letterWords(X, 'x')},
+    {C, MAIN, LETTER, letterWords(C, 'c')},
+    {V, MAIN, LETTER, letterWords(V, 'v')},
+    {B, MAIN, LETTER, letterWords(B, 'b')},
+    {N, MAIN, LETTER, letterWords(N, 'n')},
+    {M, MAIN, LETTER, letterWords(M, 'm')},
+    {COMMA, MAIN, SYMBOL, ownWords(COMMA, ',', '<', NONE, FILL_IN)},
+    {PERIOD, MAIN, SYMBOL, ownWords(PERIOD, '.', '>', NONE, FILL_IN)},
+    {SLASH, MAIN, SYMBOL, ownWords(SLASH, '/', '?', NONE, FILL_IN)},
+    {SLASH, GREY, FIXED, {word(GREY_KEYPAD, '/'), word(GREY_KEYPAD, '/'), word(CTRL_KP_SLASH, 0), word(ALT_KP_SLASH, 0)}},  // keypad /
+    {KP_STAR, MAIN, FIXED, {word(KP_STAR, '*'), word(KP_STAR, '*'), word(CTRL_KP_STAR, 0), word(KP_STAR, FILL_IN)}},  // keypad *
+    {SPACE, MAIN, FIXED, ownWords(SPACE, ' ', ' ', ' ', ' ')},
+    {F1, MAIN, FIXED, functionKeyWords(F1, SHIFT_F1, CTRL_F1, ALT_F1)},
+    {F2, MAIN, FIXED, functionKeyWords(F2, SHIFT_F2, CTRL_F2, ALT_F2)},
+    {F3, MAIN, FIXED, functionKeyWords(F3, SHIFT_F3, CTRL_F3, ALT_F3)},
+    {F4, MAIN, FIXED, functionKeyWords(F4, SHIFT_F4, CTRL_F4, ALT_F4)},
+    {F5, MAIN, FIXED, functionKeyWords(F5, SHIFT_F5, CTRL_F5, ALT_F5)},
+    {F6, MAIN, FIXED, functionKeyWords(F6, SHIFT_F6, CTRL_F6, ALT_F6)},
+    {F7, MAIN, FIXED, functionKeyWords(F7, SHIFT_F7, CTRL_F7, ALT_F7)},
+    {F8, MAIN, FIXED, functionKeyWords(F8, SHIFT_F8, CTRL_F8, ALT_F8)},
+    {F9, MAIN, FIXED, functionKeyWords(F9, SHIFT_F9, CTRL_F9, ALT_F9)},
+    {F10, MAIN, FIXED, functionKeyWords(F10, SHIFT_F10, CTRL_F10, ALT_F10)},
+    {HOME, MAIN, KEYPAD, keypadWords(HOME, '7', CTRL_HOME)},  // keypad 7 Home
+    {HOME, GREY, FIXED, greyKeyWords(HOME, CTRL_HOME, ALT_HOME)},
+    {UP, MAIN, KEYPAD, keypadWords(UP, '8', CTRL_UP)},  // keypad 8 Up
+    {UP, GREY, FIXED, greyKeyWords(UP, CTRL_UP, ALT_UP)},
+    {PGUP, MAIN, KEYPAD, keypadWords(PGUP, '9', CTRL_PGUP)},  // keypad 9 PgUp
+    {PGUP, GREY, FIXED, greyKeyWords(PGUP, CTRL_PGUP, ALT_PGUP)},
+    {KP_MINUS, MAIN, FIXED, {word(KP_MINUS, '-'), word(KP_MINUS, '-'), word(CTRL_KP_MINUS, 0), word(KP_MINUS, FILL_IN)}},  // keypad -
+    {LEFT, MAIN, KEYPAD, keypadWords(LEFT, '4', CTRL_LEFT)},  // keypad 4 Left
+    {LEFT, GREY, FIXED, greyKeyWords(LEFT, CTRL_LEFT, ALT_LEFT)},
+    {KP_5, MAIN, KEYPAD, {word(KP_5, FILL_IN), word(KP_5, '5'), word(CTRL_KP_5, 0), NONE}},  // keypad 5
+    {RIGHT, MAIN, KEYPAD, keypadWords(RIGHT, '6', CTRL_RIGHT)},  // keypad 6 Right
+    {RIGHT, GREY, FIXED, greyKeyWords(RIGHT, CTRL_RIGHT, ALT_RIGHT)},
+    {KP_PLUS, MAIN, FIXED, {word(KP_PLUS, '+'), word(KP_PLUS, '+'), word(CTRL_KP_PLUS, 0), word(KP_PLUS, FILL_IN)}},  // keypad +
+    {END, MAIN, KEYPAD, keypadWords(END, '1', CTRL_END)},  // keypad 1 End
+    {END, GREY, FIXED, greyKeyWords(END, CTRL_END, ALT_END)},
+    {DOWN, MAIN, KEYPAD, keypadWords(DOWN, '2', CTRL_DOWN)},  // keypad 2 Down
+    {DOWN, GREY, FIXED, greyKeyWords(DOWN, CTRL_DOWN, ALT_DOWN)},
+    {PGDN, MAIN, KEYPAD, keypadWords(PGDN, '3', CTRL_PGDN)},  // keypad 3 PgDn
+    {PGDN, GREY, FIXED, greyKeyWords(PGDN, CTRL_PGDN, ALT_PGDN)},
+    {INS, MAIN, KEYPAD, keypadWords(INS, '0', CTRL_INS)},  // keypad 0 Ins
+    {INS, GREY, FIXED, greyKeyWords(INS, CTRL_INS, ALT_INS)},
+    {DEL, MAIN, KEYPAD, keypadWords(DEL, '.', CTRL_DEL)},  // keypad . Del
+    {DEL, GREY, FIXED, greyKeyWords(DEL, CTRL_DEL, ALT_DEL)},
+    {KEY_102, MAIN, SYMBOL, ownWords(KEY_102, '\\', '|', NONE, NONE)},  // the 102nd key, \ | left of Z
+    {F11, MAIN, FIXED, functionKeyWords(STORED_F11, SHIFT_F11, CTRL_F11, ALT_F11)},
+    {F12, MAIN, FIXED, functionKeyWords(STORED_F12, SHIFT_F12, CTRL_F12, ALT_F12)},
 };
 
 // Where each (grey, make) is in KEYS, plus one; 0 where no key is.
@@ -116,11 +145,9 @@ constexpr std::array<uint8_t, 512> KEY_INDEX = [] {
   return index;
 }();
 
-constexpr uint8_t MARKER_GREY = 0xE0, MARKER_FILL_IN = 0xF0;
-
 std::optional<TypingKey> usKeyTyping(uint8_t ch) {
   // Space types a space on every layout; its words are fixed.
-  if (ch == ' ') return TypingKey{findKey(0x39, false), ' ', ' ', false, false};
+  if (ch == ' ') return TypingKey{findKey(SPACE, false), ' ', ' ', false, false};
   for (const PhysicalKey& k : KEYS) {
     if (k.kind != Kind::Letter && k.kind != Kind::Symbol) continue;
     uint8_t normal = charOf(k.words.normal), shifted = charOf(k.words.shift);
@@ -133,7 +160,7 @@ std::optional<TypingKey> russianKeyTyping(uint8_t ch) {
   for (const pc::layout::CyrillicKey& c : pc::layout::RUSSIAN)
     if (ch == c.lower || ch == c.upper) return TypingKey{findKey(c.make, false), c.lower, c.upper, true, ch == c.upper};
   // Shift-3 of the Russian layout; its other characters are those of the US layout.
-  if (ch == pc::layout::NUMERO_SIGN) return TypingKey{findKey(0x04, false), '3', ch, false, true};
+  if (ch == pc::layout::NUMERO_SIGN) return TypingKey{findKey(DIGIT_3, false), '3', ch, false, true};
   return std::nullopt;
 }
 
@@ -169,7 +196,7 @@ bool givesShiftWord(const PhysicalKey& key, bool shiftHeld, bool capsOn, bool nu
 }
 
 int typedWord(uint8_t make, uint8_t ch) {
-  if (ch == MARKER_GREY || ch == MARKER_FILL_IN) return word(0, ch);
+  if (ch == GREY_KEY || ch == FILL_IN) return word(0, ch);
   return word(make, ch);
 }
 

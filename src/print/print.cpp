@@ -3,16 +3,16 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos.h"
-#include "text/marking.h"
-#include "core/linetext.h"
 #include "core/linestore.h"
+#include "core/linetext.h"
+#include "core/message.h"
 #include "core/stages.h"
 #include "core/state.h"
 #include "files/channel.h"
 #include "files/write.h"
-#include "core/message.h"
+#include "platform/dos.h"
 #include "screen/prompt.h"
+#include "text/marking.h"
 
 namespace {
 
@@ -33,9 +33,9 @@ enum class Answer { CANCELLED, NOT_A_NUMBER, NUMBER };
 Answer askLinesPerPage(long& n) {
   showMessage(cp("Сколько строк на страницу?"));
   LineStr answer;
-  ed.failFlag = 0;
+  ed.failFlag = FAIL_NONE;
   promptLine(answer, PROMPT_PLAIN);
-  if (ed.failFlag > 0 || answer.length() == 0) return Answer::CANCELLED;
+  if (ed.failFlag != FAIL_NONE || answer.length() == 0) return Answer::CANCELLED;
   return parseDecimal(answer.view(), n) ? Answer::NUMBER : Answer::NOT_A_NUMBER;
 }
 
@@ -43,10 +43,10 @@ Answer askLinesPerPage(long& n) {
 // first line fail, and writeLines reports the printer.
 void printLinesOnPrn(int first, int last, uint8_t mode) {
   ed.printMode = mode;
-  ed.failFlag = 0;
+  ed.failFlag = FAIL_NONE;
   if (openForWriting(secondaryChannel, PRN) != pc::dos::OK) {
     showPrinterNotReady();
-    ed.failFlag = 1;
+    ed.failFlag = FAIL_REFUSED;
     return;
   }
   if (!ed.printerSetupString.empty()) writeBytes(secondaryChannel, ed.printerSetupString.view());
@@ -82,13 +82,13 @@ void printBlock(uint8_t mode) {
   // The unchanged codes go to LPT1, which gets the setup string; a later Save block offers it.
   ed.blockFileName.assign(mode == OUT_PRINTER ? LPT1 : PRN);
   openTextFile(ed.blockFileName, secondaryChannel, OPEN_WRITE);
-  if (ed.failFlag > 0) return;
+  if (ed.failFlag != FAIL_NONE) return;
   const bool spacingSent = ed.lineSpacingString.empty() || writeBytes(secondaryChannel, ed.lineSpacingString.view());
   ed.lineSpacingString.clear();
   if (!spacingSent) {
     closeChannel(secondaryChannel);
     showPrinterNotReady();
-    ed.failFlag = 1;
+    ed.failFlag = FAIL_REFUSED;
     return;
   }
   writeLines(ed.lineBlockFirst, ed.lineBlockLast, secondaryChannel, mode);
@@ -154,7 +154,7 @@ void PageBreaks() {
     for (int pair = 0; pair < 2; pair++) {
       int16_t at = static_cast<int16_t>(p);
       insertLine(ed.lineWidth, at);
-      if (ed.failFlag > 0) {
+      if (ed.failFlag != FAIL_NONE) {
         requestFullRedraw();
         return;
       }

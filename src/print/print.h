@@ -17,7 +17,7 @@ void printText(uint8_t mode);
 // Prints the line block with the OutputMode mode: to PRN, or to LPT1 (with the setup string)
 // for the unchanged codes; the line spacing prepared by fitBlockOnPage goes first, once.
 void printBlock(uint8_t mode);
-// Prepares the line spacing that fits the line block on one page; failFlag 1 without a block.
+// Prepares the line spacing that fits the line block on one page; failFlag FAIL_REFUSED without a block.
 void fitBlockOnPage();
 // Asks for the page length; true when a new one was set.
 bool changePageLength();

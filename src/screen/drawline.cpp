@@ -7,10 +7,9 @@
 
 #include "core/linestore.h"
 #include "core/linestr.h"
+#include "core/output.h"
 #include "core/state.h"
 #include "screen/held_drawing.h"
-#include "core/output.h"
-#include "core/pointer.h"
 
 namespace {
 

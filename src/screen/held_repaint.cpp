@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
+#include "core/output.h"
 #include "core/state.h"
 #include "screen/drawline.h"
 #include "screen/held_drawing.h"
-#include "core/pointer.h"
 #include "screen/status.h"
 
 void releaseTextDrawing() {

@@ -5,28 +5,24 @@
 #include <string>
 #include <vector>
 
+#include "core/key_input.h"
 #include "core/linestore.h"
+#include "core/message.h"
+#include "core/output.h"
 #include "core/state.h"
 #include "platform/machine.h"
-#include "screen/drawline.h"
-#include "core/key_input.h"
-#include "core/message.h"
-#include "screen/mouse_input.h"
-#include "core/output.h"
-#include "core/pointer.h"
-#include "screen/status.h"
+#include "platform/scancodes.h"
 #include "platform/video.h"
+#include "screen/drawline.h"
+#include "screen/mouse_input.h"
+#include "screen/status.h"
 
 namespace {
 
 constexpr uint8_t PLAIN_ATTR = 0x07;
 constexpr uint8_t KEY_ENTER = 0x0D;
 constexpr uint8_t KEY_ESC = 0x1B;
-constexpr uint8_t SCAN_ESC = 0x01;  // with character code 0: Alt-Esc
-constexpr uint8_t SCAN_ENTER = 0x1C;
-constexpr uint8_t SCAN_GREY_ENTER = 0xE0;
-constexpr uint8_t SCAN_HOME = 0x47, SCAN_LEFT = 0x4B, SCAN_RIGHT = 0x4D, SCAN_END = 0x4F;
-constexpr uint8_t SCAN_F1 = 0x3B, SCAN_F10 = 0x44;
+namespace scan = pc::scan;
 constexpr int NO_CHOICE = -1;
 constexpr int REDRAW = -2;  // the screen changed under the menu: draw both lines again
 
@@ -89,7 +85,7 @@ int waitForKeyOrClick(const Menu& menu, const Geometry& drawnFor) {
     }
     const uint8_t event = ed.mousePresent ? pollMouse() : uint8_t{MOUSE_NONE};
     if (event == MOUSE_MENU_ITEM && ed.lastMouseRow <= menu.items()) {
-      ed.keyScan = SCAN_ENTER;
+      ed.keyScan = scan::ENTER;
       result = ed.lastMouseRow;
       break;
     }
@@ -100,13 +96,13 @@ int waitForKeyOrClick(const Menu& menu, const Geometry& drawnFor) {
 }
 
 // Right and Left go round from the last item to the first and back.
-void moveHighlight(uint8_t scan, int items) {
+void moveHighlight(uint8_t key, int items) {
   const int m = ed.menuItem;
   int next = m;
-  if (scan == SCAN_RIGHT) next = m >= items ? 1 : m + 1;
-  if (scan == SCAN_LEFT) next = m <= 1 ? items : m - 1;
-  if (scan == SCAN_HOME) next = 1;
-  if (scan == SCAN_END) next = items;
+  if (key == scan::RIGHT) next = m >= items ? 1 : m + 1;
+  if (key == scan::LEFT) next = m <= 1 ? items : m - 1;
+  if (key == scan::HOME) next = 1;
+  if (key == scan::END) next = items;
   ed.menuItem = static_cast<uint8_t>(next);
 }
 
@@ -115,8 +111,8 @@ int choiceOfKey(const Menu& menu) {
   const KeyCode key = readKey();
   const int items = menu.items();
   if (key.ch == 0 || key.ch == 0xE0 || key.ch == 0xF0) {
-    if (key.scan == SCAN_ESC) return MENU_LEAVE;
-    if (key.scan >= SCAN_F1 && key.scan <= SCAN_F10) return key.scan - SCAN_F1 + 1;
+    if (key.scan == scan::ESC) return MENU_LEAVE;  // with character code 0: Alt-Esc
+    if (key.scan >= scan::F1 && key.scan <= scan::F10) return key.scan - scan::F1 + 1;
     if (items > 0) moveHighlight(key.scan, items);
     return NO_CHOICE;
   }
@@ -163,4 +159,4 @@ uint8_t runMenu(std::string_view title, std::string_view hint, const MenuColours
   return static_cast<uint8_t>(choice);
 }
 
-bool chosenByPosition() { return ed.keyScan == SCAN_ENTER || ed.keyScan == SCAN_GREY_ENTER; }
+bool chosenByPosition() { return ed.keyScan == scan::ENTER || ed.keyScan == scan::GREY_KEYPAD; }

@@ -5,12 +5,13 @@
 #include <iterator>
 #include <string>
 
-#include "text/marking.h"
 #include "core/linestr.h"
+#include "core/output.h"
 #include "core/stages.h"
 #include "core/state.h"
-#include "core/output.h"
+#include "platform/scancodes.h"
 #include "screen/status.h"
+#include "text/marking.h"
 
 namespace {
 
@@ -232,9 +233,9 @@ constexpr MenuItem ITEMS_VIDEO[] = {
     cmd(Cmd::ToggleTabView),
 };
 constexpr MenuItem ITEMS_VIDEO_PAGE[] = {
-    page(Cmd::VideoPage1, 0x63),
-    page(Cmd::VideoPage2, 0x64),
-    page(Cmd::VideoPage3, 0x65),
+    page(Cmd::VideoPage1, pc::scan::CTRL_F6),
+    page(Cmd::VideoPage2, pc::scan::CTRL_F7),
+    page(Cmd::VideoPage3, pc::scan::CTRL_F8),
 };
 
 // In the order of MenuId. A title line holds the menu's name and its items between "│"; the hint
@@ -416,10 +417,10 @@ Step choose(MenuId current, const MenuItem& item) {
     case ItemKind::COMMAND_THEN_MENU:
       // Until its command is built the item leaves the menu as it is.
       if (!commandBuilt(item.command)) return {false, current};
-      ed.failFlag = 0;
+      ed.failFlag = FAIL_NONE;
       runCommand(item.command, IDLE_STAGE);
       noteStage();
-      if (ed.failFlag == 0) ed.menuItem = item.code;
+      if (ed.failFlag == FAIL_NONE) ed.menuItem = item.code;
       return {false, item.menu};
     default:
       runItemCommand(item);

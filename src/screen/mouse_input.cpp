@@ -5,11 +5,11 @@
 #include <algorithm>
 
 #include "core/command.h"
+#include "core/key_input.h"
+#include "core/output.h"
 #include "core/state.h"
 #include "platform/machine.h"
 #include "platform/mouse.h"
-#include "core/key_input.h"
-#include "core/output.h"
 
 namespace {
 

@@ -3,21 +3,20 @@
 #include "screen/prompt.h"
 
 #include <algorithm>
-#include <iterator>
 #include <string>
 #include <string_view>
 
-#include "text/marks.h"
+#include "core/key_input.h"
 #include "core/linestore.h"
+#include "core/message.h"
+#include "core/output.h"
 #include "core/state.h"
 #include "platform/lowmem.h"
 #include "platform/machine.h"
 #include "platform/mouse.h"
-#include "core/key_input.h"
-#include "core/message.h"
+#include "platform/scancodes.h"
 #include "screen/mouse_input.h"
-#include "core/output.h"
-#include "core/pointer.h"
+#include "text/marks.h"
 #include "text/words.h"
 
 namespace {
@@ -41,12 +40,7 @@ constexpr uint8_t KEY_ENTER = 0x0D, KEY_CTRL_ENTER = 0x0A, KEY_ESC = 0x1B, KEY_C
 // Marks Ctrl-Enter on the search prompt for the caller.
 constexpr uint8_t CTRL_ENTER_SCAN = 0xF0;
 
-namespace scan {
-constexpr uint8_t HOME = 0x47, END = 0x4F, LEFT = 0x4B, RIGHT = 0x4D, DEL = 0x53, UP = 0x48,
-                  PAGE_UP = 0x49, F7 = 0x41, DOWN = 0x50, PAGE_DOWN = 0x51, F5 = 0x3F, F6 = 0x40,
-                  F8 = 0x42, ALT_1 = 0x78, ALT_2 = 0x79, ALT_3 = 0x7A, ALT_7 = 0x7E, ALT_8 = 0x7F;
-constexpr uint8_t ALT_PUNCTUATION[] = {0x1A, 0x1B, 0x27, 0x28, 0x33, 0x34, 0x71};
-}  // namespace scan
+namespace scan = pc::scan;
 
 // Attributes of the parts of a question as the mouse pointer shows them (XOR 77h): green yes,
 // red no, cyan cancel.
@@ -201,7 +195,7 @@ class PromptEditor {
       readKey();
       if (actOnKey() == Next::LEAVE) return;
       if (ed.keyChar == KEY_ENTER) {
-        ed.failFlag = 0;
+        ed.failFlag = FAIL_NONE;
         return;
       }
     }
@@ -209,7 +203,7 @@ class PromptEditor {
 
   Next actOnKey() {
     const uint8_t ch = ed.keyChar;
-    const bool extended = ch == 0 || ((ch == 0xE0 || ch == 0xF0) && ed.keyScan != 0);
+    const bool extended = ch == 0 || ((ch == scan::GREY_KEY || ch == scan::FILL_IN) && ed.keyScan != 0);
     if (extended) return actOnExtendedKey(ed.keyScan);
     if (ch == KEY_CTRL_ENTER) {
       if (mode_ == SEARCH_MODE) {
@@ -224,10 +218,10 @@ class PromptEditor {
         case KEY_ENTER:
           return Next::STAY;
         case KEY_ESC:
-          ed.failFlag = 1;
+          ed.failFlag = FAIL_REFUSED;
           return Next::LEAVE;
         case KEY_CTRL_C:
-          ed.failFlag = 15;
+          ed.failFlag = FAIL_ABORTED;
           return Next::LEAVE;
         case KEY_BACKSPACE:
           if (p_ > PROMPT_COLUMN) {
@@ -247,8 +241,7 @@ class PromptEditor {
   }
 
   Next actOnExtendedKey(uint8_t key) {
-    if (std::find(std::begin(scan::ALT_PUNCTUATION), std::end(scan::ALT_PUNCTUATION), key) !=
-        std::end(scan::ALT_PUNCTUATION)) {
+    if (isAltPunctuation(key)) {
       ed.keyChar = key;
       translateAltPunctuation();
       insert(ed.keyChar);
@@ -272,13 +265,13 @@ class PromptEditor {
         deleteAtCursor();
         break;
       case scan::UP:
-      case scan::PAGE_UP:
+      case scan::PGUP:
       case scan::F7:
         ed.promptHistoryIndex = static_cast<uint8_t>(stepHistory(ed.promptHistoryIndex, -1));
         offerDefault();
         break;
       case scan::DOWN:
-      case scan::PAGE_DOWN:
+      case scan::PGDN:
         ed.promptHistoryIndex = static_cast<uint8_t>(stepHistory(ed.promptHistoryIndex, 1));
         offerDefault();
         break;
@@ -395,7 +388,7 @@ bool clickAnswered(int8_t& answer) {
           return true;
         case CLICK_CANCEL:
           answer = 0;
-          ed.failFlag = 1;
+          ed.failFlag = FAIL_REFUSED;
           ed.keyChar = KEY_ESC;
           return true;
         default:
@@ -412,7 +405,7 @@ bool clickAnswered(int8_t& answer) {
 void promptLine(LineStr& text, PromptMode mode) { PromptEditor(text, mode).run(); }
 
 int8_t ask(const LineStr& question, QuestionCursor cursor) {
-  ed.failFlag = 0;
+  ed.failFlag = FAIL_NONE;
   int8_t answer = 0;
   for (;;) {
     showMessage(question, MESSAGE_PLAIN);
@@ -429,7 +422,7 @@ int8_t ask(const LineStr& question, QuestionCursor cursor) {
     }
     if (ed.keyChar == KEY_ESC) {
       answer = 0;
-      ed.failFlag = 1;
+      ed.failFlag = FAIL_REFUSED;
       break;
     }
     if (ed.keyChar == 0) ed.keyChar = ed.keyScan;

@@ -22,8 +22,8 @@ enum QuestionCursor : uint8_t {
   CURSOR_ON_TEXT = 15,    // on the text cursor, so that the user sees the place asked about
 };
 
-// Edits text on the message line; failFlag 0 when accepted with Enter, 1 after Esc, 15 after
-// Ctrl-C.
+// Edits text on the message line; failFlag FAIL_NONE when accepted with Enter, FAIL_REFUSED
+// after Esc, FAIL_ABORTED after Ctrl-C.
 void promptLine(LineStr& text, PromptMode mode);
 int8_t ask(const LineStr& question, QuestionCursor cursor);
 

@@ -10,11 +10,10 @@
 
 #include "core/linestore.h"
 #include "core/linestr.h"
+#include "core/output.h"
 #include "core/state.h"
 #include "platform/heap.h"
 #include "screen/drawline.h"
-#include "core/pointer.h"
-#include "core/output.h"
 
 namespace {
 

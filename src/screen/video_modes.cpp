@@ -4,12 +4,13 @@
 #include <span>
 #include <string>
 
-#include "core/stages.h"
-#include "core/linestore.h"
-#include "core/state.h"
 #include "core/key_input.h"
+#include "core/linestore.h"
 #include "core/message.h"
 #include "core/output.h"
+#include "core/stages.h"
+#include "core/state.h"
+#include "platform/scancodes.h"
 #include "platform/video.h"
 
 const uint8_t VideoModeTable[26] = {0,    0x03, 0x03, 0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D,
@@ -20,7 +21,6 @@ namespace {
 
 constexpr int MODE_ATTEMPTS = 26;
 constexpr int FIRST_CYCLED_INDEX = 2;  // index 1 is used only at start and after ToggleMouse
-constexpr uint8_t SCAN_CTRL_F5 = 0x62;
 constexpr uint8_t PAGES = 4;
 
 int nextModeIndex(int index, int step) {
@@ -79,7 +79,7 @@ void NextVideoMode() { stepVideoMode(-1); }
 
 void showVideoPages() {
   for (;;) {
-    const uint8_t page = static_cast<uint8_t>(ed.keyScan - SCAN_CTRL_F5);
+    const uint8_t page = static_cast<uint8_t>(ed.keyScan - pc::scan::CTRL_F5);
     if (page < PAGES) pc::video::selectPage(page);
     if (page == 0) break;
     readKey();

@@ -4,12 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "core/linestr.h"
-#include "edit/typing.h"
 #include "core/linestore.h"
+#include "core/linestr.h"
+#include "core/message.h"
 #include "core/stages.h"
 #include "core/state.h"
-#include "core/message.h"
+#include "edit/typing.h"
 #include "screen/prompt.h"
 
 namespace {
@@ -110,9 +110,9 @@ void SetFormatWidth() {
   for (;;) {
     showMessage(cp("Сколько колонок в строке?"));
     LineStr answer;
-    ed.failFlag = 0;
+    ed.failFlag = FAIL_NONE;
     promptLine(answer, PROMPT_PLAIN);
-    if (ed.failFlag > 0 || answer.length() == 0) break;
+    if (ed.failFlag != FAIL_NONE || answer.length() == 0) break;
     const int width = wholeNumber(answer);
     if (width > 1 && width <= ed.lineWidth) {
       ed.formatWidth = static_cast<uint8_t>(width);

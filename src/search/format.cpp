@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/linestore.h"
 #include "core/linestr.h"
 #include "core/linetext.h"
-#include "core/linestore.h"
 #include "core/stages.h"
 #include "core/state.h"
 #include "files/load.h"
@@ -106,7 +106,7 @@ void splitLineAt(int n, int c, const Margins& m) {
   moved.append(tail.view());
   int16_t below = static_cast<int16_t>(n + 1);
   insertLine(std::max<int>(ed.lineWidth, moved.length()), below);
-  if (ed.failFlag > 0) return;
+  if (ed.failFlag != FAIL_NONE) return;
   storeLine(moved, n + 1);
   for (int p = c; p <= line.length(); p++) line[p] = ' ';
   storeLine(line, n);

@@ -7,17 +7,17 @@
 #include <string_view>
 #include <vector>
 
-#include "core/linestr.h"
-#include "text/marking.h"
-#include "edit/typing.h"
 #include "core/linestore.h"
+#include "core/linestr.h"
+#include "core/message.h"
 #include "core/stages.h"
 #include "core/state.h"
+#include "edit/typing.h"
 #include "files/channel.h"
 #include "files/write.h"
-#include "core/message.h"
 #include "screen/prompt.h"
 #include "search/search.h"
+#include "text/marking.h"
 
 namespace {
 
@@ -86,10 +86,10 @@ class ChangedLines {
 // stopping at the first character whose typing failed (no line could be inserted for a wrap).
 bool typeReplacement(const LineStr& text) {
   requestFullRedraw();
-  ed.failFlag = 0;
+  ed.failFlag = FAIL_NONE;
   for (uint8_t c : text.view()) {
     typeChar(c);
-    if (ed.failFlag > 0) return false;
+    if (ed.failFlag != FAIL_NONE) return false;
   }
   return true;
 }
@@ -103,7 +103,7 @@ bool replaceOccurrence() {
   deleteChars(ed.curLine, ed.curCol, ed.replaceFrom.length());
   if (!typeReplacement(ed.replaceTo)) {
     changed.putBack();
-    ed.failFlag = 1;
+    ed.failFlag = FAIL_REFUSED;
     return false;
   }
   // The next search starts right after the replacement.
@@ -117,7 +117,7 @@ RunEnd searchAndReplace() {
   for (;;) {
     const int endLine = wholeText() ? ed.lineCount : ed.lineBlockLast;
     findText(ed.replaceFrom, ed.curLine, endLine, ed.replaceFromCol, false, ed.searchCase, Direction::FORWARD);
-    if (ed.failFlag > 0) return RunEnd::ENDED;
+    if (ed.failFlag != FAIL_NONE) return RunEnd::ENDED;
     // Passed over, the occurrence is searched after.
     ed.replaceFromCol = ed.curCol;
     // An empty replacement of a doubled text finds the second copy where the first was.
@@ -207,7 +207,7 @@ void replaceFromFile(bool reverse) {
   ed.searchCase = CASE_ASK;
   closePairsFile();
   openTextFile(ed.pairFileName, secondaryChannel, OPEN_ASK_READ);
-  if (ed.failFlag > 0) {
+  if (ed.failFlag != FAIL_NONE) {
     enterStage(TEXT_STAGE);
     return;
   }
@@ -224,13 +224,13 @@ void replaceFromFile(bool reverse) {
 void Replace() {
   requestFullRedraw();
   ed.searchCase = CASE_ASK;
-  ed.failFlag = 0;
+  ed.failFlag = FAIL_NONE;
   LineStr from;
   promptLine(from, PROMPT_SEARCH);
-  if (ed.failFlag > 0 || from.length() == 0) return;
+  if (ed.failFlag != FAIL_NONE || from.length() == 0) return;
   LineStr to;
   promptLine(to, PROMPT_REPLACE);
-  if (ed.failFlag > 0) return;
+  if (ed.failFlag != FAIL_NONE) return;
   ed.replaceFrom = from;
   ed.replaceTo = to;
   ed.pairMode = 0;

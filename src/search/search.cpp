@@ -6,16 +6,16 @@
 #include <string>
 #include <string_view>
 
-#include "text/mappings.h"
 #include "core/linestore.h"
+#include "core/message.h"
+#include "core/output.h"
 #include "core/stages.h"
 #include "core/state.h"
 #include "platform/lowmem.h"
 #include "screen/drawline.h"
-#include "core/message.h"
-#include "core/pointer.h"
 #include "screen/prompt.h"
 #include "search/matcher.h"
+#include "text/mappings.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ std::string_view firstLinePart(int line, int col, Direction direction) {
 }
 
 // Asks whether letter case counts when the rule is still open and the text has letters, and
-// keeps the answer; false (failFlag 1) when the question was cancelled.
+// keeps the answer; false (failFlag FAIL_REFUSED) when the question was cancelled.
 bool settleCaseRule(const LineStr& text, uint8_t& caseRule) {
   if (caseRule != CASE_ASK || !containsLetters(text)) return true;
   const LineStr question(cp("Величину букв игнорировать (да - 1 или ВВОД, нет - 0, отказ от поиска - Esc)? "));
@@ -63,7 +63,7 @@ bool settleCaseRule(const LineStr& text, uint8_t& caseRule) {
 }
 
 void reportNotFound(bool show) {
-  ed.failFlag = 1;
+  ed.failFlag = FAIL_REFUSED;
   if (show) {
     showMessage(cp("Строка не найдена."), MESSAGE_ERROR);
     return;
@@ -84,10 +84,10 @@ void showOccurrence() {
 }
 
 void askForSearchText() {
-  ed.failFlag = 0;
+  ed.failFlag = FAIL_NONE;
   LineStr text;
   promptLine(text, PROMPT_SEARCH);
-  if (ed.failFlag > 0 || text.length() == 0) return;
+  if (ed.failFlag != FAIL_NONE || text.length() == 0) return;
   ed.searchText = text;
   ed.lastSearchCase = ed.searchCase;
   SearchAgain();
@@ -103,7 +103,7 @@ bool containsLetters(const LineStr& text) {
 
 void findText(const LineStr& text, int from, int to, int col, bool show, uint8_t& caseRule,
               Direction direction) {
-  ed.failFlag = 0;
+  ed.failFlag = FAIL_NONE;
   if (!settleCaseRule(text, caseRule)) return;
   if (show) showMessage(LineStr(cp("Идет поиск строки ") + text.str()));
   const Matcher& matcher = matcherFor(text, static_cast<int8_t>(caseRule) > 0);

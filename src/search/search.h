@@ -24,7 +24,7 @@ bool containsLetters(const LineStr& text);
 // Looks for text from line `from` towards line `to`: forward only after column col of the first
 // line, backward only before it; the leftmost occurrence in a line counts. On success curLine and
 // curCol point at its first character and the line is shown at the top; on failure the cursor
-// stays and failFlag is 1. With show, the progress and the not-found message are shown. A case
+// stays and failFlag is FAIL_REFUSED. With show, the progress and the not-found message are shown. A case
 // rule of CASE_ASK asks the user when the text has letters and keeps the answer.
 void findText(const LineStr& text, int from, int to, int col, bool show, uint8_t& caseRule,
               Direction direction);

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstring>
 
-#include "text/mappings.h"
 #include "platform/cp866.h"
+#include "text/mappings.h"
 #include "text/utf8_blocks.h"
 
 namespace {

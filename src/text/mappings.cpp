@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/state.h"
+#include "platform/scancodes.h"
 
 namespace {
 
@@ -44,8 +45,6 @@ constexpr CharTable layoutTable(const uint8_t (&from)[LAYOUT_ROW_LENGTH],
 
 constexpr CharTable LatinToCyrillicTable = layoutTable(LatinLayoutRow, CyrillicLayoutRow);
 constexpr CharTable CyrillicToLatinTable = layoutTable(CyrillicLayoutRow, LatinLayoutRow);
-
-constexpr uint8_t SHIFT_F3_SCAN = 0x56;
 
 bool inRange(uint8_t ch, uint8_t first, uint8_t last) { return ch >= first && ch <= last; }
 
@@ -100,7 +99,7 @@ uint8_t from1251(uint8_t ch) {
 bool isCyrillicLetter(uint8_t ch) { return inRange(ch, 0x80, 0xAF) || inRange(ch, 0xE0, 0xEF); }
 
 bool handlingShiftF3() {
-  return (ed.keyChar == 0 && ed.keyScan == SHIFT_F3_SCAN) || ed.keyChar == SHIFT_F3_SCAN;
+  return (ed.keyChar == 0 && ed.keyScan == pc::scan::SHIFT_F3) || ed.keyChar == pc::scan::SHIFT_F3;
 }
 
 LineStr convertString(const LineStr& s, CharMapping mapping) {

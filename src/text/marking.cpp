@@ -6,9 +6,9 @@
 
 #include "core/linestore.h"
 #include "core/linestr.h"
+#include "core/message.h"
 #include "core/stages.h"
 #include "core/state.h"
-#include "core/message.h"
 #include "text/words.h"
 
 namespace {
@@ -59,7 +59,7 @@ void markToLineEnd(int fromCol) {
 
 void reportNoBlock() {
   showMessage(cp("Нет помеченного блока!"), MESSAGE_ERROR);
-  ed.failFlag = 1;
+  ed.failFlag = FAIL_REFUSED;
 }
 
 void removeBlockMarking() {

@@ -3,7 +3,7 @@
 #pragma once
 
 // Tells the user that the operation needs a block and none (of its kind) is marked;
-// failFlag 1.
+// failFlag FAIL_REFUSED.
 void reportNoBlock();
 // Clears the bounds of either kind, nothing else (no message line, no redraw).
 void removeBlockMarking();

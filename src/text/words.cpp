@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <string_view>
 
-#include "text/mappings.h"
 #include "core/linestore.h"
 #include "core/state.h"
+#include "text/mappings.h"
 
 namespace {
 

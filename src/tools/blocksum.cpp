@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/linestr.h"
-#include "text/marking.h"
 #include "core/linestore.h"
-#include "core/state.h"
+#include "core/linestr.h"
 #include "core/message.h"
+#include "core/state.h"
+#include "text/marking.h"
 
 namespace {
 

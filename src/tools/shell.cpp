@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "core/linestr.h"
-#include "platform/clock.h"
+#include "core/output.h"
 #include "core/stages.h"
 #include "core/state.h"
-#include "platform/dos.h"
 #include "files/commands.h"
-#include "core/output.h"
+#include "platform/clock.h"
+#include "platform/dos.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "automation/abbreviations.h"
-#include "support/data_folder.h"
 #include "automation/heap_text.h"
 #include "core/linestore.h"
 #include "core/state.h"
 #include "platform/heap.h"
+#include "support/data_folder.h"
 #include "support/empty_store.h"
 #include "support/fake_frontend.h"
 #include "support/json.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "support/data_folder.h"
 #include "automation/keybuffer.h"
 #include "core/state.h"
+#include "support/data_folder.h"
 #include "support/json.h"
 #include "support/run_editor.h"
 

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "core/linestr.h"
-#include "platform/keyboard.h"
-#include "support/data_folder.h"
+#include "app/run.h"
 #include "automation/macros.h"
 #include "core/failure.h"
 #include "core/linestore.h"
-#include "app/run.h"
-#include "platform/lowmem.h"
+#include "core/linestr.h"
 #include "core/state.h"
 #include "platform/heap.h"
+#include "platform/keyboard.h"
+#include "platform/lowmem.h"
+#include "support/data_folder.h"
 #include "support/empty_store.h"
 #include "support/fake_frontend.h"
 #include "support/json.h"

@@ -14,9 +14,9 @@
 #include "core/state.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/video.h"
 #include "support/fake_frontend.h"
 #include "support/run_editor.h"
-#include "platform/video.h"
 
 namespace {
 

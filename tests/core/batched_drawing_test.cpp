@@ -13,15 +13,15 @@
 #include <utility>
 #include <vector>
 
-#include "core/linestore.h"
 #include "app/run.h"
+#include "core/linestore.h"
 #include "core/linestr.h"
 #include "core/state.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/video.h"
 #include "support/fake_frontend.h"
 #include "support/run_editor.h"
-#include "platform/video.h"
 
 namespace {
 

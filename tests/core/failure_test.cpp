@@ -9,16 +9,16 @@
 #include <utility>
 #include <vector>
 
-#include "core/linestr.h"
-#include "platform/clock.h"
 #include "app/run.h"
 #include "app/timer.h"
 #include "core/failure.h"
+#include "core/linestr.h"
 #include "core/state.h"
+#include "platform/clock.h"
 #include "platform/lowmem.h"
+#include "platform/video.h"
 #include "support/fake_frontend.h"
 #include "support/run_editor.h"
-#include "platform/video.h"
 
 namespace {
 

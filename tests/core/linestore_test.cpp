@@ -20,7 +20,7 @@ class LineStoreTest : public ::testing::Test {
 
   void SetUp() override {
     startEmptyStore();
-    ASSERT_EQ(ed.failFlag, 0);
+    ASSERT_EQ(ed.failFlag, FAIL_NONE);
   }
   // A text of the given lines, each stored with at least minWidth characters.
   void load(std::initializer_list<std::string_view> lines, int minWidth = 0) {
@@ -97,7 +97,7 @@ TEST_F(LineStoreTest, InsertRenumbersMarksAndBlocks) {
   ed.curLine = 3;
   int16_t n = 3;
   insertLine(4, n);
-  EXPECT_EQ(ed.failFlag, 0);
+  EXPECT_EQ(ed.failFlag, FAIL_NONE);
   EXPECT_EQ(n, 3);
   EXPECT_EQ(ed.lineCount, 6);
   EXPECT_EQ(text(3), "    ");
@@ -227,7 +227,7 @@ TEST(InsertLineRefusal, AFullTableOrAShortHeapInsertsNothing) {
       while (pc::heap::largestFreeBlock() > 10) pc::heap::allocate(8);
     int16_t n = 3;
     insertLine(10, n);
-    EXPECT_EQ(ed.failFlag, 1) << c.what;
+    EXPECT_EQ(ed.failFlag, FAIL_REFUSED) << c.what;
     EXPECT_EQ(n, 2) << c.what << ": the caller's line stays the one that was current";
     EXPECT_EQ(ed.lineCount, c.lines) << c.what;
     EXPECT_NE(messageRow().find(cp(c.message)), std::string::npos) << c.what;
@@ -254,7 +254,7 @@ TEST(LineTablePlacement, ExpandedMemoryFirstThenHeap) {
     BootedMachine machine(40, false);  // 40 K cannot hold the 48 K table
     ed = EditorState{};
     allocateLineTable();
-    EXPECT_EQ(ed.failFlag, 15);
+    EXPECT_EQ(ed.failFlag, FAIL_ABORTED);
   }
 }
 

@@ -1,12 +1,12 @@
 // The message line: colours of the message parts, the error form's wait, console output.
 #include <gtest/gtest.h>
 
-#include "platform/keyboard.h"
 #include "core/message.h"
 #include "core/output.h"
+#include "platform/keyboard.h"
+#include "platform/video.h"
 #include "support/screen_fixture.h"
 #include "support/screen_picture.h"
-#include "platform/video.h"
 
 namespace {
 

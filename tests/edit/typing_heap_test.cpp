@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "core/linestr.h"
-#include "edit/typing.h"
 #include "core/linestore.h"
+#include "core/linestr.h"
 #include "core/state.h"
+#include "edit/typing.h"
 #include "platform/heap.h"
 #include "support/empty_store.h"
 #include "support/fake_frontend.h"
@@ -24,7 +24,7 @@ class WideLineTyping : public ::testing::Test {
   void SetUp() override { start(); }
   void start() {
     startEmptyStore();
-    ASSERT_EQ(ed.failFlag, 0);
+    ASSERT_EQ(ed.failFlag, FAIL_NONE);
     ed.lineWidth = 17;
     ed.formatWidth = 17;
     ASSERT_TRUE(appendLoadedLine(reinterpret_cast<const uint8_t*>(WIDE.data()), int(WIDE.size()), 17));

@@ -109,7 +109,7 @@ TEST_F(FilesLoad, LineEndsAndTheEndOfTheText) {
   for (const auto& c : cases) {
     resetFileState();
     load("t.txt", c.bytes);
-    EXPECT_EQ(ed.failFlag, 0) << c.what;
+    EXPECT_EQ(ed.failFlag, FAIL_NONE) << c.what;
     EXPECT_EQ(lines(), c.lines) << c.what;
     EXPECT_EQ(ed.lfLineEnds, c.lfLineEnds) << c.what;
     EXPECT_EQ(ed.fileName.str(), path("t.txt")) << c.what;
@@ -328,7 +328,7 @@ TEST_F(FilesLoad, EndlessDevicesStopReading) {
     fe.messages.clear();
     ed.fileName.assign(device);
     loadTextFile();
-    EXPECT_EQ(ed.failFlag, 0) << device;
+    EXPECT_EQ(ed.failFlag, FAIL_NONE) << device;
     EXPECT_EQ(lines(), std::vector<std::string>{std::string(255, '\0')}) << device;
     EXPECT_TRUE(fe.saw(cp("СТРОКИ ДЛИННЕЕ 255 СИМВОЛОВ УРЕЗАНЫ!"))) << device;
   }
@@ -347,7 +347,7 @@ TEST_F(FilesLoad, LineLimitKeepsTheFirstLinesAndWarns) {
     std::string text;
     for (int i = 1; i <= c.fileLines; i++) text += std::to_string(i) + "\r\n";
     load("t.txt", text);
-    EXPECT_EQ(ed.failFlag, 0);
+    EXPECT_EQ(ed.failFlag, FAIL_NONE);
     EXPECT_EQ(ed.lineCount, c.warned ? c.maxLines : c.fileLines) << c.fileLines;
     EXPECT_EQ(lines().back(), std::to_string(ed.lineCount));
     EXPECT_EQ(fe.saw(cp("СЛИШКОМ МНОГО СТРОК! НЕ ЗАПИСЫВАЙТЕ ЭТОТ ФАЙЛ!")), c.warned) << c.fileLines;
@@ -357,7 +357,7 @@ TEST_F(FilesLoad, LineLimitKeepsTheFirstLinesAndWarns) {
 TEST_F(FilesLoad, NewFileLeavesNothingBehind) {
   ed.fileName.assign(path("new.txt"));
   loadTextFile();
-  EXPECT_EQ(ed.failFlag, 0);
+  EXPECT_EQ(ed.failFlag, FAIL_NONE);
   struct stat st;
   EXPECT_NE(stat(path("new.txt").c_str(), &st), 0) << "the name was only tried";
   EXPECT_EQ(messageRow(), cp("Новый файл."));
@@ -392,7 +392,7 @@ TEST_F(FilesLoad, BadNamesAreAskedAgain) {
     ed.fileName.assign(c.name);
     fe.key(0x1B, 0x01);  // Esc on the name prompt
     loadTextFile();
-    EXPECT_EQ(ed.failFlag, 0) << c.what;
+    EXPECT_EQ(ed.failFlag, FAIL_NONE) << c.what;
     EXPECT_TRUE(fe.saw(cp("Неверное имя файла!"))) << c.what;
     EXPECT_TRUE(fe.queue.empty()) << c.what << ": the name prompt took the Esc";
     EXPECT_EQ(ed.fileName.str(), "") << c.what;
@@ -417,7 +417,7 @@ TEST_F(FilesLoad, PipesAreNoTexts) {
     ed.fileName.assign(path(name));
     fe.key(0x1B, 0x01);  // Esc on the name prompt
     loadTextFile();
-    EXPECT_EQ(ed.failFlag, 0) << name;
+    EXPECT_EQ(ed.failFlag, FAIL_NONE) << name;
     EXPECT_TRUE(fe.saw(cp("Это не файл!"))) << name;
     EXPECT_TRUE(fe.queue.empty()) << name << ": the name prompt took the Esc";
     EXPECT_EQ(ed.fileName.str(), "") << name;
@@ -434,7 +434,7 @@ TEST_F(FilesLoad, AnotherNameIsLoadedInstead) {
   fe.type(path("good.pas"));
   fe.key(0x0D, 0x1C);
   loadTextFile();
-  EXPECT_EQ(ed.failFlag, 0);
+  EXPECT_EQ(ed.failFlag, FAIL_NONE);
   EXPECT_EQ(ed.fileName.str(), path("good.pas"));
   EXPECT_EQ(lines(), (std::vector<std::string>{"begin", "end."}));
   EXPECT_EQ(ed.fileKind, 2);
@@ -474,7 +474,7 @@ std::string numberedLines(int count) {
 
 TEST_F(FilesLoadHeap96K, ShortMemoryReloadsWithNarrowLines) {
   load(numberedLines(1000));
-  EXPECT_EQ(ed.failFlag, 0);
+  EXPECT_EQ(ed.failFlag, FAIL_NONE);
   ASSERT_EQ(ed.lineCount, 1000);
   EXPECT_EQ(lines().front(), "line 1");
   EXPECT_EQ(lines().back(), "line 1000");
@@ -488,7 +488,7 @@ TEST_F(FilesLoadHeap96K, ShortMemoryReloadsWithNarrowLines) {
 
 TEST_F(FilesLoadHeap4K, ShortMemoryInTheFirstLinesKeepsTheTextsMargin) {
   load(numberedLines(100));
-  EXPECT_EQ(ed.failFlag, 0);
+  EXPECT_EQ(ed.failFlag, FAIL_NONE);
   ASSERT_EQ(ed.lineCount, 100);
   EXPECT_EQ(ed.lineWidth, REDUCED_LINE_WIDTH);
   EXPECT_EQ(ed.formatWidth, DEFAULT_LINE_WIDTH) << "the narrow padding is no right margin";
@@ -496,7 +496,7 @@ TEST_F(FilesLoadHeap4K, ShortMemoryInTheFirstLinesKeepsTheTextsMargin) {
 
 TEST_F(FilesLoadHeap8K, MemoryShortTwiceFailsTheLoad) {
   load(numberedLines(2000));
-  EXPECT_EQ(ed.failFlag, 15);
+  EXPECT_EQ(ed.failFlag, FAIL_ABORTED);
   EXPECT_TRUE(fe.saw(cp("НЕ ХВАТАЕТ ПАМЯТИ!")));
   EXPECT_EQ(readFile(path("t.txt")), numberedLines(2000)) << "the file is untouched";
 }

@@ -18,16 +18,17 @@
 #include "core/linestr.h"
 #include "core/state.h"
 #include "files/commands.h"
-#include "support/files_fixture.h"
 #include "files/load.h"
 #include "files/recovery_file.h"
 #include "files/write.h"
+#include "platform/scancodes.h"
+#include "support/files_fixture.h"
 #include "support/run_editor.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-constexpr uint8_t ESC = 0x1B, ESC_SCAN = 0x01, ENTER = 0x0D, ENTER_SCAN = 0x1C;
+constexpr uint8_t ESC = 0x1B, ESC_SCAN = pc::scan::ESC, ENTER = 0x0D, ENTER_SCAN = pc::scan::ENTER;
 const std::string ORIGINAL = "first\r\nsecond\r\n";
 
 void setModifiedTime(const std::string& p, timespec when) {
@@ -43,7 +44,7 @@ class Overwrite : public FilesTest {
     writeFile(file, ORIGINAL);
     ed.fileName.assign(file);
     loadTextFile();
-    ASSERT_EQ(ed.failFlag, 0);
+    ASSERT_EQ(ed.failFlag, FAIL_NONE);
     storeLine(LineStr("typed"), 1);
     ed.modified = 1;
   }
@@ -78,14 +79,14 @@ TEST_F(Overwrite, AFileChangedOnDiskIsWrittenOverOnlyWithTheWordOne) {
       saveFile();
       EXPECT_TRUE(fe.queue.empty()) << c.what << ": the question took the key";
       if (answer == '1') {
-        EXPECT_EQ(ed.failFlag, 0) << c.what;
+        EXPECT_EQ(ed.failFlag, FAIL_NONE) << c.what;
         EXPECT_EQ(readFile(file), "typed\r\nsecond\r\n") << c.what;
         EXPECT_EQ(ed.modified, 0) << c.what;
         // Saved: the next save compares with what it wrote, and asks nothing.
         saveFile();
-        EXPECT_EQ(ed.failFlag, 0) << c.what;
+        EXPECT_EQ(ed.failFlag, FAIL_NONE) << c.what;
       } else {
-        EXPECT_EQ(ed.failFlag, 1) << c.what << " answer " << int(answer);
+        EXPECT_EQ(ed.failFlag, FAIL_REFUSED) << c.what << " answer " << int(answer);
         EXPECT_EQ(fs::exists(file), !c.onDisk.empty()) << c.what;
         if (!c.onDisk.empty()) {
           EXPECT_EQ(readFile(file), c.onDisk) << c.what;
@@ -100,7 +101,7 @@ TEST_F(Overwrite, AFileChangedOnDiskIsWrittenOverOnlyWithTheWordOne) {
 TEST_F(Overwrite, AnUnchangedFileIsSavedWithoutAQuestion) {
   loadFile();
   saveFile();  // a question would wait for a key the test never gives
-  EXPECT_EQ(ed.failFlag, 0);
+  EXPECT_EQ(ed.failFlag, FAIL_NONE);
   EXPECT_EQ(readFile(file), "typed\r\nsecond\r\n");
 }
 
@@ -168,7 +169,7 @@ TEST_F(RecoveryFiles, EachTextIsReadThroughItsOwnLineTable) {
   ed.maxLines = NESTED_LINE_LIMIT;
   ed.lineTableInEms = 0;
   allocateLineTable();
-  ASSERT_EQ(ed.failFlag, 0);
+  ASSERT_EQ(ed.failFlag, FAIL_NONE);
   ed.lineCount = 0;
   file = path("inner.txt");
   modifiedText({"inner"});

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "files/channel.h"
-#include "text/codepage.h"
 #include "support/files_fixture.h"
+#include "text/codepage.h"
 
 namespace {
 

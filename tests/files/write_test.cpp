@@ -14,17 +14,18 @@
 #include <string>
 #include <vector>
 
+#include "app/run.h"
 #include "commands/exit.h"
 #include "files/commands.h"
-#include "app/run.h"
-#include "platform/machine.h"
-#include "support/files_fixture.h"
 #include "files/load.h"
+#include "platform/machine.h"
+#include "platform/scancodes.h"
+#include "support/files_fixture.h"
 #include "support/run_editor.h"
 
 namespace {
 
-constexpr uint8_t ENTER = 0x0D, ENTER_SCAN = 0x1C, ESC = 0x1B, ESC_SCAN = 0x01;
+constexpr uint8_t ENTER = 0x0D, ENTER_SCAN = pc::scan::ENTER, ESC = 0x1B, ESC_SCAN = pc::scan::ESC;
 
 class FilesWrite : public FilesTest {
  protected:
@@ -93,7 +94,7 @@ TEST_F(FilesWrite, SaveWritesEveryLineWithoutTrailingBlanks) {
     ed.lfLineEnds = c.lf;
     name("t" + std::to_string(k++) + ".txt");
     saveFile();
-    EXPECT_EQ(ed.failFlag, 0);
+    EXPECT_EQ(ed.failFlag, FAIL_NONE);
     EXPECT_EQ(readFile(ed.fileName.str()), c.bytes);
     EXPECT_EQ(ed.modified, 0);
     EXPECT_EQ(ed.lineSaved, 0);
@@ -115,10 +116,10 @@ TEST_F(FilesWrite, LoadedFilesAreWrittenBackUnchanged) {
     name("r" + std::to_string(k++) + ".txt");
     writeFile(ed.fileName.str(), bytes);
     loadTextFile();
-    ASSERT_EQ(ed.failFlag, 0);
+    ASSERT_EQ(ed.failFlag, FAIL_NONE);
     ed.modified = 1;
     saveFile();
-    EXPECT_EQ(ed.failFlag, 0);
+    EXPECT_EQ(ed.failFlag, FAIL_NONE);
     EXPECT_EQ(readFile(ed.fileName.str()), bytes);
   }
   EXPECT_EQ(ed.convertTo1251, 1);
@@ -128,7 +129,7 @@ TEST_F(FilesWrite, BracesInTheNameGiveCopies) {
   setText({"a\x05" "b  ", "plain"});
   name("R{}.TXT");
   saveFile();
-  EXPECT_EQ(ed.failFlag, 0);
+  EXPECT_EQ(ed.failFlag, FAIL_NONE);
   EXPECT_EQ(readFile(path("R{}.TXT")), "a\x05" "b\r\nplain\r\n");
   EXPECT_EQ(readFile(path("R}.TXT")), "a b\r\nplain\r\n");
   EXPECT_EQ(readFile(path("R{.TXT")), "a#5b\r\nplain\r\n");
@@ -139,7 +140,7 @@ TEST_F(FilesWrite, UnnamedTextAsksForAName) {
   fe.type(path("named.txt"));
   fe.key(ENTER, ENTER_SCAN);
   saveFile();
-  EXPECT_EQ(ed.failFlag, 0);
+  EXPECT_EQ(ed.failFlag, FAIL_NONE);
   EXPECT_EQ(ed.fileName.str(), path("named.txt"));
   EXPECT_EQ(readFile(path("named.txt")), "text\r\n");
   EXPECT_TRUE(fe.saw(cp("Введите имя файла или Esc:")));
@@ -149,7 +150,7 @@ TEST_F(FilesWrite, EscOnTheNamePromptSavesNothing) {
   setText({"text"});
   fe.key(ESC, ESC_SCAN);
   saveFile();
-  EXPECT_GT(ed.failFlag, 0);
+  EXPECT_NE(ed.failFlag, FAIL_NONE);
   EXPECT_EQ(ed.modified, 1);
   EXPECT_EQ(ed.fileName.str(), "");
 }
@@ -180,7 +181,7 @@ TEST_F(FilesWrite, TargetsThatRefuse) {
       ADD_FAILURE() << c.what << ": waited for a key that was not expected";
       continue;
     }
-    EXPECT_GT(ed.failFlag, 0) << c.what;
+    EXPECT_NE(ed.failFlag, FAIL_NONE) << c.what;
     EXPECT_EQ(ed.modified, 1) << c.what;
     EXPECT_TRUE(fe.saw(writeError)) << c.what;
     EXPECT_TRUE(fe.queue.empty()) << c.what << ": the name prompt took the Esc";
@@ -193,7 +194,7 @@ TEST_F(FilesWrite, RefusedNameCanBeCorrected) {
   fe.type(path("t.txt"));
   fe.key(ENTER, ENTER_SCAN);
   saveFile();
-  EXPECT_EQ(ed.failFlag, 0);
+  EXPECT_EQ(ed.failFlag, FAIL_NONE);
   EXPECT_EQ(ed.fileName.str(), path("t.txt"));
   EXPECT_EQ(readFile(path("t.txt")), "text\r\n");
 }
@@ -220,7 +221,7 @@ TEST_F(FilesWrite, FailedSaveLeavesTheOldFile) {
   setrlimit(RLIMIT_FSIZE, &before);
   signal(SIGXFSZ, previous);
 
-  EXPECT_GT(ed.failFlag, 0);
+  EXPECT_NE(ed.failFlag, FAIL_NONE);
   EXPECT_EQ(ed.modified, 1);
   EXPECT_TRUE(fe.saw(writeError));
   EXPECT_EQ(readFile(path("t.txt")), old);
@@ -232,7 +233,7 @@ TEST_F(FilesWrite, FailedSaveLeavesTheOldFile) {
 
   // With room again, the same save succeeds and keeps the permission bits.
   saveFile();
-  EXPECT_EQ(ed.failFlag, 0);
+  EXPECT_EQ(ed.failFlag, FAIL_NONE);
   EXPECT_EQ(readFile(path("t.txt")).size(), 400u * 202u);
   ASSERT_EQ(stat(path("t.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -250,7 +251,7 @@ TEST_F(FilesWrite, FullTmpfsLeavesTheOldFile) {
   ed.modified = 1;
   ed.fileName.assign(mnt + "/t.txt");
   saveFile();
-  EXPECT_GT(ed.failFlag, 0);
+  EXPECT_NE(ed.failFlag, FAIL_NONE);
   EXPECT_EQ(ed.modified, 1);
   EXPECT_EQ(readFile(mnt + "/t.txt"), old);
   umount(mnt.c_str());
@@ -275,7 +276,7 @@ TEST_F(FilesWrite, SaveBlockWithoutABlock) {
   setText({"a", "b"});
   ed.rectFirstLine = ed.rectLastLine = 1;  // a rectangle alone does not count
   SaveBlock();
-  EXPECT_EQ(ed.failFlag, 1);
+  EXPECT_EQ(ed.failFlag, FAIL_REFUSED);
   EXPECT_TRUE(fe.saw(cp("Нет помеченного блока!")));
   EXPECT_EQ(fe.bells, 0);
 }
@@ -317,7 +318,7 @@ TEST_F(FilesWrite, SaveBlockModeFromTheName) {
     ed.blockFileName.assign(isFile ? path(c.name) : c.name);
     fe.key(ENTER, ENTER_SCAN);
     SaveBlock();
-    EXPECT_EQ(ed.failFlag, 0) << c.name;
+    EXPECT_EQ(ed.failFlag, FAIL_NONE) << c.name;
     EXPECT_EQ(fe.printed, c.printed) << c.name;
     if (isFile) {
       EXPECT_EQ(readFile(path(c.name)), c.file) << c.name;
@@ -333,7 +334,7 @@ TEST_F(FilesWrite, PrinterNotReady) {
   fe.key(ENTER, ENTER_SCAN);
   fe.key(ESC, ESC_SCAN);  // the name is asked again
   SaveBlock();
-  EXPECT_GT(ed.failFlag, 0);
+  EXPECT_NE(ed.failFlag, FAIL_NONE);
   EXPECT_TRUE(fe.saw(cp("Принтер не готов!")));
   EXPECT_EQ(fe.printed, "");
 }
@@ -363,7 +364,7 @@ TEST_F(FilesSaveToDrive, FoldersAreDroppedUntilTheCopyFits) {
     fe.key(0, 0x3B);  // F1: no character, asked again
     fe.key('b', 0x30);
     SaveToDrive();
-    EXPECT_EQ(ed.failFlag, 0) << c.fileName;
+    EXPECT_EQ(ed.failFlag, FAIL_NONE) << c.fileName;
     EXPECT_EQ(readFile(drive + "/" + c.written), "text\r\n") << c.fileName;
     EXPECT_EQ(ed.fileName.str(), c.fileName);
     EXPECT_EQ(ed.modified, 1);
@@ -386,7 +387,7 @@ TEST_F(FilesSaveToDrive, UnknownDriveOrNoName) {
   ed.fileName.assign("D:\\TEXTS\\A.TXT");
   fe.key('q', 0x10);  // no such drive
   SaveToDrive();
-  EXPECT_EQ(ed.failFlag, 1);
+  EXPECT_EQ(ed.failFlag, FAIL_REFUSED);
   EXPECT_TRUE(fe.saw(cp("Неверно указано устройство!")));
 
   fe.messages.clear();
@@ -401,7 +402,7 @@ TEST_F(FilesWrite, OpenTextFileModes) {
   ShortStr<63> n;
   n.assign(path("missing.txt"));
   openTextFile(n, secondaryChannel, OPEN_READ);
-  EXPECT_EQ(ed.failFlag, 1);
+  EXPECT_EQ(ed.failFlag, FAIL_REFUSED);
   EXPECT_TRUE(fe.saw(cp("Файл не найден.")));
 
   // Reading with the prompt asks again after a miss.
@@ -411,7 +412,7 @@ TEST_F(FilesWrite, OpenTextFileModes) {
   fe.type(path("there.txt"));
   fe.key(ENTER, ENTER_SCAN);
   openTextFile(n, secondaryChannel, OPEN_ASK_READ);
-  EXPECT_EQ(ed.failFlag, 0);
+  EXPECT_EQ(ed.failFlag, FAIL_NONE);
   EXPECT_EQ(n.str(), path("there.txt"));
   TextLine line;
   EXPECT_TRUE(readTextLine(secondaryChannel, line));
@@ -422,13 +423,13 @@ TEST_F(FilesWrite, OpenTextFileModes) {
   n.clear();
   fe.key(ENTER, ENTER_SCAN);
   openTextFile(n, secondaryChannel, OPEN_ASK_WRITE);
-  EXPECT_EQ(ed.failFlag, 1);
+  EXPECT_EQ(ed.failFlag, FAIL_REFUSED);
 
   // Asking only: the name is set, nothing is opened or created.
   fe.type(path("only.txt"));
   fe.key(ENTER, ENTER_SCAN);
   openTextFile(n, secondaryChannel, OPEN_ASK_ONLY);
-  EXPECT_EQ(ed.failFlag, 0);
+  EXPECT_EQ(ed.failFlag, FAIL_NONE);
   EXPECT_EQ(n.str(), path("only.txt"));
   struct stat st;
   EXPECT_NE(stat(path("only.txt").c_str(), &st), 0);
@@ -437,9 +438,9 @@ TEST_F(FilesWrite, OpenTextFileModes) {
   // Writing without a prompt; an empty range still creates the file.
   n.assign(path("empty.txt"));
   openTextFile(n, secondaryChannel, OPEN_WRITE);
-  ASSERT_EQ(ed.failFlag, 0);
+  ASSERT_EQ(ed.failFlag, FAIL_NONE);
   writeLines(3, 2, secondaryChannel, OUT_FILE);
-  EXPECT_EQ(ed.failFlag, 0);
+  EXPECT_EQ(ed.failFlag, FAIL_NONE);
   EXPECT_EQ(readFile(path("empty.txt")), "");
   EXPECT_EQ(secondaryChannel.use, TextChannel::Use::CLOSED);
 }

@@ -5,8 +5,8 @@
 
 #include "platform/machine.h"
 #include "platform/mouse.h"
-#include "support/fake_frontend.h"
 #include "platform/video.h"
+#include "support/fake_frontend.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 
 #include "platform/cp866.h"
 #include "platform/options.h"
+#include "platform/usage.h"
 #include "support/json.h"
 #include "support/run_editor.h"
 #include "support/run_program.h"
-#include "platform/usage.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/lowmem.h"
-#include "support/fake_frontend.h"
 #include "platform/video.h"
+#include "support/fake_frontend.h"
 
 namespace {
 

@@ -12,13 +12,14 @@
 
 #include "commands/command_table.h"
 #include "core/command.h"
-#include "support/files_fixture.h"
 #include "files/write.h"
+#include "platform/scancodes.h"
+#include "support/files_fixture.h"
 #include "support/run_editor.h"
 
 namespace {
 
-constexpr uint8_t ENTER = 0x0D, ENTER_SCAN = 0x1C, ESC = 0x1B, ESC_SCAN = 0x01;
+constexpr uint8_t ENTER = 0x0D, ENTER_SCAN = pc::scan::ENTER, ESC = 0x1B, ESC_SCAN = pc::scan::ESC;
 
 class Printing : public FilesTest {
  protected:
@@ -55,7 +56,7 @@ TEST_F(Printing, TheTextWithEachColourCodeChoice) {
   for (const auto& c : cases) {
     fe.printed.clear();
     printText(c.mode);
-    EXPECT_EQ(ed.failFlag, 0) << int(c.mode);
+    EXPECT_EQ(ed.failFlag, FAIL_NONE) << int(c.mode);
     EXPECT_EQ(fe.printed, c.printed) << int(c.mode);
     EXPECT_EQ(ed.printMode, c.mode);
   }
@@ -150,7 +151,7 @@ TEST_F(Printing, BlockCommandsWantALineBlock) {
   setText({"one"});
   ed.rectFirstLine = ed.rectLastLine = 1;  // a rectangle does not count
   printBlock(OUT_PRINTER_CODES);
-  EXPECT_GT(ed.failFlag, 0);
+  EXPECT_NE(ed.failFlag, FAIL_NONE);
   fitBlockOnPage();
   EXPECT_TRUE(ed.lineSpacingString.empty());
   EXPECT_TRUE(fe.saw(cp("Нет помеченного блока!")));
@@ -182,7 +183,7 @@ TEST_F(Printing, PrinterNotThereLosesNothing) {
                           +[] { printBlock(OUT_PRINTER_CODES); }}) {
     fe.messages.clear();
     print();
-    EXPECT_GT(ed.failFlag, 0);
+    EXPECT_NE(ed.failFlag, FAIL_NONE);
     EXPECT_TRUE(fe.saw(cp("Принтер не готов!")));
   }
   EXPECT_EQ(fe.printed, "");

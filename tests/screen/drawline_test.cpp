@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "core/output.h"
 #include "platform/lowmem.h"
 #include "screen/drawline.h"
-#include "core/output.h"
 #include "support/screen_fixture.h"
 #include "support/screen_picture.h"
 

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "core/key_input.h"
+#include "core/output.h"
 #include "core/state.h"
 #include "platform/keyboard.h"
-#include "core/key_input.h"
 #include "screen/mouse_input.h"
-#include "core/pointer.h"
 #include "support/fake_frontend.h"
 #include "support/screen_fixture.h"
 

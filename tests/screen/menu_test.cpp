@@ -12,11 +12,12 @@
 
 #include "core/command.h"
 #include "core/linestr.h"
-#include "screen/menu_tree.h"
 #include "core/output.h"
+#include "platform/scancodes.h"
+#include "platform/video.h"
+#include "screen/menu_tree.h"
 #include "support/screen_fixture.h"
 #include "support/screen_picture.h"
-#include "platform/video.h"
 
 namespace {
 
@@ -39,7 +40,6 @@ std::array<CommandRow, sizeof...(I)> recorders(std::index_sequence<I...>) {
 }
 const auto RECORDERS = recorders(std::make_index_sequence<static_cast<size_t>(Cmd::COUNT) - 1>());
 
-constexpr uint8_t SCAN_F1 = 0x3B;
 
 class MenuTest : public ScreenTest {
  protected:
@@ -58,7 +58,7 @@ class MenuTest : public ScreenTest {
   void esc() { fe.key(0x1B, 0x01); }
   void altEsc() { fe.key(0x00, 0x01); }
   void ext(uint8_t scan) { fe.key(0x00, scan); }
-  void fkey(int n) { ext(static_cast<uint8_t>(SCAN_F1 + n - 1)); }
+  void fkey(int n) { ext(static_cast<uint8_t>(pc::scan::F1 + n - 1)); }
 
   // Runs the tree on the queued keys; false when they ran out while a menu waited.
   bool mainMenu() {
@@ -271,7 +271,7 @@ TEST_F(MenuTest, PrintBlockWithoutALineBlockShowsTheNoBlockMessage) {
   digits("32");
   ASSERT_TRUE(mainMenu());
   EXPECT_EQ(ran.id, Cmd::NONE);
-  EXPECT_EQ(ed.failFlag, 1);
+  EXPECT_EQ(ed.failFlag, FAIL_REFUSED);
 }
 
 // The items that go on after their command: the format width back to its menu, the fit on a

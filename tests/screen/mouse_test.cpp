@@ -10,19 +10,18 @@
 
 #include "commands/keycommands.h"
 #include "core/command.h"
+#include "core/key_input.h"
 #include "core/linestore.h"
 #include "core/linestr.h"
+#include "core/message.h"
+#include "core/output.h"
 #include "core/state.h"
 #include "platform/mouse.h"
-#include "core/key_input.h"
-#include "core/message.h"
+#include "platform/video.h"
 #include "screen/mouse_input.h"
-#include "core/pointer.h"
-#include "core/output.h"
 #include "screen/status.h"
 #include "support/fake_frontend.h"
 #include "support/screen_fixture.h"
-#include "platform/video.h"
 
 namespace {
 

@@ -2,17 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "core/key_input.h"
 #include "core/linestore.h"
+#include "core/output.h"
 #include "core/state.h"
 #include "platform/lowmem.h"
-#include "core/key_input.h"
+#include "platform/scancodes.h"
+#include "platform/video.h"
 #include "screen/mouse_input.h"
-#include "core/pointer.h"
-#include "core/output.h"
 #include "support/empty_store.h"
 #include "support/fake_frontend.h"
 #include "support/screen_picture.h"
-#include "platform/video.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ class PromptTest : public ::testing::Test {
 
   void SetUp() override {
     startEmptyStore();
-    ASSERT_EQ(ed.failFlag, 0);
+    ASSERT_EQ(ed.failFlag, FAIL_NONE);
     ed.wordDelimiters.assign(".,:;?!/()-");
     load({"first line"});
   }
@@ -67,17 +67,13 @@ class PromptTest : public ::testing::Test {
   }
 };
 
-namespace scan {
-constexpr uint8_t HOME = 0x47, END = 0x4F, LEFT = 0x4B, RIGHT = 0x4D, DEL = 0x53, UP = 0x48,
-                  PGUP = 0x49, DOWN = 0x50, PGDN = 0x51, F1 = 0x3B, F5 = 0x3F, F6 = 0x40, F7 = 0x41,
-                  F8 = 0x42;
-}
+namespace scan = pc::scan;
 
 TEST_F(PromptTest, SearchPromptOffersTheLastSearchText) {
   setSharedSearchText("foo");
   enter();
   EXPECT_EQ(answer("", SEARCH), "foo");
-  EXPECT_EQ(ed.failFlag, 0);
+  EXPECT_EQ(ed.failFlag, FAIL_NONE);
   // Taken over unchanged: nothing new goes into the history.
   EXPECT_EQ(ed.promptHistoryIndex, 0);
   EXPECT_EQ(ed.promptHistory[0].str(), "foo");
@@ -146,7 +142,7 @@ TEST_F(PromptTest, EditingKeys) {
     for (auto [ch, sc] : c.keys) key(ch, sc);
     enter();
     EXPECT_EQ(answer("hello", PLAIN), c.expected) << c.name;
-    EXPECT_EQ(ed.failFlag, 0) << c.name;
+    EXPECT_EQ(ed.failFlag, FAIL_NONE) << c.name;
   }
 }
 
@@ -154,10 +150,10 @@ TEST_F(PromptTest, EscAndCtrlCCancel) {
   esc();
   LineStr text("abc");
   ASSERT_TRUE(prompt(text, PLAIN));
-  EXPECT_EQ(ed.failFlag, 1);
+  EXPECT_EQ(ed.failFlag, FAIL_REFUSED);
   key(0x03, 0x2E);
   ASSERT_TRUE(prompt(text, PLAIN));
-  EXPECT_EQ(ed.failFlag, 15);
+  EXPECT_EQ(ed.failFlag, FAIL_ABORTED);
 }
 
 TEST_F(PromptTest, ACancelledStringIsStillKeptInTheHistory) {
@@ -166,7 +162,7 @@ TEST_F(PromptTest, ACancelledStringIsStillKeptInTheHistory) {
   esc();
   LineStr text;
   ASSERT_TRUE(prompt(text, REPLACE));
-  EXPECT_EQ(ed.failFlag, 1);
+  EXPECT_EQ(ed.failFlag, FAIL_REFUSED);
   EXPECT_EQ(ed.promptHistoryIndex, 0);  // wraps around
   EXPECT_EQ(ed.promptHistory[0].str(), "typed");
 }
@@ -228,7 +224,7 @@ TEST_F(PromptTest, CtrlEnterAcceptsTheSearchPromptWithAMark) {
   LineStr text;
   setSharedSearchText("abc");
   ASSERT_TRUE(prompt(text, SEARCH));
-  EXPECT_EQ(ed.failFlag, 0);
+  EXPECT_EQ(ed.failFlag, FAIL_NONE);
   EXPECT_EQ(ed.keyScan, 0xF0);
   EXPECT_EQ(ed.keyChar, 0x0D);
   EXPECT_EQ(text.str(), "abc");

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "support/edit_run.h"
 #include "core/linestr.h"
 #include "search/message_row.h"
+#include "support/edit_run.h"
 #include "support/json.h"
 #include "support/run_editor.h"
 

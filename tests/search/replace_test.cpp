@@ -25,7 +25,7 @@ class SearchInProcess : public ::testing::Test {
 
   void SetUp() override {
     startEmptyStore();
-    ASSERT_EQ(ed.failFlag, 0);
+    ASSERT_EQ(ed.failFlag, FAIL_NONE);
     ed.wordDelimiters.assign(".,:;?!/()-");
     ed.lineWidth = 40;
     ed.formatWidth = 40;
@@ -132,7 +132,7 @@ TEST_F(SearchInProcess, ABackwardSearchOnTheFirstLineLooksBeforeTheCursor) {
   ed.curCol = 9;
   uint8_t rule = CASE_IGNORE;
   findText(LineStr("abc"), 1, 1, ed.curCol, false, rule, Direction::BACKWARD);
-  EXPECT_EQ(ed.failFlag, 0);
+  EXPECT_EQ(ed.failFlag, FAIL_NONE);
   EXPECT_EQ(ed.curCol, 1);
 }
 

@@ -8,10 +8,10 @@
 
 #include "core/linestore.h"
 #include "core/state.h"
+#include "platform/video.h"
 #include "support/fake_frontend.h"
 #include "support/fresh_text.h"
 #include "support/run_editor.h"
-#include "platform/video.h"
 
 // Row 2 of the shown page (code page 866), without the blanks or the fill pattern after the text.
 inline std::string messageRow() {

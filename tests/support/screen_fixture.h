@@ -6,13 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "core/linestore.h"
-#include "core/state.h"
 #include "core/command.h"
+#include "core/linestore.h"
 #include "core/output.h"
+#include "core/state.h"
+#include "platform/video.h"
 #include "support/empty_store.h"
 #include "support/fake_frontend.h"
-#include "platform/video.h"
 
 class ScreenTest : public ::testing::Test {
  protected:
@@ -21,7 +21,7 @@ class ScreenTest : public ::testing::Test {
 
   void SetUp() override {
     startEmptyStore();
-    ASSERT_EQ(ed.failFlag, 0);
+    ASSERT_EQ(ed.failFlag, FAIL_NONE);
     installCommands({});
   }
   void TearDown() override { installCommands({}); }

@@ -4,8 +4,8 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include "support/fake_frontend.h"
 #include "platform/video.h"
+#include "support/fake_frontend.h"
 
 namespace {
 

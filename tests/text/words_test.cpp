@@ -115,7 +115,7 @@ class WordAtCursorTest : public WordsTest {
   void SetUp() override {
     WordsTest::SetUp();
     allocateLineTable();
-    ASSERT_EQ(ed.failFlag, 0);
+    ASSERT_EQ(ed.failFlag, FAIL_NONE);
     resetFileState();
     ed.wordDelimiters.assign(DEFAULT_DELIMITERS);
   }

@@ -13,12 +13,12 @@
 #include <string_view>
 #include <vector>
 
+#include "app/timer.h"
 #include "commands/command_table.h"
 #include "core/command.h"
-#include "app/timer.h"
-#include "support/files_fixture.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "support/files_fixture.h"
 
 namespace {
 

@@ -8,18 +8,19 @@
 
 #include "platform/cp866.h"
 #include "platform/pckeys.h"
+#include "platform/scancodes.h"
 
 namespace headless {
 namespace {
 
 using pc::kbd::Key;
 namespace kbd = pc::kbd;
+namespace scan = pc::scan;
 
 using pc::keys::PhysicalKey;
 using pc::keys::TypingKey;
 
 constexpr bool GREY = true, MAIN = false;
-constexpr uint8_t ESC = 0x01, TAB = 0x0F;
 // Scripts run with Num Lock on, as the BIOS starts: the keypad keys give their digits.
 constexpr bool SCRIPT_NUM_LOCK = true;
 
@@ -31,20 +32,25 @@ struct NamedKey {
 
 // Keys named in <...>, by their key in the keyboard's table; the printer writes these names.
 constexpr NamedKey NAMED_KEYS[] = {
-    {"Enter", 0x1C, MAIN},   {"Esc", 0x01, MAIN},    {"Tab", 0x0F, MAIN},    {"BS", 0x0E, MAIN},
-    {"Space", 0x39, MAIN},   {"Ins", 0x52, GREY},    {"Del", 0x53, GREY},    {"Home", 0x47, GREY},
-    {"End", 0x4F, GREY},     {"PgUp", 0x49, GREY},   {"PgDn", 0x51, GREY},   {"Up", 0x48, GREY},
-    {"Down", 0x50, GREY},    {"Left", 0x4B, GREY},   {"Right", 0x4D, GREY},  {"F1", 0x3B, MAIN},
-    {"F2", 0x3C, MAIN},      {"F3", 0x3D, MAIN},     {"F4", 0x3E, MAIN},     {"F5", 0x3F, MAIN},
-    {"F6", 0x40, MAIN},      {"F7", 0x41, MAIN},     {"F8", 0x42, MAIN},     {"F9", 0x43, MAIN},
-    {"F10", 0x44, MAIN},     {"F11", 0x57, MAIN},    {"F12", 0x58, MAIN},    {"KPEnter", 0x1C, GREY},
-    {"KP7", 0x47, MAIN},     {"KP8", 0x48, MAIN},    {"KP9", 0x49, MAIN},    {"KP4", 0x4B, MAIN},
-    {"KP5", 0x4C, MAIN},     {"KP6", 0x4D, MAIN},    {"KP1", 0x4F, MAIN},    {"KP2", 0x50, MAIN},
-    {"KP3", 0x51, MAIN},     {"KP0", 0x52, MAIN},    {"KP.", 0x53, MAIN},    {"KP-", 0x4A, MAIN},
-    {"KP+", 0x4E, MAIN},     {"KP*", 0x37, MAIN},    {"KP/", 0x35, GREY},
+    {"Enter", scan::ENTER, MAIN}, {"Esc", scan::ESC, MAIN}, {"Tab", scan::TAB, MAIN},
+    {"BS", scan::BACKSPACE, MAIN}, {"Space", scan::SPACE, MAIN}, {"Ins", scan::INS, GREY},
+    {"Del", scan::DEL, GREY}, {"Home", scan::HOME, GREY}, {"End", scan::END, GREY},
+    {"PgUp", scan::PGUP, GREY}, {"PgDn", scan::PGDN, GREY}, {"Up", scan::UP, GREY},
+    {"Down", scan::DOWN, GREY}, {"Left", scan::LEFT, GREY}, {"Right", scan::RIGHT, GREY},
+    {"F1", scan::F1, MAIN}, {"F2", scan::F2, MAIN}, {"F3", scan::F3, MAIN},
+    {"F4", scan::F4, MAIN}, {"F5", scan::F5, MAIN}, {"F6", scan::F6, MAIN},
+    {"F7", scan::F7, MAIN}, {"F8", scan::F8, MAIN}, {"F9", scan::F9, MAIN},
+    {"F10", scan::F10, MAIN}, {"F11", scan::F11, MAIN}, {"F12", scan::F12, MAIN},
+    {"KPEnter", scan::ENTER, GREY}, {"KP7", scan::HOME, MAIN}, {"KP8", scan::UP, MAIN},
+    {"KP9", scan::PGUP, MAIN}, {"KP4", scan::LEFT, MAIN}, {"KP5", scan::KP_5, MAIN},
+    {"KP6", scan::RIGHT, MAIN}, {"KP1", scan::END, MAIN}, {"KP2", scan::DOWN, MAIN},
+    {"KP3", scan::PGDN, MAIN}, {"KP0", scan::INS, MAIN}, {"KP.", scan::DEL, MAIN},
+    {"KP-", scan::KP_MINUS, MAIN}, {"KP+", scan::KP_PLUS, MAIN}, {"KP*", scan::KP_STAR, MAIN},
+    {"KP/", scan::SLASH, GREY},
 };
 // Other names the parser takes for the same keys.
-constexpr NamedKey ALIASES[] = {{"Backspace", 0x0E, MAIN}, {"Escape", 0x01, MAIN}, {"PageUp", 0x49, GREY}};
+constexpr NamedKey ALIASES[] = {
+    {"Backspace", scan::BACKSPACE, MAIN}, {"Escape", scan::ESC, MAIN}, {"PageUp", scan::PGUP, GREY}};
 
 const PhysicalKey& keyOf(const NamedKey& named) { return *pc::keys::findKey(named.make, named.grey); }
 
@@ -264,8 +270,8 @@ class Parser {
   // A character written in the script, or the single-character key of a tag.
   void typeCharacter(size_t where, char32_t ch, const Prefixes& p) {
     if (ch == INVALID) return failAt(where, "the script is not valid UTF-8");
-    if (ch == U'\t') return typeNamed(where, *pc::keys::findKey(TAB, MAIN), p);
-    if (ch == 0x1B) return typeNamed(where, *pc::keys::findKey(ESC, MAIN), p);
+    if (ch == U'\t') return typeNamed(where, *pc::keys::findKey(scan::TAB, MAIN), p);
+    if (ch == 0x1B) return typeNamed(where, *pc::keys::findKey(scan::ESC, MAIN), p);
     if (ch < 0x20 || ch == 0x7F) return failAt(where, "a control character cannot be typed; use <raw:CC:SS>");
     int code = pc::cp866::fromUnicode(ch);
     if (code < 0) {

@@ -224,7 +224,7 @@ Decoder::Result Decoder::parseToken(size_t i, bool force, size_t& used) {
 Decoder::Result Decoder::parseEscape(size_t i, bool force, size_t& used) {
   if (i + 1 >= buffer_.size()) {
     if (!force) return Result::INCOMPLETE;
-    emitSpecial(make::ESC, false, 1, InputEvent::PRESS, std::nullopt);
+    emitSpecial(scan::ESC, false, 1, InputEvent::PRESS, std::nullopt);
     used = 1;
     return Result::DONE;
   }
@@ -268,13 +268,13 @@ Decoder::Result Decoder::parseEscape(size_t i, bool force, size_t& used) {
     // Esc Esc: Alt with a sequence some terminals prefix that way, or Alt-Esc.
     if (i + 2 >= buffer_.size()) {
       if (!force) return Result::INCOMPLETE;
-      emitSpecial(make::ESC, false, 3, InputEvent::PRESS, std::nullopt);
+      emitSpecial(scan::ESC, false, 3, InputEvent::PRESS, std::nullopt);
       used = 2;
       return Result::DONE;
     }
     char d = buffer_[i + 2];
     if (d == '[' || d == 'O') return parseWithAlt(&Decoder::parseEscape, i, force, used);
-    emitSpecial(make::ESC, false, 3, InputEvent::PRESS, std::nullopt);
+    emitSpecial(scan::ESC, false, 3, InputEvent::PRESS, std::nullopt);
     used = 2;
     return Result::DONE;
   }
@@ -468,7 +468,7 @@ void Decoder::handleCsi(std::string_view params, std::string_view inter, char fi
   if (final == 0) return;
   if (final == '[') {
     if (!params.empty() && params[0] >= 'A' && params[0] <= 'E')
-      emitSpecial(static_cast<uint8_t>(make::F1 + (params[0] - 'A')), false, 1, InputEvent::PRESS, std::nullopt);
+      emitSpecial(static_cast<uint8_t>(scan::F1 + (params[0] - 'A')), false, 1, InputEvent::PRESS, std::nullopt);
     return;
   }
   char priv = 0;
@@ -518,19 +518,19 @@ void Decoder::handleCsi(std::string_view params, std::string_view inter, char fi
       }
       handleTilde(f.get(0, 0, 0), mods, eventType);
       return;
-    case 'A': emitSpecial(make::UP, true, mods, eventType, locks); return;
-    case 'B': emitSpecial(make::DOWN, true, mods, eventType, locks); return;
-    case 'C': emitSpecial(make::RIGHT, true, mods, eventType, locks); return;
-    case 'D': emitSpecial(make::LEFT, true, mods, eventType, locks); return;
-    case 'H': emitSpecial(make::HOME, true, mods, eventType, locks); return;
-    case 'F': emitSpecial(make::END, true, mods, eventType, locks); return;
+    case 'A': emitSpecial(scan::UP, true, mods, eventType, locks); return;
+    case 'B': emitSpecial(scan::DOWN, true, mods, eventType, locks); return;
+    case 'C': emitSpecial(scan::RIGHT, true, mods, eventType, locks); return;
+    case 'D': emitSpecial(scan::LEFT, true, mods, eventType, locks); return;
+    case 'H': emitSpecial(scan::HOME, true, mods, eventType, locks); return;
+    case 'F': emitSpecial(scan::END, true, mods, eventType, locks); return;
     case 'E':
-    case 'G': emitSpecial(make::KP_5, false, mods, eventType, locks, 0); return;
+    case 'G': emitSpecial(scan::KP_5, false, mods, eventType, locks, 0); return;
     case 'P':
     case 'Q':
     case 'R':
-    case 'S': emitSpecial(static_cast<uint8_t>(make::F1 + (final - 'P')), false, mods, eventType, locks); return;
-    case 'Z': emitSpecial(make::TAB, false, ((mods - 1) | 1) + 1, eventType, locks); return;
+    case 'S': emitSpecial(static_cast<uint8_t>(scan::F1 + (final - 'P')), false, mods, eventType, locks); return;
+    case 'Z': emitSpecial(scan::TAB, false, ((mods - 1) | 1) + 1, eventType, locks); return;
     case 'I':
     case 'O':
       if (params.empty()) {
@@ -545,20 +545,20 @@ void Decoder::handleCsi(std::string_view params, std::string_view inter, char fi
 
 void Decoder::handleSs3(char final) {
   switch (final) {
-    case 'A': emitSpecial(make::UP, true, 1, InputEvent::PRESS, std::nullopt); return;
-    case 'B': emitSpecial(make::DOWN, true, 1, InputEvent::PRESS, std::nullopt); return;
-    case 'C': emitSpecial(make::RIGHT, true, 1, InputEvent::PRESS, std::nullopt); return;
-    case 'D': emitSpecial(make::LEFT, true, 1, InputEvent::PRESS, std::nullopt); return;
-    case 'H': emitSpecial(make::HOME, true, 1, InputEvent::PRESS, std::nullopt); return;
-    case 'F': emitSpecial(make::END, true, 1, InputEvent::PRESS, std::nullopt); return;
-    case 'E': emitSpecial(make::KP_5, false, 1, InputEvent::PRESS, std::nullopt, 0); return;
-    case 'M': emitSpecial(make::ENTER, true, 1, InputEvent::PRESS, std::nullopt); return;
-    case 'j': emitSpecial(make::KP_STAR, false, 1, InputEvent::PRESS, std::nullopt); return;
+    case 'A': emitSpecial(scan::UP, true, 1, InputEvent::PRESS, std::nullopt); return;
+    case 'B': emitSpecial(scan::DOWN, true, 1, InputEvent::PRESS, std::nullopt); return;
+    case 'C': emitSpecial(scan::RIGHT, true, 1, InputEvent::PRESS, std::nullopt); return;
+    case 'D': emitSpecial(scan::LEFT, true, 1, InputEvent::PRESS, std::nullopt); return;
+    case 'H': emitSpecial(scan::HOME, true, 1, InputEvent::PRESS, std::nullopt); return;
+    case 'F': emitSpecial(scan::END, true, 1, InputEvent::PRESS, std::nullopt); return;
+    case 'E': emitSpecial(scan::KP_5, false, 1, InputEvent::PRESS, std::nullopt, 0); return;
+    case 'M': emitSpecial(scan::ENTER, true, 1, InputEvent::PRESS, std::nullopt); return;
+    case 'j': emitSpecial(scan::KP_STAR, false, 1, InputEvent::PRESS, std::nullopt); return;
     case 'k':
-    case 'l': emitSpecial(make::KP_PLUS, false, 1, InputEvent::PRESS, std::nullopt); return;
-    case 'm': emitSpecial(make::KP_MINUS, false, 1, InputEvent::PRESS, std::nullopt); return;
-    case 'n': emitSpecial(make::DEL, false, 1, InputEvent::PRESS, std::nullopt); return;
-    case 'o': emitSpecial(make::SLASH, true, 1, InputEvent::PRESS, std::nullopt); return;
+    case 'l': emitSpecial(scan::KP_PLUS, false, 1, InputEvent::PRESS, std::nullopt); return;
+    case 'm': emitSpecial(scan::KP_MINUS, false, 1, InputEvent::PRESS, std::nullopt); return;
+    case 'n': emitSpecial(scan::DEL, false, 1, InputEvent::PRESS, std::nullopt); return;
+    case 'o': emitSpecial(scan::SLASH, true, 1, InputEvent::PRESS, std::nullopt); return;
     default: break;
   }
   if (final >= 'p' && final <= 'y') {
@@ -567,13 +567,13 @@ void Decoder::handleSs3(char final) {
   }
   if (final >= 'P' && final <= 'S') {
     if (!options_.linuxConsole) {
-      emitSpecial(static_cast<uint8_t>(make::F1 + (final - 'P')), false, 1, InputEvent::PRESS, std::nullopt);
+      emitSpecial(static_cast<uint8_t>(scan::F1 + (final - 'P')), false, 1, InputEvent::PRESS, std::nullopt);
       return;
     }
     // The console's application keypad: / * - (P has no key of the PC keypad).
-    if (final == 'Q') emitSpecial(make::SLASH, true, 1, InputEvent::PRESS, std::nullopt);
-    if (final == 'R') emitSpecial(make::KP_STAR, false, 1, InputEvent::PRESS, std::nullopt);
-    if (final == 'S') emitSpecial(make::KP_MINUS, false, 1, InputEvent::PRESS, std::nullopt);
+    if (final == 'Q') emitSpecial(scan::SLASH, true, 1, InputEvent::PRESS, std::nullopt);
+    if (final == 'R') emitSpecial(scan::KP_STAR, false, 1, InputEvent::PRESS, std::nullopt);
+    if (final == 'S') emitSpecial(scan::KP_MINUS, false, 1, InputEvent::PRESS, std::nullopt);
   }
 }
 
@@ -586,38 +586,38 @@ void Decoder::handleTilde(int number, int mods, int eventType) {
     constexpr int CONSOLE_SHIFTED_F[] = {23, 24, 25, 26, 28, 29, 31, 32, 33, 34};
     for (int k = 0; k < 10; k++) {
       if (CONSOLE_SHIFTED_F[k] == number && (k >= 2 || (heldMods_ & ANY_SHIFT))) {
-        emitSpecial(static_cast<uint8_t>(make::F1 + k), false, withShift, eventType, locks);
+        emitSpecial(static_cast<uint8_t>(scan::F1 + k), false, withShift, eventType, locks);
         return;
       }
     }
   }
   switch (number) {
     case 1:
-    case 7: emitSpecial(make::HOME, true, mods, eventType, locks); return;
-    case 2: emitSpecial(make::INS, true, mods, eventType, locks); return;
-    case 3: emitSpecial(make::DEL, true, mods, eventType, locks); return;
+    case 7: emitSpecial(scan::HOME, true, mods, eventType, locks); return;
+    case 2: emitSpecial(scan::INS, true, mods, eventType, locks); return;
+    case 3: emitSpecial(scan::DEL, true, mods, eventType, locks); return;
     case 4:
-    case 8: emitSpecial(make::END, true, mods, eventType, locks); return;
-    case 5: emitSpecial(make::PGUP, true, mods, eventType, locks); return;
-    case 6: emitSpecial(make::PGDN, true, mods, eventType, locks); return;
-    case 23: emitSpecial(make::F11, false, mods, eventType, locks); return;
-    case 24: emitSpecial(make::F12, false, mods, eventType, locks); return;
-    case 57427: emitSpecial(make::KP_5, false, mods, eventType, locks, 0); return;
+    case 8: emitSpecial(scan::END, true, mods, eventType, locks); return;
+    case 5: emitSpecial(scan::PGUP, true, mods, eventType, locks); return;
+    case 6: emitSpecial(scan::PGDN, true, mods, eventType, locks); return;
+    case 23: emitSpecial(scan::F11, false, mods, eventType, locks); return;
+    case 24: emitSpecial(scan::F12, false, mods, eventType, locks); return;
+    case 57427: emitSpecial(scan::KP_5, false, mods, eventType, locks, 0); return;
     default: break;
   }
   if (number >= 11 && number <= 15) {
-    emitSpecial(static_cast<uint8_t>(make::F1 + number - 11), false, mods, eventType, locks);
+    emitSpecial(static_cast<uint8_t>(scan::F1 + number - 11), false, mods, eventType, locks);
     return;
   }
   if (number >= 17 && number <= 21) {
-    emitSpecial(static_cast<uint8_t>(make::F1 + 5 + number - 17), false, mods, eventType, locks);
+    emitSpecial(static_cast<uint8_t>(scan::F1 + 5 + number - 17), false, mods, eventType, locks);
     return;
   }
   // F13-F20, which some terminals send for Shift-F1 ... Shift-F8.
   constexpr int SHIFTED_F[] = {25, 26, 28, 29, 31, 32, 33, 34};
   for (int k = 0; k < 8; k++) {
     if (SHIFTED_F[k] == number) {
-      emitSpecial(static_cast<uint8_t>(make::F1 + k), false, withShift, eventType, locks);
+      emitSpecial(static_cast<uint8_t>(scan::F1 + k), false, withShift, eventType, locks);
       return;
     }
   }
@@ -627,11 +627,11 @@ void Decoder::handleModifyOtherKeys(int mods, int code) {
   KeyStroke k;
   k.mods = modsFromParameter(mods);
   switch (code) {
-    case 13: k.make = make::ENTER; break;
-    case 9: k.make = make::TAB; break;
-    case 27: k.make = make::ESC; break;
+    case 13: k.make = scan::ENTER; break;
+    case 9: k.make = scan::TAB; break;
+    case 27: k.make = scan::ESC; break;
     case 8:
-    case 127: k.make = make::BACKSPACE; break;
+    case 127: k.make = scan::BACKSPACE; break;
     default: {
       int ch = pc::cp866::fromUnicode(static_cast<char32_t>(code));
       if (ch < 0 && code >= 0x20 && !(k.mods & (ANY_CTRL | ANY_ALT))) return emitForeign();
@@ -674,22 +674,22 @@ void Decoder::handleKittyKey(std::string_view params) {
     return;
   }
   switch (code) {
-    case KP_DECIMAL: emitSpecial(make::DEL, false, mods, eventType, locks, 1); return;
-    case KP_DIVIDE: emitSpecial(make::SLASH, true, mods, eventType, locks); return;
-    case KP_MULTIPLY: emitSpecial(make::KP_STAR, false, mods, eventType, locks); return;
-    case KP_SUBTRACT: emitSpecial(make::KP_MINUS, false, mods, eventType, locks); return;
-    case KP_ADD: emitSpecial(make::KP_PLUS, false, mods, eventType, locks); return;
-    case KP_ENTER: emitSpecial(make::ENTER, true, mods, eventType, locks); return;
-    case 27: emitSpecial(make::ESC, false, mods, eventType, locks); return;
-    case 13: emitSpecial(make::ENTER, false, mods, eventType, locks); return;
-    case 9: emitSpecial(make::TAB, false, mods, eventType, locks); return;
+    case KP_DECIMAL: emitSpecial(scan::DEL, false, mods, eventType, locks, 1); return;
+    case KP_DIVIDE: emitSpecial(scan::SLASH, true, mods, eventType, locks); return;
+    case KP_MULTIPLY: emitSpecial(scan::KP_STAR, false, mods, eventType, locks); return;
+    case KP_SUBTRACT: emitSpecial(scan::KP_MINUS, false, mods, eventType, locks); return;
+    case KP_ADD: emitSpecial(scan::KP_PLUS, false, mods, eventType, locks); return;
+    case KP_ENTER: emitSpecial(scan::ENTER, true, mods, eventType, locks); return;
+    case 27: emitSpecial(scan::ESC, false, mods, eventType, locks); return;
+    case 13: emitSpecial(scan::ENTER, false, mods, eventType, locks); return;
+    case 9: emitSpecial(scan::TAB, false, mods, eventType, locks); return;
     case 8:
-    case 127: emitSpecial(make::BACKSPACE, false, mods, eventType, locks); return;
+    case 127: emitSpecial(scan::BACKSPACE, false, mods, eventType, locks); return;
     default: break;
   }
   if (code >= KP_LEFT && code <= KP_BEGIN) {
-    static constexpr uint8_t KEYS[] = {make::LEFT, make::RIGHT, make::UP,  make::DOWN, make::PGUP, make::PGDN,
-                                       make::HOME, make::END,   make::INS, make::DEL,  make::KP_5};
+    static constexpr uint8_t KEYS[] = {scan::LEFT, scan::RIGHT, scan::UP,  scan::DOWN, scan::PGUP, scan::PGDN,
+                                       scan::HOME, scan::END,   scan::INS, scan::DEL,  scan::KP_5};
     emitSpecial(KEYS[code - KP_LEFT], false, mods, eventType, locks, 0);
     return;
   }
@@ -739,23 +739,23 @@ void Decoder::handleControl(uint8_t byte) {
   KeyStroke k;
   switch (byte) {
     case 0x00:
-      k.make = make::SPACE;
+      k.make = scan::SPACE;
       k.mods = CTRL_L;
       break;
     case 0x08:
-      k.make = make::BACKSPACE;
+      k.make = scan::BACKSPACE;
       if (!options_.eraseIsCtrlH) k.mods = CTRL_L;
       break;
     case 0x7F:
-      k.make = make::BACKSPACE;
+      k.make = scan::BACKSPACE;
       if (options_.eraseIsCtrlH) k.mods = CTRL_L;
       break;
     case 0x09:
-      k.make = make::TAB;
+      k.make = scan::TAB;
       // The Linux console sends Shift-Tab as Esc Tab.
       if (altPrefix_ && options_.linuxConsole && (heldMods_ & ANY_SHIFT)) {
         InputEvent e;
-        e.key.make = make::TAB;
+        e.key.make = scan::TAB;
         e.key.mods = heldMods_;
         emit(std::move(e));
         return;
@@ -764,25 +764,25 @@ void Decoder::handleControl(uint8_t byte) {
     case 0x0A:
       // Without a keyboard protocol LF comes from Ctrl-Enter or Ctrl-J; Ctrl-Enter is the key
       // every kind of text has a command for.
-      k.make = make::ENTER;
+      k.make = scan::ENTER;
       k.mods = CTRL_L;
       break;
-    case 0x0D: k.make = make::ENTER; break;
+    case 0x0D: k.make = scan::ENTER; break;
     case 0x1C:
-      k.make = make::BACKSLASH;
+      k.make = scan::BACKSLASH;
       k.mods = CTRL_L;
       break;
     case 0x1D:
       // Ctrl-] and Ctrl-5 send it; with Alt only Ctrl-Alt-5 has a command.
-      k.make = altPrefix_ ? 0x06 : make::RIGHT_BRACKET;
+      k.make = altPrefix_ ? scan::DIGIT_5 : scan::RIGHT_BRACKET;
       k.mods = CTRL_L;
       break;
     case 0x1E:
-      k.make = 0x07;  // Ctrl-6
+      k.make = scan::DIGIT_6;  // Ctrl-6
       k.mods = CTRL_L;
       break;
     case 0x1F:
-      k.make = make::MINUS;
+      k.make = scan::MINUS;
       k.mods = CTRL_L;
       break;
     default:

@@ -11,7 +11,7 @@ namespace {
 constexpr int KITTY_REPORTS_ALL_KEYS = 8;
 constexpr int ALT_ENTRY_SUBSTITUTE_DIGITS = 3;
 
-bool isMainDigit(const KeyStroke& k) { return !k.grey && k.make >= make::DIGIT_1 && k.make <= make::DIGIT_0; }
+bool isMainDigit(const KeyStroke& k) { return !k.grey && k.make >= scan::DIGIT_1 && k.make <= scan::DIGIT_0; }
 
 bool isKeypadDigit(const KeyStroke& k) { return !k.grey && keypadDigit(k.make) >= 0; }
 
@@ -19,15 +19,15 @@ bool isKeypadDigit(const KeyStroke& k) { return !k.grey && keypadDigit(k.make) >
 std::optional<KeyStroke> asKeypadKey(const KeyStroke& k) {
   KeyStroke kp;
   kp.mods = k.mods & ~ANY_SHIFT;  // + and * need Shift on the main keyboard, not on the keypad
-  if (k.grey && (keypadDigit(k.make) >= 0 || k.make == make::DEL)) {
+  if (k.grey && (keypadDigit(k.make) >= 0 || k.make == scan::DEL)) {
     // The grey cursor keys have their twins on the keypad, where Num Lock is off.
     kp = k;
     kp.grey = false;
     kp.numeric = 0;
     return kp;
   }
-  if (!k.grey && k.make == make::ENTER) {
-    kp.make = make::ENTER;
+  if (!k.grey && k.make == scan::ENTER) {
+    kp.make = scan::ENTER;
     kp.grey = true;
     return kp;
   }
@@ -38,12 +38,12 @@ std::optional<KeyStroke> asKeypadKey(const KeyStroke& k) {
   }
   switch (ch) {
     case '.':
-    case ',': kp.make = make::DEL; return kp;
-    case '+': kp.make = make::KP_PLUS; return kp;
-    case '-': kp.make = make::KP_MINUS; return kp;
-    case '*': kp.make = make::KP_STAR; return kp;
+    case ',': kp.make = scan::DEL; return kp;
+    case '+': kp.make = scan::KP_PLUS; return kp;
+    case '-': kp.make = scan::KP_MINUS; return kp;
+    case '*': kp.make = scan::KP_STAR; return kp;
     case '/':
-      kp.make = make::SLASH;
+      kp.make = scan::SLASH;
       kp.grey = true;
       return kp;
     default: return std::nullopt;
@@ -113,7 +113,7 @@ void TerminalInput::onKey(const InputEvent& e) {
   if (modifierKeysKnown_) k.mods = withKnownSides(k.mods, modifierKeysHeld_);
 
   if (takeSubstitutePrefix(k, e.eventType == InputEvent::PRESS)) return;
-  if (substitutePending() && k.make == make::ESC && !k.grey && k.mods == 0) {
+  if (substitutePending() && k.make == scan::ESC && !k.grey && k.mods == 0) {
     clearSubstitutes();
     return;
   }
@@ -138,8 +138,8 @@ void TerminalInput::onKey(const InputEvent& e) {
 
   const bool shift = k.mods & ANY_SHIFT, ctrl = k.mods & ANY_CTRL, alt = k.mods & ANY_ALT;
   if (k.numeric < 0 && isKeypadDigit(k)) k.numeric = numOn_ != shift ? 1 : 0;
-  if (k.numeric < 0 && !k.grey && k.make == make::DEL) k.numeric = numOn_ != shift ? 1 : 0;
-  bool actsAsIns = k.make == make::INS && (k.grey || k.numeric == 0);
+  if (k.numeric < 0 && !k.grey && k.make == scan::DEL) k.numeric = numOn_ != shift ? 1 : 0;
+  bool actsAsIns = k.make == scan::INS && (k.grey || k.numeric == 0);
   if (actsAsIns && !ctrl && !alt && e.eventType == InputEvent::PRESS) insertOn_ = !insertOn_;
 
   std::optional<Pair> pair = biosPair(k);
@@ -149,8 +149,8 @@ void TerminalInput::onKey(const InputEvent& e) {
 
 // Takes the substitute keys (acting on a press, not on autorepeat); true when the key was one.
 bool TerminalInput::takeSubstitutePrefix(const KeyStroke& k, bool press) {
-  if (k.grey || (k.make != make::F11 && k.make != make::F12)) return false;
-  const bool f11 = k.make == make::F11;
+  if (k.grey || (k.make != scan::F11 && k.make != scan::F12)) return false;
+  const bool f11 = k.make == scan::F11;
   switch (k.mods) {
     case 0:
       if (press && !f11) scrollNext_ = true;
@@ -225,7 +225,7 @@ bool TerminalInput::feedAltKeypadEntry(const KeyStroke& k) {
     return false;
   }
   // On the PC any other key but Space and Tab, pressed while Alt is still held, starts it over.
-  if (k.make != make::SPACE && k.make != make::TAB) {
+  if (k.make != scan::SPACE && k.make != scan::TAB) {
     altEntryCode_ = 0;
     altEntryDigits_ = 0;
   }
@@ -303,8 +303,8 @@ void TerminalInput::onPaste(int value) {
   if (value == '\r') {
     // A line end splits the line at the cursor (Alt-S) and goes to the start of the new line
     // (Enter), so that the pasted lines are inserted and do not overwrite the lines below.
-    push(0x00, 0x1F, ALT_L);
-    push(0x0D, 0x1C, 0);
+    push(0x00, scan::S, ALT_L);
+    push(0x0D, scan::ENTER, 0);
     keys.end()[-2].paste = keys.end()[-1].paste = pasteNumber_;
     return;
   }

@@ -34,8 +34,8 @@ const PhysicalKey* keypadKey(uint8_t m) {
 }  // namespace
 
 bool isKeypadKey(const KeyStroke& k) {
-  if (k.grey) return k.make == make::SLASH || k.make == make::ENTER;
-  return (k.make >= make::HOME && k.make <= make::DEL) || k.make == make::KP_STAR;
+  if (k.grey) return k.make == scan::SLASH || k.make == scan::ENTER;
+  return (k.make >= scan::HOME && k.make <= scan::DEL) || k.make == scan::KP_STAR;
 }
 
 int keypadDigit(uint8_t m) {
@@ -89,7 +89,7 @@ KeyStroke strokeForChar(uint8_t ch, uint8_t mods) {
 }
 
 uint8_t usCharOf(uint8_t m, bool shifted) {
-  if (m == make::SPACE) return ' ';
+  if (m == scan::SPACE) return ' ';
   const PhysicalKey* key = pc::keys::findKey(m, false);
   if (!key || !typesText(*key)) return 0;
   return pc::keys::charOf(shifted ? key->words.shift : key->words.normal);

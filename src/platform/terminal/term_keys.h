@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/scancodes.h"
+
 namespace terminal {
 
 // Modifiers of a keystroke. The side is known only where the terminal tells it; otherwise the
@@ -13,15 +15,8 @@ namespace terminal {
 constexpr uint8_t SHIFT_L = 0x01, SHIFT_R = 0x02, CTRL_L = 0x04, CTRL_R = 0x08, ALT_L = 0x10, ALT_R = 0x20;
 constexpr uint8_t ANY_SHIFT = SHIFT_L | SHIFT_R, ANY_CTRL = CTRL_L | CTRL_R, ANY_ALT = ALT_L | ALT_R;
 
-// Make codes (scan code set 1) of the keys the decoder names.
-namespace make {
-constexpr uint8_t ESC = 0x01, DIGIT_1 = 0x02, DIGIT_0 = 0x0B, MINUS = 0x0C, EQUALS = 0x0D, BACKSPACE = 0x0E,
-                  TAB = 0x0F, LEFT_BRACKET = 0x1A, RIGHT_BRACKET = 0x1B, ENTER = 0x1C, GRAVE = 0x29,
-                  BACKSLASH = 0x2B, PERIOD = 0x34, SLASH = 0x35, KP_STAR = 0x37, SPACE = 0x39, F1 = 0x3B,
-                  F10 = 0x44, HOME = 0x47, UP = 0x48, PGUP = 0x49, KP_MINUS = 0x4A, LEFT = 0x4B, KP_5 = 0x4C,
-                  RIGHT = 0x4D, KP_PLUS = 0x4E, END = 0x4F, DOWN = 0x50, PGDN = 0x51, INS = 0x52, DEL = 0x53,
-                  KEY_102 = 0x56, F11 = 0x57, F12 = 0x58;
-}  // namespace make
+// The keys by their make codes (scan code set 1).
+namespace scan = pc::scan;
 
 struct KeyStroke {
   uint8_t make = 0;    // 0: no key of the PC keyboard (a character that no key types)

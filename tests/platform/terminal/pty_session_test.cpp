@@ -25,8 +25,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/machine.h"
 #include "platform/cp866.h"
+#include "platform/machine.h"
 #include "platform/terminal/terminal_frontend.h"
 #include "platform/video.h"
 #include "support/pty_read.h"
