@@ -259,6 +259,17 @@ TEST(UndoEndToEnd, AtTheLineLimit) {
   EXPECT_EQ(intOf(undone.run, "lineCount"), 12285);
   EXPECT_EQ(undone.saved, almostFull);
 
+  // A replace-all stopped by the line limit (its replacement wraps onto new lines) is one step.
+  std::string fullNarrow;
+  for (int i = 1; i <= 12287; i++) fullNarrow += "l" + std::to_string(i) + " x\r\n";
+  const UndoCase replace{"", "<F6>x<Enter><C-k>yyyy yyyy yyyy yyyy yyyy<Enter>" + REPLACE_ALL_ANSWERS, 1, "t.20",
+                         fullNarrow};
+  const Outcome replaceStopped = runIn(replace, replace.keys);
+  EXPECT_NE(replaceStopped.run.row(2).find("СЛИШКОМ МНОГО СТРОК!"), std::string::npos) << replaceStopped.run.row(2);
+  const Outcome replaceUndone = runIn(replace, replace.keys + "<wait:2100>" + UNDO + SAVE);
+  EXPECT_EQ(replaceUndone.run.dump["beeps"].asInt(), 0);
+  EXPECT_EQ(replaceUndone.saved, fullNarrow);
+
   const UndoCase atLimit{"a deleted line brought back at the limit, and all undone",
                          "<C-y><A-r>" + go(3) + "<C-y><F3>", 4, "t.txt", full};
   checkUndoRedo(atLimit);
