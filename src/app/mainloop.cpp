@@ -172,8 +172,9 @@ Stage waitStage() {
       if (event != MOUSE_NONE) releaseTextDrawing();
       Stage next = WAIT_STAGE;
       if (event != MOUSE_NONE) {
-        const CommandStep step({});
+        CommandStep step({});
         next = handleMouse(event);
+        step.finish();
       }
       if (next != WAIT_STAGE) return next;
       if (const int notches = pc::mouse::takeWheel()) {
@@ -190,8 +191,9 @@ Stage waitStage() {
   const KeyCode key = readKey();
   holdDrawingWhileInputWaits();
   ed.nextStage = WAIT_STAGE;
-  const CommandStep step({replayed, pc::kbd::pasteOfLastKey()});
+  CommandStep step({replayed, pc::kbd::pasteOfLastKey()});
   dispatchKey(key);
+  step.finish();
   return ed.nextStage;
 }
 
@@ -226,8 +228,9 @@ void mainLoop() {
         // A replace run that asks at each occurrence comes back once the occurrence is shown.
         if (ed.replacePending) {
           ed.nextStage = WAIT_STAGE;
-          const CommandStep step({});
+          CommandStep step({});
           resumeReplaceRun();
+          step.finish();
           stage = ed.nextStage;
           continue;
         }

@@ -1,7 +1,5 @@
 #include "app/undo_steps.h"
 
-#include <exception>
-
 #include "commands/dispatch.h"
 #include "core/state.h"
 #include "core/undo_history.h"
@@ -45,11 +43,6 @@ CommandStep::CommandStep(KeySource source)
 }
 
 bool CommandStep::joinsPrevious() const {
-  if (joins_ < 0) joins_ = decideJoin() ? 1 : 0;
-  return joins_ == 1;
-}
-
-bool CommandStep::decideJoin() const {
   if (depth_ != previous.depth) return false;
   if (source_.replayed) return true;
   if (source_.paste != 0) return source_.paste == previous.paste;
@@ -59,19 +52,22 @@ bool CommandStep::decideJoin() const {
          startLine_ == previous.endLine && startCol_ == previous.endCol;
 }
 
-CommandStep::~CommandStep() {
-  const bool join = joinsPrevious();
+void CommandStep::close(bool quietly) {
+  finished_ = true;
+  endStep(quietly);
   running = nullptr;
   // Typing right after a paste or a replay is a step of its own.
   const RunKind kind = source_.paste != 0 || source_.replayed ? RunKind::NONE : runKindOf(dispatchedCommand());
   previous = {kind, source_.paste, depth_, startLine_, ed.curLine, ed.curCol};
-  if (std::uncaught_exceptions() > 0) {
-    // Ended by a failure: whatever changed is kept as a step; nothing may be asked now.
-    try {
-      endStep(depth_, false);
-    } catch (...) {
-    }
-    return;
+}
+
+void CommandStep::finish() { close(false); }
+
+CommandStep::~CommandStep() {
+  if (finished_) return;
+  // Ended by a failure: whatever changed is kept as a step; nothing may be asked now.
+  try {
+    close(true);
+  } catch (...) {
   }
-  endStep(depth_, join);
 }

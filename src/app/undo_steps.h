@@ -10,21 +10,23 @@ struct KeySource {
   uint16_t paste = 0;      // the paste it belongs to, 0 when typed
 };
 
-// Opens the step for the command about to run; closes it when it ends, also by a failure.
+// Opened before the command runs, finished after it; a command ended by a failure is closed
+// when the step is destroyed.
 class CommandStep {
  public:
   explicit CommandStep(KeySource source);
   ~CommandStep();
   CommandStep(const CommandStep&) = delete;
   CommandStep& operator=(const CommandStep&) = delete;
+  void finish();
   // Whether the command continues the step of the one before it.
   bool joinsPrevious() const;
 
  private:
-  bool decideJoin() const;
+  void close(bool quietly);
 
   KeySource source_;
   int depth_;
   int16_t startLine_, startCol_;
-  mutable int8_t joins_ = -1;  // joinsPrevious once known
+  bool finished_ = false;
 };

@@ -17,7 +17,6 @@ struct History {
   UndoStep open;
   bool isOpen = false;
   bool openVoid = false;         // it records nothing more (history cleared, budget passed)
-  bool openDecided = false;      // its first change was reported: whether it joins is known
   bool openJoins = false;        // its changes go into the newest step
   bool openTooLarge = false;     // it outgrew the budget by itself
   uint64_t dropped = 0;
@@ -32,7 +31,18 @@ struct History {
 
 History histories[MAX_FILE_DEPTH + 1];
 UndoStep* inverseTarget = nullptr;
-JoinQuery joinQuery = nullptr;
+
+// The command under way. Its step opens at its first change, so that a command that changes
+// nothing (most keys move the cursor) costs the history next to nothing.
+struct Command {
+  bool running = false;
+  bool voided = false;  // its level's history was cleared: it records nothing
+  uint8_t modified = 0;  // the text's state when it began
+  int depth = 0;
+  StepView before;
+  JoinQuery joins = nullptr;
+};
+Command command;
 size_t budget = DEFAULT_UNDO_BUDGET;
 
 History& current() { return histories[ed.depth <= MAX_FILE_DEPTH ? ed.depth : MAX_FILE_DEPTH]; }
@@ -52,24 +62,35 @@ void forgetSteps(History& h) {
   h.groupHasStep = false;
 }
 
-// The step a change goes into, or null. A change nobody records makes the level's steps
-// describe another text: they are given up.
-// At its first change a command tells whether it continues the newest step; typing on one line
-// then records nothing more than the line's first state, which that step already holds.
+// The command's first change opens its step. It tells then whether it continues the newest
+// step: typing on one line records nothing more than the line's first state, which that step
+// already holds.
+void openStep(History& h) {
+  h.isOpen = true;
+  h.open.changes.clear();
+  h.open.bytes = 0;
+  h.open.before = command.before;
+  h.openVoid = command.voided;
+  h.openTooLarge = false;
+  if (command.modified == 0) h.savedAt = h.position();
+  h.openJoins = !h.openVoid && command.joins && h.groupHasStep && !h.undo.empty() && h.redo.empty() && command.joins();
+  // The newest step's text is no longer the one saved.
+  if (h.openJoins && h.savedAt && *h.savedAt == h.position()) h.savedAt.reset();
+}
+
+// The step a change goes into, or null. A change made outside any command makes the level's
+// steps describe another text: they are given up.
 UndoStep* recordingStep() {
   if (inverseTarget) return inverseTarget;
   History& h = current();
   if (!h.isOpen) {
-    if (!h.empty()) forgetSteps(h);
-    return nullptr;
+    if (!command.running || command.depth != ed.depth) {
+      if (!h.empty()) forgetSteps(h);
+      return nullptr;
+    }
+    openStep(h);
   }
   if (h.openVoid) return nullptr;
-  if (!h.openDecided) {
-    h.openDecided = true;
-    h.openJoins = joinQuery && h.groupHasStep && !h.undo.empty() && h.redo.empty() && joinQuery();
-    // The newest step's text is no longer the one saved.
-    if (h.openJoins && h.savedAt && *h.savedAt == h.position()) h.savedAt.reset();
-  }
   return h.openJoins ? &h.undo.back() : &h.open;
 }
 
@@ -166,35 +187,42 @@ void noteLineDeleted(int n, const uint8_t* stored, std::optional<LineOrigin> ori
 
 void beginStep(JoinQuery joins) {
   if (budget == 0) return;
-  joinQuery = joins;
-  History& h = current();
-  h.openDecided = false;
-  h.openJoins = false;
-  if (ed.modified == 0) h.savedAt = h.position();
-  h.isOpen = true;
-  h.open.changes.clear();
-  h.open.bytes = 0;
-  h.open.before = currentView();
-  h.openVoid = false;
-  h.openTooLarge = false;
+  command.running = true;
+  command.voided = false;
+  command.modified = ed.modified;
+  command.depth = ed.depth;
+  command.before = currentView();
+  command.joins = joins;
 }
 
-void endStep(int depth, bool join) {
+void endStep(bool quietly) {
+  if (!command.running) return;
+  command.running = false;
+  const int depth = command.depth;
   if (depth < 0 || depth > MAX_FILE_DEPTH) return;
   History& h = histories[depth];
-  if (!h.isOpen) return;
-  h.isOpen = false;
   const bool here = depth == ed.depth;
+  if (!h.isOpen) {
+    // Nothing changed. A command of the group (a cursor key of a replay) keeps it going.
+    if (h.groupHasStep && (quietly || !command.joins || !command.joins())) h.groupHasStep = false;
+    if (here && ed.modified == 0) h.savedAt = h.position();
+    return;
+  }
+  h.isOpen = false;
   const StepView after = here ? currentView() : h.open.before;
   if (h.openVoid) {
     h.groupHasStep = false;
-    if (h.openTooLarge) tellTooLarge(h);
+    if (h.openTooLarge) {
+      if (quietly)
+        forgetSteps(h);
+      else
+        tellTooLarge(h);
+    }
   } else if (h.openJoins) {
     h.undo.back().after = after;
     keepWithinBudget(h);
   } else if (h.open.changes.empty()) {
-    // A command of the group that changed nothing (a cursor key of a replay) keeps it going.
-    if (!join) h.groupHasStep = false;
+    h.groupHasStep = false;
   } else {
     h.open.after = after;
     keep(h, std::move(h.open));
@@ -212,6 +240,7 @@ void clearHistory(int depth) {
     h.open.changes.clear();
     h.openVoid = true;
   }
+  if (command.running && command.depth == depth) command.voided = true;
 }
 
 size_t historyBytes(int depth) { return histories[depth].bytes; }

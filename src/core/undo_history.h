@@ -62,14 +62,14 @@ void noteLineDeleted(int n, const uint8_t* stored, std::optional<LineOrigin> ori
 
 // ---- the main loop's side ----
 // Whether the command under way belongs to the same step as the one before it (typing on one
-// line, a paste, a replay of keys); asked at its first change, when the command is known.
+// line, a paste, a replay of keys); asked at its first change, when the command is known, or at
+// its end when it changed nothing.
 using JoinQuery = bool (*)();
-// Opens the step of the command about to run at the current level. When joins says so, its
-// changes go into the newest step, if that step is the group's.
+// A command is about to run at the current level: its step opens at its first change. When
+// joins says so, its changes go into the newest step, if that step is the group's.
 void beginStep(JoinQuery joins);
-// Closes the step opened at level depth; join tells, for a command that changed nothing,
-// whether the group goes on through it.
-void endStep(int depth, bool join);
+// The command ended; quietly after a failure (nothing is asked, nothing shown).
+void endStep(bool quietly);
 
 // ---- levels ----
 // The level's steps are given up: a new text is loaded there, or the level is left. A step

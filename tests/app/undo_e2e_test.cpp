@@ -299,14 +299,15 @@ TEST(UndoEndToEnd, StepLargerThanTheBudgetClearsTheHistory) {
   const std::string cleared = "Изменение больше памяти отмены: история изменений очищена.";
   const std::string replaceAll = "<F6>line<Enter><C-k>LX<Enter>" + REPLACE_ALL_ANSWERS;
   const std::vector<std::string> env = {"ZOLTEN_UNDO_KB=1"};
-  const HeadlessRun once = runHeadless("ab" + replaceAll, {"t.txt"}, dir, env);
+  // The replace-all's own message waits for a key first; then the step ends.
+  const HeadlessRun once = runHeadless("ab" + replaceAll + "<wait:2100>", {"t.txt"}, dir, env);
   ASSERT_FALSE(once.dump.isNull()) << once.stderrText;
   EXPECT_NE(once.row(2).find(cleared), std::string::npos) << once.row(2);
   const HeadlessRun undone = runHeadless("ab" + replaceAll + "<wait:2100>" + UNDO, {"t.txt"}, dir, env);
   EXPECT_EQ(undone.dump["beeps"].asInt(), 1);
   EXPECT_EQ(undone.lines()[0], "abLX 1") << "neither the replacement nor the typing before it comes back";
-  const HeadlessRun twice = runHeadless(replaceAll + "<wait:2100>" + "<F6>LX<Enter><C-k>line<Enter>" +
-                                            REPLACE_ALL_ANSWERS, {"t.txt"}, dir, env);
+  const HeadlessRun twice = runHeadless(replaceAll + "<wait:2100><wait:2100>" + "<F6>LX<Enter><C-k>line<Enter>" +
+                                            REPLACE_ALL_ANSWERS + "<wait:2100>", {"t.txt"}, dir, env);
   EXPECT_EQ(twice.row(2).find(cleared), std::string::npos) << "said once only";
   EXPECT_EQ(twice.lines()[0], "line 1");
   // With no budget there is no history at all.
