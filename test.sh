@@ -6,7 +6,8 @@ cd "$(dirname "$0")"
 
 . scripts/need.sh
 need cmake cmake g++ g++ make make /usr/include/gtest/gtest.h libgtest-dev \
-  /usr/include/benchmark/benchmark.h libbenchmark-dev tmux tmux python3 python3 /usr/bin/flock util-linux
+  /usr/include/benchmark/benchmark.h libbenchmark-dev tmux tmux python3 python3 /usr/bin/flock util-linux \
+  gzip gzip lintian lintian git git crontab cron sudo sudo less less
 
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}  # JOBS=8 ./test.sh on a shared machine
 summary=$(mktemp)

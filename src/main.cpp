@@ -11,6 +11,7 @@
 #include "platform/headless/runner.h"
 #include "platform/machine.h"
 #include "platform/options.h"
+#include "platform/standard_input.h"
 #include "platform/terminal/terminal_runner.h"
 #include "platform/usage.h"
 
@@ -24,11 +25,17 @@ std::vector<std::string> editorParams(const pc::PlatformOptions& options) {
   return params;
 }
 
+bool readsStandardInput(const std::vector<std::string>& params) {
+  for (const TextArgument& text : splitCommandLine(params).texts)
+    if (text.standardInput) return true;
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  pc::PlatformOptions options = pc::parsePlatformOptions(args);
+  pc::PlatformOptions options = pc::parsePlatformOptions(pc::environmentDefaults(), args);
   if (!options.error.empty()) {
     std::fprintf(stderr, "zolten: %s\n", options.error.c_str());
     return 64;
@@ -42,13 +49,17 @@ int main(int argc, char** argv) {
     return 0;
   }
   pc::setEmergencySaveHook(emergencySave);
+  const ExitStatuses statuses = pc::plainExitWanted(options) ? ExitStatuses::PLAIN : ExitStatuses::DETAILED;
+  // Read before the terminal is taken over: the standard input may be that terminal, and the
+  // user then types the text up to the end of file as for any program.
+  if (readsStandardInput(options.params)) pc::standardInputCopy();
   if (options.headless()) {
     headless::EditorCalls calls;
-    calls.run = [&] { return runEditor(editorParams(options)); };
+    calls.run = [&] { return runEditor(editorParams(options), options.defaultSwitches, statuses); };
     calls.stateJson = stateJson;
     calls.linesJson = linesJson;
     return headless::runHeadless(options, calls);
   }
-  return terminal::runInTerminal(options, [&] { return runEditor(editorParams(options)); });
+  return terminal::runInTerminal(options, [&] { return runEditor(editorParams(options), options.defaultSwitches, statuses); });
 }
 

@@ -1,11 +1,14 @@
 #include "app/cmdline.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
 
 #include "app/timer.h"
 #include "core/state.h"
 #include "platform/cp866.h"
+#include "platform/hostnames.h"
 #include "platform/video.h"
 #include "screen/video_modes.h"
 #include "text/mappings.h"
@@ -14,10 +17,37 @@ namespace {
 
 bool isSwitch(const std::string& p) { return !p.empty() && (p[0] == '/' || p[0] == '-'); }
 
-bool isFileName(const std::string& last) {
-  if (last.empty()) return false;
-  if (last[0] == '/') return last.find('/', 1) != std::string::npos;
-  return last[0] != '-';
+bool isAbsolutePath(const std::string& p) { return p.size() > 1 && p[0] == '/' && p.find('/', 1) != std::string::npos; }
+
+// Before other parameters "/J/G" is two switches: an absolute path there is a text only when its
+// folder exists.
+bool isAbsolutePathInExistingFolder(const std::string& p) {
+  if (!isAbsolutePath(p)) return false;
+  struct stat st;
+  const std::string folder = p.substr(0, p.find_last_of('/'));
+  return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A text by its form alone, wherever it stands: "-", or a name that cannot be a switch.
+bool isPlainText(const std::string& p) { return p == "-" || (!p.empty() && p[0] != '-' && p[0] != '/'); }
+
+bool isDigits(std::string_view s) {
+  return !s.empty() && s.size() <= 9 && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// "+LINE" or "+LINE:COL".
+bool parsePlace(const std::string& p, int& line, int& column) {
+  if (p.size() < 2 || p[0] != '+') return false;
+  std::string_view rest(p);
+  rest.remove_prefix(1);
+  const size_t colon = rest.find(':');
+  const std::string_view linePart = rest.substr(0, colon);
+  const std::string_view columnPart = colon == std::string_view::npos ? "1" : rest.substr(colon + 1);
+  if (!isDigits(linePart) || !isDigits(columnPart)) return false;
+  line = std::stoi(std::string(linePart));
+  column = std::stoi(std::string(columnPart));
+  if (colon == std::string_view::npos) column = 0;
+  return true;
 }
 
 bool isDigit(uint8_t c) { return c >= '0' && c <= '9'; }
@@ -35,35 +65,65 @@ int autosaveUnits(uint8_t c1, uint8_t c2) {
   return -1;
 }
 
-// The parameter as DOS would pass it; false when code page 866 cannot hold it exactly.
-bool toCodePage866(const std::string& utf8, std::string& out) {
-  out = pc::cp866::fromUtf8(utf8);
-  return pc::cp866::toUtf8(out) == utf8;
-}
-
 }  // namespace
 
-bool parseCommandLine(const std::vector<std::string>& params) {
-  if (params.empty()) return true;
-  bool nameTaken = true;
-  std::string tail;
-  size_t nameAt = std::string::npos;
-  for (size_t i = 0; i < params.size(); i++) {
-    tail += ' ';
-    std::string p;
-    const bool exact = toCodePage866(params[i], p);
-    const bool last = i + 1 == params.size();
-    if (last && isFileName(p)) {
-      nameAt = tail.size();
-      nameTaken = exact && p.size() <= MAX_FILE_NAME;
-      if (nameTaken) ed.fileName.assign(p);
-      tail += p;
-      break;
-    }
-    if (isSwitch(p)) p[0] = '/';
-    tail += p;
+CommandLine splitCommandLine(const std::vector<std::string>& params) {
+  CommandLine out;
+  // The parameters after the last switch: an absolute path among them is a text. A "/"
+  // parameter before a switch is a switch, as it always was.
+  size_t trailingTexts = params.size();
+  while (trailingTexts > 0) {
+    const std::string& p = params[trailingTexts - 1];
+    const bool last = trailingTexts == params.size();
+    const bool path = last ? isAbsolutePath(p) : isAbsolutePathInExistingFolder(p);
+    if (p == "--" || !(isPlainText(p) || path || (p.size() > 1 && p[0] == '+'))) break;
+    trailingTexts--;
   }
-  std::string switches = tail.substr(0, nameAt == std::string::npos ? tail.size() : nameAt);
+  bool optionsEnded = false;
+  int line = 0, column = 0;
+  for (size_t i = 0; i < params.size(); i++) {
+    const std::string& p = params[i];
+    if (!optionsEnded && p == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    int placeLine, placeColumn;
+    if (!optionsEnded && parsePlace(p, placeLine, placeColumn)) {
+      line = placeLine;
+      column = placeColumn;
+      continue;
+    }
+    if (optionsEnded || isPlainText(p) || (i >= trailingTexts && isAbsolutePath(p))) {
+      TextArgument text;
+      text.standardInput = !optionsEnded && p == "-";
+      if (!text.standardInput) text.hostPath = p;
+      text.line = line;
+      text.column = column;
+      line = column = 0;
+      out.texts.push_back(std::move(text));
+      continue;
+    }
+    out.switches.push_back(p);
+  }
+  out.line = line;
+  out.column = column;
+  return out;
+}
+
+bool parseCommandLine(const std::vector<std::string>& params, const TextArgument* text) {
+  bool nameTaken = true;
+  if (text && !text->standardInput && !text->hostPath.empty()) {
+    const std::string name = pc::dos::nameForHostPath(text->hostPath);
+    nameTaken = !name.empty();
+    ed.fileName.assign(name);
+  }
+  std::string tail;
+  for (const std::string& param : params) {
+    std::string p = pc::cp866::fromUtf8(param);
+    if (isSwitch(p)) p[0] = '/';
+    tail += ' ' + p;
+  }
+  std::string switches = tail;
   auto charAt = [&](size_t i) -> uint8_t { return i < switches.size() ? uint8_t(switches[i]) : ' '; };
 
   for (size_t slash; (slash = switches.find('/')) != std::string::npos;) {
@@ -77,10 +137,8 @@ bool parseCommandLine(const std::vector<std::string>& params) {
       case 'K': ed.loadKeystrokesAtStart = 1; break;
       case 'L': ed.pageLength = static_cast<uint8_t>((charAt(arg) - 48) * 10 + (charAt(arg + 1) - 48)); break;
       case 'P': {
-        // Up to the blank before the file name (or the whole rest without one).
-        std::string rest = switches.substr(std::min(arg, switches.size()));
-        if (nameAt != std::string::npos && !rest.empty() && rest.back() == ' ') rest.pop_back();
-        ed.printerSetupString.assign(rest.substr(0, 31));
+        // The rest of the switches: the texts are never part of it.
+        ed.printerSetupString.assign(switches.substr(std::min(arg, switches.size()), 31));
         break;
       }
       case 'D': {

@@ -108,6 +108,7 @@ std::string stateJson() {
   f.add("halfScreenScroll", ed.halfScreenScroll);
   f.add("boxDrawing", ed.boxDrawing);
   f.add("pageLength", ed.pageLength);
+  f.add("readOnlyText", ed.readOnlyText);
   f.add("printerSetupString", ed.printerSetupString.view());
   f.add("videoModeIndex", ed.videoModeIndex);
   f.add("mousePresent", ed.mousePresent);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "app/undo_steps.h"
 #include "commands/dispatch.h"
@@ -14,6 +15,7 @@
 #include "core/state.h"
 #include "files/recovery_file.h"
 #include "files/write.h"
+#include "platform/cp866.h"
 #include "platform/frontend.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -24,6 +26,7 @@
 #include "screen/held_repaint.h"
 #include "screen/mouse_input.h"
 #include "screen/status.h"
+#include "screen/video_modes.h"
 #include "search/replace.h"
 
 namespace {
@@ -75,6 +78,16 @@ void lineStage() {
   mouseShow();
 }
 
+// The terminal's window title names the text and the three keys a newcomer needs first.
+void showWindowTitle() {
+  std::string name = "zolten";
+  if (!ed.fileName.empty()) {
+    name = pc::cp866::toUtf8(ed.fileName.view());
+    name.erase(0, name.find_last_of('/') + 1);
+  }
+  pc::setWindowTitle(name + " — F1 помощь · F10 меню · Esc выход");
+}
+
 // Places the cursor; returns the stage to go back to when the window must move, or IDLE_STAGE.
 Stage placeStage() {
   const int width = screenCols();
@@ -101,7 +114,10 @@ Stage placeStage() {
     ed.hScroll = static_cast<uint8_t>(ed.halfScreenScroll ? std::max(0, ed.hScroll - width / 2) : ed.curCol - 1);
     return HEADER_STAGE;
   }
-  if (!textDrawingHeld()) writeStatusLine();
+  if (!textDrawingHeld()) {
+    writeStatusLine();
+    showWindowTitle();
+  }
   mouseShow();
   return IDLE_STAGE;
 }
@@ -224,6 +240,7 @@ void mainLoop() {
         if (stage != IDLE_STAGE) continue;
         [[fallthrough]];
       case IDLE_STAGE:
+        showVideoModeReport();
         placeCursor(ed.cursorCol, ed.cursorRow);
         // A replace run that asks at each occurrence comes back once the occurrence is shown.
         if (ed.replacePending) {

@@ -1,5 +1,6 @@
 #include "app/run.h"
 
+#include <algorithm>
 #include <exception>
 #include <new>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "commands/command_table.h"
 #include "core/failure.h"
 #include "core/state.h"
+#include "platform/heap.h"
 
 namespace {
 
@@ -37,17 +39,56 @@ std::optional<int> runTrappingFailures(Body body) {
   return std::nullopt;
 }
 
+// One text from start-up to the exit handler: its exit code, and whether a failure (or a text
+// that could not be set up) ended it.
+struct TextEnd {
+  int code = 0;
+  bool failed = false;
+  int failure = 0;  // the failure's number, 0 when none
+};
+
+TextEnd runOneText(const std::vector<std::string>& switches, const TextArgument& text,
+                   const std::vector<std::string>& defaultSwitches) {
+  TextEnd end;
+  bool started = false;
+  std::optional<int> failure = runTrappingFailures([&] {
+    started = startUp(switches, &text, defaultSwitches);
+    if (started) mainLoop();
+    end.code = ed.exitStatus;
+  });
+  if (failure) end.code = end.failure = *failure;
+  end.failed = failure.has_value() || !started;
+  // A failure inside the failure dialogue: nothing more can be offered.
+  std::optional<int> second = runTrappingFailures([&] { end.code = exitHandler(end.code); });
+  if (second) end.code = endAfterSecondFailure(*second);
+  return end;
+}
+
+int plainCode(const TextEnd& end) {
+  if (!end.failed) return 0;
+  return end.failure > 0 ? end.failure : 1;
+}
+
 }  // namespace
 
-int runEditor(const std::vector<std::string>& params) {
+int runEditor(const std::vector<std::string>& params, const std::vector<std::string>& defaultSwitches,
+              ExitStatuses statuses) {
   installEditorCommands();
-  int code = 0;
-  std::optional<int> failure = runTrappingFailures([&] {
-    if (startUp(params)) mainLoop();
-    code = ed.exitStatus;
-  });
-  if (failure) code = *failure;
-  // A failure inside the failure dialogue: nothing more can be offered.
-  std::optional<int> second = runTrappingFailures([&] { code = exitHandler(code); });
-  return second ? endAfterSecondFailure(*second) : code;
+  CommandLine line = splitCommandLine(params);
+  if (line.texts.empty()) {
+    TextArgument unnamed;
+    unnamed.line = line.line;
+    unnamed.column = line.column;
+    line.texts.push_back(unnamed);
+  }
+  int worst = 0;
+  for (size_t i = 0; i < line.texts.size(); i++) {
+    // Every text starts on the whole heap, as the first did.
+    if (i > 0) pc::heap::init(pc::heap::budget());
+    const TextArgument& text = line.texts[i];
+    const TextEnd end = runOneText(line.switches, text, defaultSwitches);
+    worst = std::max(worst, statuses == ExitStatuses::PLAIN ? plainCode(end) : end.code);
+    if (end.failed) break;
+  }
+  return worst;
 }

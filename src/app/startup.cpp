@@ -16,7 +16,9 @@
 #include "files/channel.h"
 #include "files/load.h"
 #include "files/write.h"
+#include "platform/hostnames.h"
 #include "platform/lowmem.h"
+#include "platform/standard_input.h"
 #include "screen/mouse_input.h"
 #include "screen/status.h"
 
@@ -55,15 +57,34 @@ void askForAnotherName() {
   }
 }
 
+// The text the standard input holds, unnamed: F2 asks for a name. Its lines are read from a copy
+// of the input, with the code page found as for any file.
+void loadStandardInput() {
+  if (std::optional<std::string> copy = pc::standardInputCopy()) {
+    ed.fileName.assign(pc::dos::nameForHostPath(*copy));
+    loadTextFile();
+    pc::removeStandardInputCopy();
+  }
+  ed.fileName.clear();
+  recordDiskStamp(std::nullopt);
+  if (ed.lineCount == 0) {
+    int16_t first = 1;
+    insertLine(ed.lineWidth, first);
+  }
+}
+
 // Steps 10 to 12 of start-up: the store and the text. False when the program must end.
-bool loadText(bool nameTaken) {
+bool loadText(bool nameTaken, bool standardInput) {
   ed.modified = 0;
   ed.macrosModified = 0;
   allocateLineTable();
   if (ed.failFlag != FAIL_NONE) return false;
   resetFileState();
   if (!nameTaken) askForAnotherName();
-  if (!ed.fileName.empty()) {
+  if (standardInput) {
+    loadStandardInput();
+    if (ed.failFlag != FAIL_NONE) return false;
+  } else if (!ed.fileName.empty()) {
     loadTextFile();
     if (ed.failFlag != FAIL_NONE) return false;
   } else {
@@ -72,13 +93,28 @@ bool loadText(bool nameTaken) {
     int16_t first = 1;
     insertLine(ed.lineWidth, first);
     if (ed.failFlag != FAIL_NONE) return false;
+    takeLocaleCodePage();
   }
   return true;
 }
 
+// The place the command line gave ("+LINE:COL"): the line at the top of the text area, as the
+// go-to-line command puts it; a line or column beyond the text's is its last.
+void placeCursorAt(int line, int column) {
+  const int n = std::min(line, static_cast<int>(ed.lineCount));
+  if (n > ed.headerLineCount) {
+    ed.topLine = static_cast<int16_t>(std::max<int>(n, ed.firstTextLine));
+    ed.curLine = static_cast<int16_t>(n);
+  } else if (n > 0) {
+    ed.curLine = static_cast<int16_t>(n);
+  }
+  if (column > 0) ed.curCol = static_cast<int16_t>(std::min<int>(column, ed.lineWidth));
+}
+
 }  // namespace
 
-bool startUp(const std::vector<std::string>& params) {
+bool startUp(const std::vector<std::string>& switches, const TextArgument* text,
+             const std::vector<std::string>& defaultSwitches) {
   setProgramStartValues();
   ed.formatWidth = 0;
   setUpMouse();
@@ -88,12 +124,15 @@ bool startUp(const std::vector<std::string>& params) {
   ed.boxDrawing = 1;
   ed.blockFileName.assign("KEYDEF.ZLT");
   ed.convertTo1251 = 0;
-  const bool nameTaken = parseCommandLine(params);
+  // The user's defaults first, each switch of them on its own: the command line's come after.
+  for (const std::string& s : defaultSwitches) parseCommandLine({s}, nullptr);
+  const bool nameTaken = parseCommandLine(switches, text);
   if (ed.loadKeystrokesAtStart) keyBufferFile(KEY_BUFFER_READ);
   ed.wordDelimiters.assign(".,:;?!/()-");
   macroFile(MACRO_FILE_READ);
   loadAbbreviations();
-  if (!loadText(nameTaken)) return false;
+  if (!loadText(nameTaken, text && text->standardInput)) return false;
   setStartingView();
+  if (text && text->line > 0) placeCursorAt(text->line, text->column);
   return true;
 }

@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
-// The start-up steps: settings, the command line, the line store and the text. False when the
+#include "app/cmdline.h"
+
+// The start-up steps: settings, the user's default switches, the command line's, the line store
+// and the text (nullptr, or one without a path: an unnamed one) at its place. False when the
 // program must end at once (no text could be set up); ed.exitStatus then holds its exit code.
-bool startUp(const std::vector<std::string>& params);
+bool startUp(const std::vector<std::string>& switches, const TextArgument* text,
+             const std::vector<std::string>& defaultSwitches = {});

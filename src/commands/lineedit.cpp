@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "core/message.h"
 #include "core/stages.h"
 #include "core/state.h"
+#include "platform/keyboard.h"
 #include "screen/prompt.h"
 #include "text/marking.h"
 #include "text/words.h"
@@ -22,12 +24,24 @@ namespace {
 int leftMargin() { return ed.tabStops[1]; }
 int rightMargin() { return ed.formatWidth; }
 
+constexpr std::string_view TOO_MANY_LINES = "СЛИШКОМ МНОГО СТРОК! НЕ ЗАПИСЫВАЙТЕ ЭТОТ ФАЙЛ!";
+
 // The table is full: the commands that add a line refuse before changing anything.
 bool refuseTooManyLines() {
   if (ed.lineCount < ed.maxLines) return false;
-  showMessage(cp("СЛИШКОМ МНОГО СТРОК! НЕ ЗАПИСЫВАЙТЕ ЭТОТ ФАЙЛ!\a"), MESSAGE_ERROR);
+  showMessage(cp(TOO_MANY_LINES) + "\a", MESSAGE_ERROR);
   enterStage(TEXT_STAGE);
   return true;
+}
+
+// A paste stops where the text can take no more lines: the rest of it is dropped, so that its
+// lines are not typed onto the line at the cursor. The line store's message says once how many
+// were left out; the key that ends the message is the user's own again.
+std::optional<int> dropPasteRest() { return pc::kbd::dropPaste(); }
+
+void reportPasteLeftOut(std::optional<int> lines, std::string_view storeMessage) {
+  if (!lines || *lines == 0) return;
+  showMessage(cp(storeMessage) + cp(" Не вставлено строк: ") + std::to_string(*lines) + ".\a", MESSAGE_ERROR);
 }
 
 void saveCurrentLineOnce() {
@@ -115,7 +129,16 @@ void DuplicateLine() {
 }
 
 void SplitLine() {
-  if (refuseTooManyLines()) return;
+  if (ed.lineCount >= ed.maxLines) {
+    const std::optional<int> leftOut = dropPasteRest();
+    if (leftOut.value_or(0) > 0) {
+      reportPasteLeftOut(leftOut, TOO_MANY_LINES);
+      enterStage(TEXT_STAGE);
+    } else {
+      refuseTooManyLines();
+    }
+    return;
+  }
   saveCurrentLineOnce();
   LineStr line = getLine(ed.curLine);
   std::string_view tail = slice(line, ed.curCol, line.length());
@@ -128,6 +151,8 @@ void SplitLine() {
   int16_t n = static_cast<int16_t>(ed.curLine + 1);
   insertLine(std::max<int>(ed.lineWidth, moved.length()), n);
   if (ed.failFlag != FAIL_NONE) {
+    // Short of memory: the store has said so.
+    reportPasteLeftOut(dropPasteRest(), "НЕ ХВАТАЕТ ПАМЯТИ!");
     enterStage(TEXT_STAGE);
     return;
   }

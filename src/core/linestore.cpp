@@ -420,6 +420,7 @@ void resetFileState() {
   ed.lfLineEnds = 0;
   ed.utf8Text = 0;
   ed.utf8Bom = 0;
+  ed.readOnlyText = 0;
   clearOrigins(ed.depth);
   clearHistory(ed.depth);
 }

@@ -153,6 +153,7 @@ struct EditorState {
   uint8_t utf8Text = 0;            // read from UTF-8 (edited as 866, written back in UTF-8)
   uint8_t utf8Bom = 0;             // and it began with the byte-order mark
   uint8_t lfLineEnds = 0;          // the text came with bare LF line ends and is written back so
+  uint8_t readOnlyText = 0;  // the help, or a file the user may not write: a save asks another name
   uint8_t loadedCut = 0;  // lines, or bytes after a 1Ah, were left out at load: writing back loses them
   DiskStamp diskStamp;    // fileName as loaded or last saved, to see another program's changes
   ShortStr<63> blockFileName;

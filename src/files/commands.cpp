@@ -62,11 +62,12 @@ uint8_t blockOutputMode(std::string_view name) {
 
 void SaveFile() {
   ed.tickCount = 0;
-  // The timer's F2 cannot ask whether a cut or changed file may be written over: nobody may be
-  // there to answer. The text goes to its recovery file instead, and the file stays as it is.
+  // The timer's F2 cannot ask whether a cut or changed file may be written over, nor another name
+  // for a read-only one: nobody may be there to answer. The text goes to its recovery file
+  // instead, and the file stays as it is.
   const bool automatic = ed.autosaveDue;
   ed.autosaveDue = 0;
-  if (automatic && overwriteRisk() != OverwriteRisk::NONE) {
+  if (automatic && (overwriteRisk() != OverwriteRisk::NONE || ed.readOnlyText)) {
     saveToRecoveryFile();
     enterStage(TEXT_STAGE);
     return;

@@ -114,7 +114,7 @@ class Loader {
   bool appendLine(const TextLine& line, int minWidth, PassResult& r);
   Outcome askAnotherName(const char* message = "Неверное имя файла!\a");
   void releaseLines();
-  bool openText(const std::string& name);
+  int openText(const std::string& name);
   void recordOrigins(const std::string& name);
 
   pc::heap::FarRef linesMark_ = 0;
@@ -124,7 +124,22 @@ class Loader {
   std::unordered_map<int, std::string> utf8Bytes_;  // of the lines with stand-ins, by number
 };
 
-constexpr uint8_t PLAIN_FILL = 0xB0, UTF8_FILL = 0xB1;  // ░ ▒
+constexpr const char* NO_READ_PERMISSION = "Нет права читать файл!\a";
+constexpr const char* READ_ONLY_NOTICE = "Файл только для чтения! F2 спросит другое имя.\a";
+
+constexpr uint8_t PLAIN_FILL = 0xB0, UTF8_FILL = UTF8_MESSAGE_FILL;  // ░ ▒
+
+// True when a line holds a character above 7Fh: a text read byte for byte that has none is plain
+// ASCII, which reads the same in every code page.
+bool textHasUpperHalf() {
+  for (int n = 1; n <= ed.lineCount; n++) {
+    const uint8_t* s = linePtr(n);
+    for (int p = 1; p <= s[0]; p++)
+      if (s[p] >= 0x80) return true;
+  }
+  return false;
+}
+
 
 void showOutOfMemory() { showMessage(cp("НЕ ХВАТАЕТ ПАМЯТИ!\a"), MESSAGE_ERROR); }
 void showTooManyLines() { showMessage(cp("СЛИШКОМ МНОГО СТРОК! НЕ ЗАПИСЫВАЙТЕ ЭТОТ ФАЙЛ!\a"), MESSAGE_ERROR); }
@@ -211,11 +226,11 @@ Outcome Loader::askAnotherName(const char* message) {
 }
 
 // Opens the text for reading, as UTF-8 when it is that; a UTF-8 byte-order mark is kept aside.
-bool Loader::openText(const std::string& name) {
-  if (openForReading(mainChannel, name) != pc::dos::OK) return false;
+int Loader::openText(const std::string& name) {
+  if (int rc = openForReading(mainChannel, name); rc != pc::dos::OK) return rc;
   mainChannel.utf8 = utf8_;
   if (utf8_) ed.utf8Bom = skipUtf8Bom(mainChannel) ? 1 : 0;
-  return true;
+  return pc::dos::OK;
 }
 
 // The lines a save would not write back as they were read keep what they were read from. A
@@ -265,7 +280,9 @@ Outcome Loader::run() {
   // A FIFO or a socket holds no text, and opening one could wait for ever.
   if (pc::dos::isPipe(name)) return askAnotherName("Это не файл!\a");
   utf8_ = !pc::config().textsIn866 && fileIsUtf8(name);
-  if (!openText(name)) {
+  if (const int opened = openText(name); opened != pc::dos::OK) {
+    // An existing file the user may not read: the name is good, the permission is missing.
+    if (opened == pc::dos::ACCESS_DENIED && pc::dos::isRegularFile(name)) return askAnotherName(NO_READ_PERMISSION);
     // Only a name that does not exist is created: an existing file that cannot be read is
     // never truncated.
     pc::dos::Handle h;
@@ -282,6 +299,11 @@ Outcome Loader::run() {
   }
   // What the text is compared with before it is written back (the state read from).
   recordDiskStamp(pc::dos::stampOf(mainChannel.handle));
+  if (pc::dos::isReadOnlyFile(name)) {
+    // Said now, in the form that waits for a key, rather than only when a save fails.
+    ed.readOnlyText = 1;
+    showMessage(cp(READ_ONLY_NOTICE), MESSAGE_ERROR);
+  }
   if (atEndOfText(mainChannel)) {
     cutAtEndMark_ = textAfterEndMark(mainChannel);
     bool readError = mainChannel.error != pc::dos::OK;
@@ -305,7 +327,7 @@ Outcome Loader::run() {
       ed.utf8Bom = 0;
       beforeHeader.restore();
       setBlankLine();
-      if (!openText(name)) return askAnotherName();
+      if (openText(name) != pc::dos::OK) return askAnotherName();
       continue;
     }
     if (ed.reloadWidth != 0) {
@@ -320,11 +342,11 @@ Outcome Loader::run() {
     // Short of memory: read the file again with lines padded only to a few characters. The
     // narrow padding is no margin: a shortage met before the header search ended still gives the
     // text the format width of its own line width.
-    if (ed.formatWidth == 0) ed.formatWidth = ed.lineWidth;
+    if (ed.formatWidth == 0 || ed.formatWidth > ed.lineWidth) ed.formatWidth = ed.lineWidth;
     ed.reloadWidth = static_cast<uint8_t>(std::max(r.shortWidth, 1));
     ed.lineWidth = REDUCED_LINE_WIDTH;
     setBlankLine();
-    if (!openText(name)) return askAnotherName();
+    if (openText(name) != pc::dos::OK) return askAnotherName();
   }
   // A 1Ah ends the text; what stands behind it is not loaded, and saving would lose it.
   cutAtEndMark_ = textAfterEndMark(mainChannel);
@@ -336,8 +358,11 @@ Outcome Loader::run() {
   ed.messageFillCell = static_cast<uint16_t>((ed.messageFillCell & 0xFF00) | (utf8_ ? UTF8_FILL : PLAIN_FILL));
   if (utf8_) {
     ed.utf8Text = 1;
-  } else if (detectCodePage1251() && r.rulerTaken) {
-    beforeHeader.restoreAfterConversion();
+  } else if (detectCodePage1251()) {
+    if (r.rulerTaken) beforeHeader.restoreAfterConversion();
+  } else if (!r.tooManyLines && !r.linesCut && !cutAtEndMark_ && !textHasUpperHalf()) {
+    // Every byte of the file was read, and none says which code page it is in.
+    takeLocaleCodePage();
   }
   recordOrigins(name);
   ed.loadedCut = r.tooManyLines || r.linesCut || cutAtEndMark_;
@@ -347,6 +372,21 @@ Outcome Loader::run() {
 }
 
 }  // namespace
+
+void takeLocaleCodePage() {
+  switch (pc::config().plainTexts) {
+    case pc::LocaleCodePage::UTF8:
+      ed.utf8Text = 1;
+      ed.messageFillCell = static_cast<uint16_t>((ed.messageFillCell & 0xFF00) | UTF8_MESSAGE_FILL);
+      break;
+    case pc::LocaleCodePage::CP1251:
+      if (ed.convertTo1251) break;
+      ed.convertTo1251 = 1;
+      ed.messageFillCell ^= 0x8000;
+      break;
+    case pc::LocaleCodePage::CP866: break;
+  }
+}
 
 void applyNameSettings() {
   const std::string_view base = baseName(ed.fileName.view());
@@ -470,6 +510,7 @@ void loadTextFile() {
     if (outcome == Outcome::EMPTY) {
       ed.curLine = 1;
       insertLine(ed.lineWidth, ed.curLine);
+      takeLocaleCodePage();
     }
     if (loader.cutAtEndMark()) showTextAfterEndMark();
     return;

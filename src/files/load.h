@@ -9,11 +9,17 @@ constexpr int RULER_MARK_LAST_POS = 39;
 constexpr int CP1251_SCAN_LINES = 25;
 constexpr int CP1251_THRESHOLD = 192;
 constexpr int REDUCED_LINE_WIDTH = 7;
+constexpr uint8_t UTF8_MESSAGE_FILL = 0xB1;  // ▒: the message line of a text written in UTF-8
 
 // Loads ed.fileName into the (reset) line store and derives the text's settings from its name and
 // first lines. Re-asks for an invalid name itself. failFlag not FAIL_NONE when the text could not be
 // loaded at all (start-up then ends the program).
 void loadTextFile();
+
+// A text that shows no code page of its own (plain ASCII, empty, new or unnamed) takes the
+// locale's: the characters typed into it are written as the user's other programs read them.
+// The message line's fill tells which it got, as for a text found to be in that code page.
+void takeLocaleCodePage();
 
 // Settings taken from the file's name: kind, line width, insert mode, delimiters, first tab stop.
 void applyNameSettings();

@@ -249,9 +249,37 @@ void writeLines(int first, int last, TextChannel& channel, uint8_t mode) {
   reportLostStandIns(lostStandIns);
 }
 
+namespace {
+
+// A read-only text is saved under another name, never over the file it came from (by whatever
+// name). The name taken is the text's from then on, and the text is the user's own.
+bool openOtherThanReadOnly() {
+  const std::string readOnly = ed.fileName.str();
+  showWriteError();
+  for (;;) {
+    ShortStr<63> name = ed.fileName;
+    if (!promptForName(name)) {
+      ed.failFlag = FAIL_REFUSED;
+      return false;
+    }
+    if (!name.empty() && !pc::dos::sameFile(name.str(), readOnly) && name.str() != readOnly &&
+        openForWriting(mainChannel, name.str()) == pc::dos::OK) {
+      ed.fileName = name;
+      ed.readOnlyText = 0;
+      ed.diskStamp = DiskStamp{};
+      return true;
+    }
+    showWriteError();
+  }
+}
+
+}  // namespace
+
 void saveFile() {
   ed.failFlag = FAIL_NONE;
-  if (ed.fileName.empty()) {
+  if (ed.readOnlyText) {
+    if (!openOtherThanReadOnly()) return;
+  } else if (ed.fileName.empty()) {
     openTextFile(ed.fileName, mainChannel, OPEN_ASK_WRITE);
     if (ed.failFlag != FAIL_NONE) return;
   } else if (!confirmOverwrite(overwriteRisk())) {

@@ -16,9 +16,10 @@
 #include "files/load.h"
 #include "files/write.h"
 #include "nesting/filestack.h"
-#include "platform/cp866.h"
+#include "platform/builtin_help.h"
 #include "platform/datafolder.h"
 #include "platform/dos.h"
+#include "platform/hostnames.h"
 #include "platform/lowmem.h"
 #include "platform/video.h"
 #include "text/codepage.h"
@@ -48,19 +49,29 @@ void enterFile(std::string_view name) {
   enterStage(LAYOUT_STAGE);
 }
 
-// The help text in the current folder, else the one the program ships.
+// The text's name for a host path that exists: a folder deeper than a DOS name holds gets a
+// shown name that stands for the whole path.
+std::optional<std::string> usableName(const std::string& hostPath) {
+  const std::string name = pc::dos::nameForHostPath(hostPath);
+  if (name.empty() || !pc::dos::exists(name)) return std::nullopt;
+  return name;
+}
+
+// The help text in the current folder, else the one the program ships, else the copy of the one
+// built into the program.
 std::string helpFileName() {
   TextChannel& channel = secondaryChannel;
   if (openForReading(channel, HELP_FILE) == pc::dos::OK) {
     closeChannel(channel);
     return std::string(HELP_FILE);
   }
-  const std::optional<std::string> folder = pc::dataFolder();
-  if (!folder) return {};
   // A name the text cannot hold is no name to open.
-  const std::string shipped = pc::cp866::fromUtf8(*folder + "/" + std::string(HELP_FILE));
-  if (shipped.size() > 63 || !pc::dos::exists(shipped)) return {};
-  return shipped;
+  const std::optional<std::string> folder = pc::dataFolder();
+  if (folder)
+    if (std::optional<std::string> shipped = usableName(*folder + "/" + std::string(HELP_FILE))) return *shipped;
+  if (std::optional<std::string> copy = pc::builtInHelpFile())
+    if (std::optional<std::string> built = usableName(*copy)) return *built;
+  return {};
 }
 
 // A line taken is UTF-8 by the rule whole files are judged by.
@@ -93,10 +104,12 @@ void startNestedText() {
   allocateLineTable();
   if (ed.failFlag != FAIL_NONE) return leaveFailedLevel();
   resetFileState();
-  // The margin belongs to the text, as at start-up: the loader takes it from the new text.
-  ed.formatWidth = 0;
+  // The margin is kept from the enclosing text unless the new one's ruler sets it; it never
+  // passes the new text's own line width. A text read with the narrow padding keeps the margin
+  // the loader gave it before the padding was narrowed.
   loadTextFile();
   if (ed.failFlag != FAIL_NONE) return leaveFailedLevel();
+  if (ed.reloadWidth == 0 && ed.formatWidth > ed.lineWidth) ed.formatWidth = ed.lineWidth;
   setStartingView();
   ed.drawnTopLine = -1;
   ed.levelStarting = 0;
@@ -119,6 +132,8 @@ void Help() {
     return;
   }
   enterFile(name);
+  // The help is read, not written: a save asks for another name.
+  if (ed.failFlag == FAIL_NONE) ed.readOnlyText = 1;
 }
 
 void EditShortsFile() { enterFile("shorts.zlt"); }

@@ -22,6 +22,7 @@
 #include "platform/internal.h"
 #include "platform/interpreter.h"
 #include "platform/machine.h"
+#include "platform/hostnames.h"
 
 namespace pc::dos {
 namespace {
@@ -562,6 +563,14 @@ bool exists(std::string_view name) {
   return path && stat(path->c_str(), &st) == 0;
 }
 
+bool sameFile(std::string_view a, std::string_view b) {
+  if (deviceOf(a) != Device::None || deviceOf(b) != Device::None) return false;
+  std::optional<std::string> pa = hostPath(a), pb = hostPath(b);
+  struct stat sa, sb;
+  if (!pa || !pb || stat(pa->c_str(), &sa) != 0 || stat(pb->c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 bool isDirectory(std::string_view name) {
   if (deviceOf(name) != Device::None) return false;
   std::optional<std::string> path = hostPath(name);
@@ -587,6 +596,14 @@ bool isRegularFile(std::string_view name) {
 
 bool isPrinter(std::string_view name) { return deviceOf(name) == Device::Printer; }
 
+bool isReadOnlyFile(std::string_view name) {
+  if (deviceOf(name) != Device::None) return false;
+  std::optional<std::string> path = hostPath(name);
+  struct stat st;
+  if (!path || stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return access(path->c_str(), W_OK) != 0;
+}
+
 int remove(std::string_view name) {
   if (isDevice(name)) return ACCESS_DENIED;
   std::optional<std::string> path = hostPath(name);
@@ -609,7 +626,9 @@ int rename(std::string_view from, std::string_view to) {
   return OK;
 }
 
-uint16_t version() { return 5; }
+// DOS 6.22: the interpreter takes a command to run before its prompt, which the DOS shell's
+// reminder needs.
+uint16_t version() { return 0x1606; }
 
 std::optional<std::string> getEnv(std::string_view name) {
   const char* value = std::getenv(cp866::toUtf8(name).c_str());
@@ -619,7 +638,7 @@ std::optional<std::string> getEnv(std::string_view name) {
 
 int execute(const std::vector<std::string>& argv) {
   std::vector<std::string> hostArgs;
-  for (const std::string& a : argv) hostArgs.push_back(cp866::toUtf8(a));
+  for (const std::string& a : argv) hostArgs.push_back(hostArgument(a));
   return frontEnd().runProgram(hostArgs);
 }
 
@@ -716,7 +735,7 @@ int interactiveShell(std::string_view reminder) {
 
 int runThroughInterpreter(std::string_view name, const std::vector<std::string>& args) {
   std::vector<std::string> hostArgs;
-  for (const std::string& a : args) hostArgs.push_back(cp866::toUtf8(a));
+  for (const std::string& a : args) hostArgs.push_back(hostArgument(a));
   return frontEnd().runProgram(interpreter::commandArgv(hostInterpreter(), cp866::toUtf8(name), hostArgs));
 }
 

@@ -66,18 +66,24 @@ bool isDevice(std::string_view name);        // PRN, LPT1 (any case), NUL, EMMXX
 bool isPipe(std::string_view name);
 // A regular file on disk: neither a device, a FIFO, a socket nor a folder.
 bool isRegularFile(std::string_view name);
+bool sameFile(std::string_view a, std::string_view b);  // two existing names of one file (no device)
 bool isPrinter(std::string_view name);
+// A regular file on disk that the user may not write (its permissions, or a read-only file
+// system); false for anything else.
+bool isReadOnlyFile(std::string_view name);
 int remove(std::string_view name);
 int rename(std::string_view from, std::string_view to);
-// The host path a DOS name resolves to (UTF-8), or nullopt when its drive does not exist.
+// The host path a DOS name resolves to (UTF-8; a shown name's own path, hostnames.h), or nullopt
+// when its drive does not exist.
 std::optional<std::string> hostPath(std::string_view name);
 
-uint16_t version();  // major in the low byte: 5.0
+uint16_t version();  // major in the low byte, minor in the high byte: 6.22
 // The value of an environment variable, in code page 866 (characters it lacks are dropped).
 std::optional<std::string> getEnv(std::string_view name);
 
 // Runs a program with the terminal handed over (argument vector, never a shell line; the
-// arguments are code page 866 and reach the program as UTF-8).
+// arguments are code page 866 and reach the program as UTF-8, a shown name (hostnames.h) as the
+// host path it stands for).
 // Returns its exit code, or -1 when it could not be started.
 int execute(const std::vector<std::string>& argv);
 std::string commandInterpreter();  // $COMSPEC, else $SHELL, else /bin/sh (code page 866)
@@ -87,8 +93,8 @@ std::string commandInterpreter();  // $COMSPEC, else $SHELL, else /bin/sh (code 
 // when it could not be started.
 int interactiveShell(std::string_view reminder);
 // Runs the command `name`, found the way the command interpreter finds commands, with args as
-// its arguments (code page 866), with the terminal handed over. The arguments are never part of
-// a command line. Returns the exit code, or -1 when the interpreter could not be started.
+// its arguments (code page 866, passed as execute passes them), with the terminal handed over.
+// The arguments are never part of a command line. Returns the exit code, or -1 when the interpreter could not be started.
 int runThroughInterpreter(std::string_view name, const std::vector<std::string>& args);
 
 }  // namespace pc::dos

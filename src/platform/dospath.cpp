@@ -12,6 +12,7 @@
 #include "platform/cp866.h"
 #include "platform/dos.h"
 #include "platform/ems.h"
+#include "platform/hostnames.h"
 
 namespace pc::dos {
 namespace {
@@ -84,6 +85,7 @@ Device deviceOf(std::string_view name) {
 }
 
 std::optional<std::string> hostPath(std::string_view name) {
+  if (std::optional<std::string> bound = boundHostPath(name)) return bound;
   std::string base;
   std::string_view rest = name;
   if (name.size() >= 2 && name[1] == ':') {

@@ -30,6 +30,12 @@ class FrontEnd {
   virtual bool frameDue() { return true; }
   // Writes the screen as it is now (the editor has drawn it whole while input is waiting).
   virtual void showFrame() {}
+  // The title of the terminal's window (UTF-8), where it has one.
+  virtual void setTitle(const std::string& /*utf8*/) {}
+  // The editor refuses the rest of the paste being typed: the front-end drops its keys held here
+  // and the pasted text still to come, and says how many lines of the paste they held (a line
+  // end's Enter whose Alt-S was taken ends no further line); nothing when no paste is being typed.
+  virtual std::optional<int> dropPaste() { return std::nullopt; }
   virtual void bell() = 0;
   virtual void toneOn(unsigned hz) = 0;
   virtual void toneOff() {}

@@ -36,12 +36,12 @@ std::string defaultEnvFile(std::string_view program) {
 constexpr std::array<std::string_view, 12> OTHER_SCRIPT_SHELLS = {"fish", "csh", "tcsh", "nu", "xonsh", "elvish",
                                                                    "pwsh", "powershell", "rc", "es", "ion", "murex"};
 
-// EXIT and Exit as exit, then the reminder: the end of a POSIX rc file.
+// EXIT and Exit as exit, then the reminder, if any: the end of a POSIX rc file.
 std::string exitCommandsAndReminder(const std::string& reminder) {
-  return "EXIT() { exit \"$@\"; }\n"
-         "Exit() { exit \"$@\"; }\n"
-         "printf '%s\\n\\n' " +
-         shellQuoted(reminder) + "\n";
+  std::string rc = "EXIT() { exit \"$@\"; }\n"
+                   "Exit() { exit \"$@\"; }\n";
+  if (!reminder.empty()) rc += "printf '%s\\n\\n' " + shellQuoted(reminder) + "\n";
+  return rc;
 }
 
 Session bashSession(const std::string& interpreter, const std::string& reminder, const std::string& folder) {
@@ -83,7 +83,7 @@ Session otherSession(const std::string& interpreter, const std::string& reminder
   s.files.push_back({"EXIT", endParent});
   s.files.push_back({"Exit", endParent});
   s.environment.push_back({"PATH", folder + ":" + userPath.value_or("/usr/bin:/bin")});
-  s.argv = {FALLBACK_SHELL, "-c", "printf '%s\\n\\n' \"$1\"; exec \"$0\"", interpreter, reminder};
+  s.argv = {FALLBACK_SHELL, "-c", "[ -z \"$1\" ] || printf '%s\\n\\n' \"$1\"; exec \"$0\"", interpreter, reminder};
   return s;
 }
 

@@ -129,6 +129,25 @@ void setShiftFlags(uint8_t flags, uint8_t flags2) {
 
 void flush() { pokeWord(bda::KBD_HEAD, tail()); }
 
+Key pastedCharacter(uint8_t ch, uint8_t shift) { return {ch, 0, shift, 0}; }
+Key pastedLineSplit(uint8_t shift) { return {0x00, scan::S, static_cast<uint8_t>(shift | ALT), LEFT_ALT_HELD}; }
+Key pastedLineStart(uint8_t shift) { return {0x0D, scan::ENTER, shift, 0}; }
+
+void PasteLineCount::add(const Key& key) {
+  if (key.ch == 0x0D && key.scan == scan::ENTER) return;  // the second half of a line end, counted with its Alt-S
+  if (key.ch == 0x00 && key.scan == scan::S)
+    lineEnd();
+  else
+    character();
+}
+
+std::optional<int> dropPaste() {
+  std::optional<int> lines = frontEnd().dropPaste();
+  // The front-end hands over one key at a time: what waits in the buffer is the paste's next.
+  if (lines) flush();
+  return lines;
+}
+
 bool deliverKey(const Key& key) {
   if (bufferHasKey()) return false;
   return typeAhead(key);

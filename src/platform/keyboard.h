@@ -2,6 +2,7 @@
 // shift flags. Keys come from the front-end one at a time (see deliverKey).
 #pragma once
 #include <cstdint>
+#include <optional>
 
 namespace pc::kbd {
 
@@ -49,6 +50,35 @@ int freeSlots();  // keys that can still be stored (the 16 slots hold 15 keys)
 // Front-end side: a character that no key of the PC gives (code page 866 lacks it) was typed. It
 // never reaches the buffer; the refusal tone says so, as the editor's for a key it cannot type.
 void refuseCharacter();
+
+// Pasted text reaches the buffer as keys: each character as it is (scan code 0), each line end as
+// Alt-S (split the line at the cursor) and Enter (to the start of the new line).
+Key pastedCharacter(uint8_t ch, uint8_t shift);
+Key pastedLineSplit(uint8_t shift);
+Key pastedLineStart(uint8_t shift);
+
+// The lines a dropped rest of a paste held, counted as its keys or characters go by. A line
+// end's Enter whose Alt-S was already taken may come first: it ends a line already counted.
+class PasteLineCount {
+ public:
+  void add(const Key& key);
+  void lineEnd() {
+    lines_++;
+    partial_ = false;
+  }
+  void character() { partial_ = true; }
+  int lines() const { return lines_ + (partial_ ? 1 : 0); }
+
+ private:
+  int lines_ = 0;
+  bool partial_ = false;  // characters after the last line end: a last line without its end
+};
+
+// Editor side: the rest of the paste being typed is refused (the text can take no more lines).
+// The keys of it waiting in the buffer and behind it, and the pasted text still to come, are
+// dropped; the answer is how many lines of the paste that left out, nothing when no paste is
+// being typed.
+std::optional<int> dropPaste();
 
 // The buffer area as the keystroke recorder keeps it: 36 bytes from 0040:001A (head, tail, the 16
 // key words), and beside it the shift state each slot's key was pressed with (two flag bytes per

@@ -131,6 +131,10 @@ void shutdown() {
 
 FrontEnd& frontEnd() { return *currentFrontEnd; }
 
+void setWindowTitle(const std::string& utf8Title) {
+  if (currentFrontEnd) currentFrontEnd->setTitle(utf8Title);
+}
+
 void callInterrupted() {
   if (currentFrontEnd) currentFrontEnd->interrupted();
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/frontend.h"
+#include "platform/locale_codepage.h"
 
 namespace pc {
 
@@ -16,6 +17,8 @@ struct MachineConfig {
   int displayRows = 60;
   bool persistSearchRecord = true;  // load and save the shared search record
   bool textsIn866 = false;          // a file is never taken for UTF-8
+  // What a text that shows no code page of its own (plain ASCII, empty or new) is written in.
+  LocaleCodePage plainTexts = LocaleCodePage::CP866;
 };
 
 void boot(const MachineConfig& config, FrontEnd* frontEnd);
@@ -34,6 +37,9 @@ struct MachineHalt {
 
 // For the platform's calls that can wait: a signal interrupted one (the front-end's interrupted).
 void callInterrupted();
+
+// The title of the window the editor runs in (UTF-8), where the front-end has one.
+void setWindowTitle(const std::string& utf8Title);
 
 // The save to run when the terminal goes away or a fatal signal comes (main registers the
 // editor's; it must be async-signal-safe and answer whether every modified text was written).

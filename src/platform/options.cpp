@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cstddef>
+#include <cstdlib>
+#include <string_view>
 #include <system_error>
 
 namespace pc {
@@ -78,6 +80,7 @@ struct Parser {
   void setCp866(const std::string&) { out.cp866 = true; }
   void setLargestMode(const std::string&) { out.largestMode = true; }
   void setBrightBackground(const std::string&) { out.brightBackground = true; }
+  void setPlainExit(const std::string&) { out.plainExit = true; }
   void setHelp(const std::string&) { out.help = true; }
   void setVersion(const std::string&) { out.version = true; }
 
@@ -99,6 +102,7 @@ struct Parser {
       {{"--largest-mode", nullptr}, &Parser::setLargestMode},
       {{"--esc-delay", "MS"}, &Parser::setEscDelay},
       {{"--bright-background", nullptr}, &Parser::setBrightBackground},
+      {{"--plain-exit", nullptr}, &Parser::setPlainExit},
       {{"--help", nullptr}, &Parser::setHelp},
       {{"--version", nullptr}, &Parser::setVersion},
   };
@@ -128,8 +132,10 @@ struct Parser {
     for (; i < args.size(); i++) {
       const std::string& arg = args[i];
       if (optionsEnded || arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
+        // The "--" stays for the editor's own command line: names after it are names whatever
+        // they begin with.
         if (arg == "--" && !optionsEnded) optionsEnded = true;
-        else out.params.push_back(arg);
+        out.params.push_back(arg);
         continue;
       }
       size_t eq = arg.find('=');
@@ -146,10 +152,68 @@ struct Parser {
 
 PlatformOptions parsePlatformOptions(const std::vector<std::string>& args) { return Parser{args, {}}.run(); }
 
+namespace {
+
+// What the defaults may not hold: a run of its own (a key script, a dump, the usage, the
+// version) or a file, which belongs to each start.
+std::string refusedInDefaults(const PlatformOptions& d) {
+  if (d.headless() || d.dumpFile) return "--keys, --keys-file and --dump belong on the command line";
+  if (d.help || d.version) return "--help and --version belong on the command line";
+  for (const std::string& p : d.params)
+    if (p.empty() || (p[0] != '/' && p[0] != '-')) return "only options and switches, no file: \"" + p + "\"";
+  return {};
+}
+
+}  // namespace
+
+PlatformOptions parsePlatformOptions(const std::vector<std::string>& defaults, const std::vector<std::string>& args) {
+  PlatformOptions base = Parser{defaults, {}}.run();
+  if (base.error.empty()) base.error = refusedInDefaults(base);
+  if (!base.error.empty()) {
+    base.error = "$ZOLTEN: " + base.error;
+    return base;
+  }
+  base.defaultSwitches = std::move(base.params);
+  base.params.clear();
+  // The command line's options come after the defaults', and so win.
+  return Parser{args, std::move(base)}.run();
+}
+
+std::vector<std::string> splitDefaults(std::string_view text) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false, quoted = false;
+  for (char c : text) {
+    if (c == '"') {
+      quoted = !quoted;
+      inWord = true;
+    } else if (!quoted && (c == ' ' || c == '\t' || c == '\n')) {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (inWord) words.push_back(word);
+  return words;
+}
+
+std::vector<std::string> environmentDefaults() {
+  const char* value = std::getenv("ZOLTEN");
+  return value ? splitDefaults(value) : std::vector<std::string>{};
+}
+
 std::vector<LongOption> longOptions() {
   std::vector<LongOption> options;
   for (const Parser::Entry& e : Parser::TABLE) options.push_back(e.option);
   return options;
+}
+
+bool plainExitWanted(const PlatformOptions& options) {
+  const char* variable = std::getenv("ZOLTEN_PLAIN_EXIT");
+  return options.plainExit || (variable && std::string_view(variable) == "1");
 }
 
 MachineConfig machineConfigFor(const PlatformOptions& options, int displayCols, int displayRows) {
@@ -158,6 +222,7 @@ MachineConfig machineConfigFor(const PlatformOptions& options, int displayCols, 
   config.ems = !options.noEms;
   config.mouse = !options.noMouse;
   config.textsIn866 = options.cp866;
+  config.plainTexts = options.cp866 ? LocaleCodePage::CP866 : environmentCodePage();
   config.displayCols = options.screenCols.value_or(displayCols);
   config.displayRows = options.screenRows.value_or(displayRows);
   return config;

@@ -9,12 +9,20 @@
 //   --esc-delay MS                     terminal: how long a lone Esc waits for more bytes
 //   --bright-background                terminal: attribute bit 7 as bright background, not blink
 //   --largest-mode                     start in the largest text mode the display can show
+//   --plain-exit                       exit code 0 whenever the editor ended normally (also
+//                                      ZOLTEN_PLAIN_EXIT=1), for git, crontab and sudoedit
 //   --help, --version                  print the usage or the version and end
-// Every option also takes the form --name=value. "--" ends the options.
+// Every option also takes the form --name=value. "--" ends the options (and stays among the
+// editor's parameters, where it ends the switches).
+//
+// The environment variable ZOLTEN holds the user's default options and switches, read before
+// the command line, whose own win: "--largest-mode /T4", say. It names no file, no key script
+// and no dump, and asks for no usage or version.
 #pragma once
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/machine.h"
@@ -35,8 +43,10 @@ struct PlatformOptions {
   bool help = false;
   bool version = false;
   bool largestMode = false;
+  bool plainExit = false;  // --plain-exit, or ZOLTEN_PLAIN_EXIT=1 (plainExitWanted)
 
   std::vector<std::string> params;  // what is left: the editor's own parameters, in order
+  std::vector<std::string> defaultSwitches;  // the editor's switches from $ZOLTEN, before params
   std::string error;                // empty when the command line was good
 
   bool headless() const { return keys.has_value() || keysFile.has_value(); }
@@ -52,6 +62,15 @@ std::vector<LongOption> longOptions();
 
 // args: the command line without the program name.
 PlatformOptions parsePlatformOptions(const std::vector<std::string>& args);
+// The same, with the defaults (the words of $ZOLTEN) taken first.
+PlatformOptions parsePlatformOptions(const std::vector<std::string>& defaults, const std::vector<std::string>& args);
+
+// The words of $ZOLTEN: separated by blanks; a word in double quotes may hold blanks.
+std::vector<std::string> environmentDefaults();
+std::vector<std::string> splitDefaults(std::string_view text);
+
+// Plain exit statuses: --plain-exit, or the environment's ZOLTEN_PLAIN_EXIT=1.
+bool plainExitWanted(const PlatformOptions& options);
 
 // The machine these options ask for, on a display of the given largest size (what --screen
 // gives overrides it).

@@ -109,6 +109,8 @@ bool changePageLength() {
     long n = 0;
     switch (askLinesPerPage(n)) {
       case Answer::CANCELLED:
+        // Esc or an empty entry ends the command, also when it was chosen from a menu.
+        ed.failFlag = 1;
         return false;
       case Answer::NOT_A_NUMBER:
         continue;

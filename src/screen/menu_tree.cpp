@@ -24,6 +24,9 @@ constexpr MenuItem atCursor(Cmd command) { return {ItemKind::CURSOR_COMMAND, com
 constexpr MenuItem thenMenu(Cmd command, MenuId menu, uint8_t item) {
   return {ItemKind::COMMAND_THEN_MENU, command, item, menu};
 }
+constexpr MenuItem thenMenuUnlessCancelled(Cmd command, MenuId menu, uint8_t item) {
+  return {ItemKind::COMMAND_THEN_MENU_UNLESS_CANCELLED, command, item, menu};
+}
 
 // Each menu's items in the order of its title line; the item texts and the direct keys are in the
 // menu lines below.
@@ -182,7 +185,7 @@ constexpr MenuItem ITEMS_PRINT_FILE[] = {
 constexpr MenuItem ITEMS_PRINT_BLOCK[] = {
     sub(MenuId::PRINT_BLOCK_MODE),
     thenMenu(Cmd::FitBlockOnPage, MenuId::PRINT_BLOCK_MODE, 1),
-    thenMenu(Cmd::SetPageLength, MenuId::PRINT_BLOCK, 2),
+    thenMenuUnlessCancelled(Cmd::SetPageLength, MenuId::PRINT_BLOCK, 2),
 };
 constexpr MenuItem ITEMS_PRINT_BLOCK_MODE[] = {
     cmd(Cmd::PrintBlockCodes),
@@ -415,11 +418,16 @@ Step choose(MenuId current, const MenuItem& item) {
       enterStage(redrawSoFar);
       return {true};
     case ItemKind::COMMAND_THEN_MENU:
+    case ItemKind::COMMAND_THEN_MENU_UNLESS_CANCELLED:
       // Until its command is built the item leaves the menu as it is.
       if (!commandBuilt(item.command)) return {false, current};
       ed.failFlag = FAIL_NONE;
       runCommand(item.command, IDLE_STAGE);
       noteStage();
+      if (ed.failFlag == FAIL_REFUSED && item.kind == ItemKind::COMMAND_THEN_MENU_UNLESS_CANCELLED) {
+        enterStage(redrawSoFar);
+        return {true};
+      }
       if (ed.failFlag == FAIL_NONE) ed.menuItem = item.code;
       return {false, item.menu};
     default:

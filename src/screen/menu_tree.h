@@ -25,6 +25,8 @@ enum class ItemKind : uint8_t {
   // runs `command` and goes on with `menu`, item `code` highlighted (the item chosen stays
   // highlighted when the command failed); does nothing until the command is built
   COMMAND_THEN_MENU,
+  // the same, but a command the user cancelled (failFlag 1) leaves the menus
+  COMMAND_THEN_MENU_UNLESS_CANCELLED,
 };
 
 struct MenuItem {

@@ -18,7 +18,8 @@
 namespace {
 
 constexpr int STATUS_WIDTH = 80;
-constexpr int FILE_NAME_WIDTH = 14;
+constexpr size_t FILE_NAME_WIDTH = 14;
+constexpr char CUT_MARK = 0x11;  // ◄: more of the name stands to the left
 constexpr uint8_t MARK_ON_LINE_ATTR = 0x4B;
 constexpr uint8_t MARK_SET_ATTR = 0x07;
 constexpr uint8_t MARK_UNSET_ATTR = 0x00;  // hides the digit
@@ -36,6 +37,16 @@ void appendField(std::string& s, const std::string& label, long value, int nextC
   cutTo(s, nextColumn - 1);
 }
 
+// The name field: the name and at least one blank, so that it never runs into "строка=". A name
+// too long for it shows its end, where the file's own name is, behind a mark of the cut.
+std::string nameField(std::string_view name) {
+  constexpr size_t shown = FILE_NAME_WIDTH - 1;
+  std::string field(name);
+  if (field.size() > shown) field = CUT_MARK + field.substr(field.size() - (shown - 1));
+  field.resize(FILE_NAME_WIDTH, ' ');
+  return field;
+}
+
 std::string buildStatusText() {
   static const std::string lineLabel = cp("строка=");
   static const std::string colLabel = cp("колонка=");
@@ -43,8 +54,7 @@ std::string buildStatusText() {
   static const std::string memoryLabel = cp("память=");
   static const char hexDigits[] = "0123456789ABCDEF";
 
-  std::string s = ed.fileName.str().substr(0, FILE_NAME_WIDTH) + std::string(15, ' ');
-  cutTo(s, FILE_NAME_WIDTH);
+  std::string s = nameField(ed.fileName.view());
   appendField(s, lineLabel, ed.curLine, 28);
   appendField(s, colLabel, ed.curCol, 40);
   appendField(s, sizeLabel, ed.lineCount, 53);

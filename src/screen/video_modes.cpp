@@ -23,6 +23,8 @@ constexpr int MODE_ATTEMPTS = 26;
 constexpr int FIRST_CYCLED_INDEX = 2;  // index 1 is used only at start and after ToggleMouse
 constexpr uint8_t PAGES = 4;
 
+int reportedMode = -1;  // the mode to report when the screen is drawn; -1 none
+
 int nextModeIndex(int index, int step) {
   index += step;
   if (index > VIDEO_MODE_COUNT) return FIRST_CYCLED_INDEX;
@@ -56,8 +58,15 @@ void changeVideoMode(int step) {
     if (screenRows() != rows || screenCols() != cols) break;
   }
   ed.videoModeIndex = static_cast<int8_t>(index);
-  if (step < 2) showMessage("Videomode " + std::to_string(VideoModeTable[index]), MESSAGE_ERROR);
+  if (step < 2) reportedMode = VideoModeTable[index];
   keepCursorColumnInView();
+}
+
+void showVideoModeReport() {
+  if (reportedMode < 0) return;
+  const int mode = reportedMode;
+  reportedMode = -1;
+  showMessage("Videomode " + std::to_string(mode), MESSAGE_ERROR);
 }
 
 int largestVideoModeIndex() {

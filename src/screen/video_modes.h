@@ -10,8 +10,12 @@ extern const uint8_t VideoModeTable[26];
 
 // Sets the next mode of the table, going by step, whose size differs from the current screen's;
 // gives up after 26 attempts, leaving the last mode tried. Below a step of 2 the mode is
-// reported on the message line. The horizontal offset then keeps the cursor column in view.
+// reported on the message line once the screen is drawn in it (showVideoModeReport). The
+// horizontal offset then keeps the cursor column in view.
 void changeVideoMode(int step);
+// The report of the mode the last change chose, if one waits: the main loop shows it when the
+// whole screen has been drawn in the new mode, so that the user sees the text while it is read.
+void showVideoModeReport();
 // The index of the largest mode (by cells) that the display offers; 1 (mode 03h) when none is
 // larger than 80 x 25.
 int largestVideoModeIndex();

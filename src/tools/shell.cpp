@@ -13,7 +13,7 @@
 
 namespace {
 
-int startInteractiveShell() { return pc::dos::interactiveShell(cp("Для возврата в ZOLTEN наберите EXIT.")); }
+int startInteractiveShell() { return pc::dos::interactiveShell(shellReminder(pc::dos::version())); }
 
 // RUN with the text's file name as its one argument, exactly as the editor knows it; a text
 // without a name runs RUN without one.
@@ -24,6 +24,10 @@ int startRun() {
 }
 
 }  // namespace
+
+std::string shellReminder(uint16_t dosVersion) {
+  return (dosVersion & 0xFF) >= 6 ? cp("Для возврата в ZOLTEN наберите EXIT.") : std::string();
+}
 
 void runShell(int (*startProgram)()) {
   placeCursor(20, 10);

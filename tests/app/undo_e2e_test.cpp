@@ -158,8 +158,8 @@ TEST(UndoEndToEnd, SearchFormatAndFiles) {
 
 TEST(UndoEndToEnd, PasteMacrosAndReplays) {
   const UndoCase cases[] = {
-      {"a paste of several lines is one step", "<paste>first\nsecond\nthird</paste>"},
-      {"typing before and after a paste: three steps", "a<paste>xy\nzw</paste>b", 3},
+      {"a paste of several lines is one step", "<paste>first<Enter>second<Enter>third</paste>"},
+      {"typing before and after a paste: three steps", "a<paste>xy<Enter>zw</paste>b", 3},
       {"two pastes one after the other are two steps", "<paste>xy</paste><paste>zw</paste>", 2},
       {"a macro's text is one step", "<RS-C-F3>hello world<Enter><Down><C-S-F3>"},
       {"a replayed recording is one step", "<A-`>ab<Down>cd<A-`><Down><KPEnter>", 3},

@@ -87,7 +87,7 @@ std::string randomEdit(std::mt19937& rng) {
     case 15: return place + "<C-r>";
     case 16: return place + "<C-c>";
     case 17: return "<F6>e<Enter><C-k>EE<Enter><Enter>01<wait:2100>";
-    case 18: return place + "<paste>pasted\nтекст</paste>";
+    case 18: return place + "<paste>pasted<Enter>текст</paste>";
     case 19: return place + "<S-F10>";
     case 20: return place + "<A-r>";
     default: return place + "a<A-\\>";

@@ -26,10 +26,13 @@ namespace fs = std::filesystem;
 const std::set<std::string> INSTALLED = {
     "bin/zolten",
     "share/zolten/zolten.hlp",
-    "share/man/man1/zolten.1",
-    "share/man/ru/man1/zolten.1",
+    "share/man/man1/zolten.1.gz",
+    "share/man/ru/man1/zolten.1.gz",
     "share/doc/zolten/README.md",
     "share/doc/zolten/headless.md",
+    "share/doc/zolten/copyright",
+    "share/doc/zolten/changelog.gz",
+    "share/lintian/overrides/zolten",
 };
 
 std::set<std::string> filesUnder(const fs::path& root) {
@@ -168,12 +171,25 @@ TEST(Package, TheDebianPackageHoldsTheInstalledFilesUnderUsr) {
     return value.substr(0, value.find_last_not_of('\n') + 1);
   };
   EXPECT_EQ(field("Package"), "zolten");
+  EXPECT_EQ(field("Maintainer").find("localhost"), std::string::npos) << field("Maintainer");
+  EXPECT_NE(field("Description").find('\n'), std::string::npos) << "an extended description";
   EXPECT_EQ(field("Version"), ZOLTEN_VERSION);
   EXPECT_EQ(field("Section"), "editors");
   EXPECT_EQ(field("Suggests"), "cups-client");
   // A static editor needs no library; a dynamic one needs at least the C library.
   if (dynamicallyLinked(ZOLTEN_BINARY)) EXPECT_NE(field("Depends").find("libc6"), std::string::npos) << field("Depends");
   else EXPECT_EQ(field("Depends"), "");
+
+  // Debian's own checks: a copyright file, a changelog, a stripped program, compressed manual
+  // pages, a maintainer with a real address. The static link is on purpose and overridden.
+  if (system("command -v lintian >/dev/null 2>&1") != 0) GTEST_SKIP() << "lintian is not installed (./test.sh installs it)";
+  ProgramRun lint = runProgram({"/usr/bin/lintian", "--tag-display-limit", "0", deb});
+  std::istringstream tags(lint.out);
+  for (std::string line; std::getline(tags, line);) {
+    EXPECT_NE(line.rfind("E: ", 0), 0u) << line;
+    EXPECT_NE(line.rfind("W: ", 0), 0u) << line;
+  }
+  EXPECT_EQ(lint.exitCode, 0) << lint.out << lint.err;
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 // depth and line limits; Take file and its undo; the help text.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstddef>
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -161,6 +165,36 @@ TEST_F(Nesting, TakeFileInsertsBelowTheCursorEachLineInItsOwnCodePage) {
   }
 }
 
+// The format width is kept from the enclosing text into a nested one, and clamped to the nested
+// text's own line width; a ruler line of the nested text sets its own.
+TEST_F(Nesting, ANestedTextKeepsTheEnclosingFormatWidthWithinItsLineWidth) {
+  writeFile(dir + "/c.20", "abc\r\n");
+  writeFile(dir + "/t.txt", "x\r\n");
+  writeFile(dir + "/n.10", "x\r\n");
+  writeFile(dir + "/r.txt", "head\r\n--┼--┼--\r\nx\r\ny\r\n");
+  struct Case {
+    const char* what;
+    std::string keys;
+    int formatWidth;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"kept", "<A-F4>t.txt<Enter>", 20, {"x"}},
+      {"kept and wrapped at", "<A-F4>t.txt<Enter><End> aaaa bbbb cccc dddd eeee", 20,
+       {"x aaaa bbbb cccc", "dddd eeee"}},
+      {"clamped to a narrower line", "<A-F4>n.10<Enter>", 10, {"x"}},
+      {"set by the nested text's ruler", "<A-F4>r.txt<Enter>", 8, {"head", "--┼--┼--", "x", "y"}},
+  };
+  for (const Case& c : cases) {
+    HeadlessRun r = runHeadless(c.keys, {"c.20"}, dir);
+    EXPECT_EQ(r.state()["depth"].number, 1) << c.what;
+    EXPECT_EQ(r.state()["formatWidth"].number, c.formatWidth) << c.what;
+    EXPECT_EQ(r.lines(), c.lines) << c.what;
+  }
+  HeadlessRun back = runHeadless("<A-F4>n.10<Enter><Esc>", {"c.20"}, dir);
+  EXPECT_EQ(back.state()["depth"].number, 0);
+  EXPECT_EQ(back.state()["formatWidth"].number, 20) << "the enclosing text's own comes back";
+}
+
 TEST_F(Nesting, HelpOpensTheTextFoundHereElseTheShippedOne) {
   HeadlessRun shipped = run("<F1>");
   EXPECT_EQ(shipped.state()["depth"].number, 1);
@@ -174,6 +208,54 @@ TEST_F(Nesting, HelpOpensTheTextFoundHereElseTheShippedOne) {
   EXPECT_EQ(own.lines(), std::vector<std::string>{"own help"});
   HeadlessRun back = run("<F1><Esc>");
   EXPECT_EQ(back.state()["depth"].number, 0);
+}
+
+// The help is read, not written: a save, also the one at exit, asks for another name, and the file
+// the help came from is refused under any of its names.
+TEST_F(Nesting, TheHelpIsReadOnlyAndASaveAsksForAnotherName) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    std::string fileName;
+    int readOnly;
+  } cases[] = {
+      {"F2, then Esc at the name", "<F1>x<F2><Esc>", "zolten.hlp", 1},
+      {"saved at exit, then Esc", "<F1>x<Esc>1<Esc>", "zolten.hlp", 1},
+      {"the name proposed", "<F1>x<F2><Enter><Esc>", "zolten.hlp", 1},
+      {"its own name typed", "<F1>x<F2>zolten.hlp<Enter><Esc>", "zolten.hlp", 1},
+      {"another name of the same file", "<F1>x<F2>./zolten.hlp<Enter><Esc>", "zolten.hlp", 1},
+      {"a name of its own", "<F1>x<F2>mine.txt<Enter>", "mine.txt", 0},
+  };
+  for (const Case& c : cases) {
+    writeFile(dir + "/zolten.hlp", "own help\r\n");
+    unlink((dir + "/mine.txt").c_str());
+    HeadlessRun r = run(c.keys);
+    EXPECT_EQ(readFile(dir + "/zolten.hlp"), "own help\r\n") << c.what;
+    EXPECT_EQ(r.state()["depth"].number, 1) << c.what;
+    EXPECT_EQ(r.state()["fileName"].string, c.fileName) << c.what;
+    EXPECT_EQ(r.state()["readOnlyText"].number, c.readOnly) << c.what;
+    EXPECT_EQ(readFile(dir + "/mine.txt"), c.readOnly ? "" : "xown help\r\n") << c.what;
+  }
+  HeadlessRun edited = run("<A-F4>zolten.hlp<Enter>x<F2>");
+  EXPECT_EQ(edited.state()["readOnlyText"].number, 0) << "opened as a file it is the user's to change";
+  EXPECT_EQ(readFile(dir + "/zolten.hlp"), "xown help\r\n");
+}
+
+// A program copied without its data folder still has its help: the text built into it, written
+// to the state folder and opened read-only from there.
+TEST_F(Nesting, ACopiedProgramOpensTheHelpBuiltIntoIt) {
+  const std::string bin = makeTempDir();
+  const std::string copy = bin + "/zolten";
+  std::filesystem::copy_file(ZOLTEN_BINARY, copy);
+  std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
+  const std::string state = makeTempDir() + "/state";
+  HeadlessRun r = runHeadlessProgram(copy, "<F1>", {"a.txt"}, dir, {"ZOLTEN_STATE_DIR=" + state});
+  EXPECT_EQ(r.state()["depth"].number, 1);
+  EXPECT_EQ(r.state()["fileName"].string, state + "/zolten.hlp");
+  EXPECT_EQ(r.state()["readOnlyText"].number, 1);
+  const std::string shipped = readFile(std::string(ZOLTEN_BUILD_DIR) + "/data/zolten.hlp");
+  EXPECT_EQ(readFile(state + "/zolten.hlp"), shipped);
+  EXPECT_EQ(r.state()["lineCount"].number, std::count(shipped.begin(), shipped.end(), '\n'));
 }
 
 }  // namespace

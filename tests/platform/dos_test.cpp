@@ -414,7 +414,8 @@ TEST_F(PlatformDos, AStalledPrinterIsNotReady) {
 }
 
 TEST_F(PlatformDos, EnvironmentVersionAndPrograms) {
-  EXPECT_EQ(dos::version() & 0xFF, 5);
+  // The version the DOS shell's reminder needs: 6.22.
+  EXPECT_EQ(dos::version(), 0x1606);
   setenv("ZOLTEN_TEST_VALUE", "путь", 1);
   EXPECT_EQ(dos::getEnv("ZOLTEN_TEST_VALUE"), cp866::fromUtf8("путь"));
   EXPECT_FALSE(dos::getEnv("ZOLTEN_TEST_UNSET").has_value());

@@ -28,10 +28,11 @@ struct SessionRun {
 
 // Writes the session's files, then runs its argv with `input` on the standard input.
 SessionRun runSession(const std::string& interpreter, const std::string& input, const std::string& home,
-                      std::optional<std::string> (*getenv)(const char*), std::vector<std::string> env = {}) {
+                      std::optional<std::string> (*getenv)(const char*), std::vector<std::string> env = {},
+                      const std::string& reminder = REMINDER) {
   SessionRun s;
   s.folder = makeTempDir();
-  interp::Session session = interp::interactiveSession(interpreter, REMINDER, s.folder, getenv);
+  interp::Session session = interp::interactiveSession(interpreter, reminder, s.folder, getenv);
   for (const auto& [name, contents] : session.files) {
     writeFile(s.folder + "/" + name, contents);
     chmod((s.folder + "/" + name).c_str(), 0700);
@@ -72,6 +73,18 @@ TEST(InterpreterSessions, BashReadsTheUsersRcAndExitInCapitalsLeaves) {
   EXPECT_EQ(s.run.out.rfind(REMINDER + "\n\n", 0), 0u) << s.run.out;
   EXPECT_NE(s.run.out.find("ls -l"), std::string::npos) << "the user's alias is there: " << s.run.out;
   EXPECT_EQ(s.run.out.find("not-reached"), std::string::npos);
+}
+
+// Without a reminder nothing comes before the shell's own output, whatever kind it is.
+TEST(InterpreterSessions, NoReminderNoBlankLines) {
+  if (!have("/bin/bash") || !have("/bin/dash")) GTEST_SKIP() << "no bash or dash";
+  std::string bin = makeTempDir();
+  ASSERT_EQ(symlink("/bin/dash", (bin + "/myshell").c_str()), 0);
+  for (const std::string& shell : std::vector<std::string>{"/bin/bash", "/bin/dash", bin + "/myshell"}) {
+    std::string home = makeTempDir();
+    SessionRun s = runSession(shell, "echo started\nEXIT\n", home, noEnv, {}, "");
+    EXPECT_EQ(s.run.out.rfind("started\n", 0), 0u) << shell << ": " << s.run.out << s.run.err;
+  }
 }
 
 TEST(InterpreterSessions, PosixShellReadsTheUsersEnvFileAndExitLeaves) {

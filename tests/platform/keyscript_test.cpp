@@ -132,26 +132,30 @@ TEST(PlatformKeyScript, WaitsBurstsCapsAndMouseBecomeItems) {
   EXPECT_EQ(r.items[10].ms, 500u);
 }
 
-// A paste: each character with scan code 0, a newline as Alt-S and Enter, every key with the
-// paste's number; keys outside carry none.
-TEST(PlatformKeyScript, PastedTextBecomesNumberedKeys) {
-  headless::ScriptResult r = parseKeyScript("a<paste>b<<\nЖ</paste>c<paste>d</paste>");
+// Pasted text as a terminal's paste gives it: characters with scan code 0, a line end as Alt-S
+// and Enter.
+TEST(PlatformKeyScript, PastedTextBecomesTheKeysOfAPaste) {
+  headless::ScriptResult r = parseKeyScript("<paste>a <Enter>\\р</paste>");
   ASSERT_EQ(r.error, "");
-  struct Expected {
-    uint8_t ch, scan;
-    uint16_t paste;
-  };
-  const Expected expected[] = {{'a', 0x1E, 0}, {'b', 0, 1},    {'<', 0, 1}, {'<', 0, 1}, {0, 0x1F, 1},
-                               {0x0D, 0x1C, 1}, {0x86, 0, 1}, {'c', 0x2E, 0}, {'d', 0, 2}};
-  ASSERT_EQ(r.items.size(), std::size(expected));
-  for (size_t i = 0; i < r.items.size(); i++) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(r.items[i].kind, Kind::Key);
-    EXPECT_EQ(r.items[i].key.ch, expected[i].ch);
-    EXPECT_EQ(r.items[i].key.scan, expected[i].scan);
-    EXPECT_EQ(r.items[i].key.paste, expected[i].paste);
+  ASSERT_EQ(r.items.size(), 1u);
+  EXPECT_TRUE(r.items[0].pasted);
+  std::vector<std::pair<int, int>> keys;
+  for (const pc::kbd::Key& k : r.items[0].burst) keys.push_back({k.ch, k.scan});
+  EXPECT_EQ(keys, (std::vector<std::pair<int, int>>{{'a', 0}, {' ', 0}, {0, 0x1F}, {0x0D, 0x1C}, {'\\', 0}, {0xE0, 0}}));
+  EXPECT_TRUE(r.items[0].burst[2].shift & pc::kbd::ALT);
+}
+
+// Every key of a paste carries the paste's number (the undo history takes a paste back as one
+// step); typed keys carry none.
+TEST(PlatformKeyScript, EachPasteNumbersItsKeys) {
+  headless::ScriptResult r = parseKeyScript("a<paste>b<Enter>c</paste>d<paste>e</paste>");
+  ASSERT_EQ(r.error, "");
+  std::vector<uint16_t> numbers;
+  for (const ScriptItem& item : r.items) {
+    if (item.kind == Kind::Key) numbers.push_back(item.key.paste);
+    for (const pc::kbd::Key& k : item.burst) numbers.push_back(k.paste);
   }
-  EXPECT_TRUE(r.items[4].key.shift & kbd::ALT) << "the line end's Alt-S";
+  EXPECT_EQ(numbers, (std::vector<uint16_t>{0, 1, 1, 1, 1, 0, 2}));
 }
 
 TEST(PlatformKeyScript, SyntaxErrorsNameTheirPlace) {
@@ -171,6 +175,9 @@ TEST(PlatformKeyScript, SyntaxErrorsNameTheirPlace) {
       {"x<burst>ab", "line 1, column 2: <burst> without </burst>"},
       {"</burst>", "line 1, column 1: </burst> without <burst>"},
       {"<burst><wait:5></burst>", "line 1, column 8: only keys"},
+      {"<paste>a<F2></paste>", "line 1, column 9: only text and <Enter> can be pasted"},
+      {"<paste>a</burst>", "line 1, column 9: </burst> without <burst>"},
+      {"<paste>a", "line 1, column 1: <paste> without </paste>"},
       {"<click:0,5>", "line 1, column 1: bad numbers"},
       {"<drag:1,2,3>", "line 1, column 1: bad numbers"},
       {"<C-wait:5>", "line 1, column 1: prefixes are not allowed"},
@@ -179,10 +186,6 @@ TEST(PlatformKeyScript, SyntaxErrorsNameTheirPlace) {
       {"a\xFF", "line 1, column 2: the script is not valid UTF-8"},
       {"<C-░>", "line 1, column 1: no key gives this character"},
       {"<zap:1>", "line 1, column 1: unknown tag"},
-      {"x<paste>ab", "line 1, column 2: <paste> without </paste>"},
-      {"</paste>", "line 1, column 1: </paste> without <paste>"},
-      {"<burst><paste>a</paste></burst>", "line 1, column 8: <paste> inside <burst>"},
-      {"<paste>a€</paste>", "line 1, column 9: a pasted character must be in code page 866"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);

@@ -15,7 +15,8 @@ TEST(PlatformOptions, PlatformOptionsAreTakenOutAndTheRestKeptInOrder) {
       {"/T", "--keys", "ab<F2>", "--dump=out.json", "--screen", "100x40", "--heap", "512", "--no-ems",
        "--no-mouse", "--esc-delay", "30", "--bright-background", "/P", "file.txt", "--", "--odd-name"});
   EXPECT_EQ(o.error, "");
-  EXPECT_EQ(o.params, (std::vector<std::string>{"/T", "/P", "file.txt", "--odd-name"}));
+  EXPECT_EQ(o.params, (std::vector<std::string>{"/T", "/P", "file.txt", "--", "--odd-name"}))
+      << "the \"--\" stays: the editor's command line reads what follows as names";
   EXPECT_EQ(o.keys, "ab<F2>");
   EXPECT_EQ(o.dumpFile, "out.json");
   EXPECT_TRUE(o.headless());
@@ -50,7 +51,7 @@ TEST(PlatformOptions, BadValuesAreReported) {
       {{"--dump", "f"}, "--dump needs --keys"},
       {{"--no-ems=1"}, "takes no value"},
       {{"--frobnicate"}, "unknown option --frobnicate"},
-      {{"--frobnicate"}, "--bright-background, --help, --version"},
+      {{"--frobnicate"}, "--bright-background, --plain-exit, --help, --version"},
       {{"--help=yes"}, "takes no value"},
   };
   for (const Case& c : cases) {
@@ -67,6 +68,34 @@ TEST(PlatformOptions, HelpAndVersionAreFlagsThatLeaveTheRestAlone) {
   EXPECT_EQ(o.params, (std::vector<std::string>{"/T4", "a.txt"}));
   pc::PlatformOptions plain = parsePlatformOptions({"a.txt"});
   EXPECT_FALSE(plain.help || plain.version);
+}
+
+// The words of $ZOLTEN, as a shell would split a simple line: blanks between, quotes around blanks.
+TEST(PlatformOptions, TheDefaultsAreSplitAtBlanksAndQuotesHoldThem) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> words;
+  } cases[] = {
+      {"", {}},
+      {"   ", {}},
+      {"--largest-mode /T4", {"--largest-mode", "/T4"}},
+      {" \t/J\n/G  ", {"/J", "/G"}},
+      {"\"/PAB C\" /L72", {"/PAB C", "/L72"}},
+      {"/P\"a b\"c", {"/Pa bc"}},
+      {"\"\"", {""}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pc::splitDefaults(c.text), c.words) << c.text;
+}
+
+// The defaults' settings give way to the command line's; their switches come apart from its own.
+TEST(PlatformOptions, TheCommandLineWinsOverTheDefaults) {
+  pc::PlatformOptions o = pc::parsePlatformOptions({"--esc-delay=100", "--no-mouse", "/T4"}, {"--esc-delay", "5", "/T2", "f"});
+  EXPECT_EQ(o.error, "");
+  EXPECT_EQ(o.escDelayMs, 5);
+  EXPECT_TRUE(o.noMouse);
+  EXPECT_EQ(o.defaultSwitches, std::vector<std::string>{"/T4"});
+  EXPECT_EQ(o.params, (std::vector<std::string>{"/T2", "f"}));
+  EXPECT_EQ(pc::parsePlatformOptions({"--dump=x"}, {}).error.rfind("$ZOLTEN: ", 0), 0u);
 }
 
 }  // namespace

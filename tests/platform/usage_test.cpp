@@ -105,6 +105,15 @@ TEST(Usage, EveryOptionAndSwitchIsDocumentedEverywhere) {
   }
 }
 
+// The variable of the user's defaults, with an example of it, is in the usage in both languages,
+// both manual pages and the README.
+TEST(Usage, TheDefaultsVariableIsDocumentedWithAnExample) {
+  for (const Document& d : documents()) {
+    if (d.name == "zolten.hlp") continue;
+    EXPECT_NE(d.text.find("ZOLTEN=\"--largest-mode /T4\""), std::string::npos) << d.name;
+  }
+}
+
 TEST(Usage, ManualPageValuesAreTheUsagesValues) {
   // An option that takes a value is documented with the value's name in the manual pages.
   for (const char* page : {"/docs/zolten.1", "/docs/ru/zolten.1"}) {

@@ -101,6 +101,28 @@ TEST(PrintEndToEnd, PageBreaksAskAgainOrLeaveTheTextAlone) {
   }
 }
 
+// The page length asked from the print-block menu: Esc or an empty entry ends the command and
+// leaves the menus, so that the next key reaches the text; a number shows the menu again.
+TEST(PrintEndToEnd, PageLengthFromTheBlockMenuEndsOnEscOrAnEmptyEntry) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    std::vector<std::string> lines;
+    int pageLength;
+    const char* firstRow;
+  } cases[] = {
+      {"Esc", "<A-l><F10>323<Esc>x", {"xa"}, 60, "t.txt"},
+      {"an empty entry", "<A-l><F10>323<Enter>x", {"xa"}, 60, "t.txt"},
+      {"a number", "<A-l><F10>32372<Enter>", {"a"}, 72, "Печать блока:"},
+  };
+  for (const auto& c : cases) {
+    PrintRun r = printRun("a\r\n", c.keys);
+    EXPECT_EQ(r.run.lines(), c.lines) << c.what;
+    EXPECT_EQ(r.run.state()["pageLength"].number, c.pageLength) << c.what;
+    EXPECT_EQ(r.run.row(1).rfind(c.firstRow, 0), 0u) << c.what << ": " << r.run.row(1);
+  }
+}
+
 TEST(PrintEndToEnd, PrinterMissingOrFailingSaysSoAndLosesNothing) {
   std::string dir = makeTempDir();
   // A printer command that takes a little and then fails.

@@ -126,6 +126,9 @@ TEST(VideoModesEndToEnd, SteppingThroughTheModes) {
 TEST(VideoModesEndToEnd, TheModeTriedLastIsReported) {
   const HeadlessRun run = runOn(TEXT, "<A-PgUp>", {"--screen", "80x25"});
   expectScreen(screenOfDump(run.dump), {.area = {.row = 2, .lastCol = 13}, .text = {"Videomode 24"}});
+  // The report is read with the screen already drawn in the new mode.
+  expectScreen(screenOfDump(run.dump), {.area = {.row = 3}, .text = {"alpha beta", "second", "third"}});
+  EXPECT_NE(run.row(1).find("строка=1"), std::string::npos) << run.row(1);
   // Shown as an error: after the message the screen is laid out again.
   const HeadlessRun later = runOn(TEXT, "<A-PgUp><wait:2100>", {"--screen", "80x25"});
   expectScreen(screenOfDump(later.dump), {.area = {.row = 2, .lastCol = 3}, .text = {"░░░"}});

@@ -95,11 +95,25 @@ TEST_F(StatusLineTest, LineMarksAndBlockIndicator) {
   expectScreen(shownScreen(), {.area = {.col = 77}, .attrs = {"m-.#"}, .legend = legend});
 }
 
-TEST_F(StatusLineTest, LongFileNameIsCut) {
-  load({"x"});
-  ed.fileName.assign("verylongname1234.txt");
-  drawStatusLine();
-  EXPECT_EQ(text(1, 1, 15), "verylongname12" + cp("с"));
+TEST_F(StatusLineTest, TheNameFieldEndsWithABlankAndShowsTheEndOfALongName) {
+  const std::string cut = "\x11";  // ◄
+  const struct {
+    std::string name, field;
+  } cases[] = {
+      {"", std::string(14, ' ')},
+      {"a.txt", "a.txt         "},
+      {"thirteen12345", "thirteen12345 "},           // fits with its blank
+      {"fourteen123456", cut + "urteen123456 "},     // one more: its end, behind the mark
+      {"verylongname1234.txt", cut + "name1234.txt "},
+      {".git/COMMIT_EDITMSG", cut + "MMIT_EDITMSG "},
+      {"/usr/share/zolten/zolten.hlp", cut + "n/zolten.hlp "},
+  };
+  for (const auto& c : cases) {
+    load({"x"});
+    ed.fileName.assign(c.name);
+    drawStatusLine();
+    EXPECT_EQ(text(1, 1, 15), c.field + cp("с")) << c.name << ": \"строка=\" follows at column 15";
+  }
 }
 
 TEST_F(StatusLineTest, KeptCellSurvivesRedrawsUnlessItsColourIsOurs) {

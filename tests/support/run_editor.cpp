@@ -57,13 +57,13 @@ void writeFile(const std::string& path, const std::string& bytes) {
 namespace {
 
 HeadlessRun run(const std::string& script, const std::vector<std::string>& args, const std::string& cwd,
-                const std::vector<std::string>& env, const passwd* user) {
+                const std::vector<std::string>& env, const passwd* user, const std::string& binary = ZOLTEN_BINARY) {
   std::string dir = makeTempDir();
   // The other user writes the dump and its state here.
   if (user && chmod(dir.c_str(), 0777) != 0) throw std::runtime_error("chmod failed");
   std::string dumpPath = dir + "/dump.json";
   std::string errPath = dir + "/stderr.txt";
-  std::vector<std::string> argv = {ZOLTEN_BINARY, "--keys", script, "--dump", dumpPath};
+  std::vector<std::string> argv = {binary, "--keys", script, "--dump", dumpPath};
   argv.insert(argv.end(), args.begin(), args.end());
 
   pid_t pid = fork();
@@ -78,6 +78,10 @@ HeadlessRun run(const std::string& script, const std::vector<std::string>& args,
     }
     // Keep test runs away from the user's state folder unless the test says otherwise.
     setenv("ZOLTEN_STATE_DIR", dir.c_str(), 1);
+    // A text of plain ASCII takes the locale's code page: the tests' texts are 866 unless a
+    // test gives a locale of its own.
+    unsetenv("LC_ALL");
+    setenv("LC_CTYPE", "C", 1);
     for (const auto& e : env) putenv(strdup(e.c_str()));
     if (user && (setgroups(0, nullptr) != 0 || setgid(user->pw_gid) != 0 || setuid(user->pw_uid) != 0)) _exit(125);
     std::vector<char*> cargv;
@@ -101,6 +105,11 @@ HeadlessRun run(const std::string& script, const std::vector<std::string>& args,
 HeadlessRun runHeadless(const std::string& script, const std::vector<std::string>& args,
                         const std::string& cwd, const std::vector<std::string>& env) {
   return run(script, args, cwd, env, nullptr);
+}
+
+HeadlessRun runHeadlessProgram(const std::string& binary, const std::string& script, const std::vector<std::string>& args,
+                               const std::string& cwd, const std::vector<std::string>& env) {
+  return run(script, args, cwd, env, nullptr, binary);
 }
 
 HeadlessRun runHeadlessAs(const std::string& userName, const std::string& script,

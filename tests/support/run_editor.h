@@ -25,6 +25,10 @@ struct HeadlessRun {
 HeadlessRun runHeadless(const std::string& script, const std::vector<std::string>& args,
                         const std::string& cwd = "", const std::vector<std::string>& env = {});
 
+// As runHeadless, with another copy of the program.
+HeadlessRun runHeadlessProgram(const std::string& binary, const std::string& script, const std::vector<std::string>& args,
+                               const std::string& cwd = "", const std::vector<std::string>& env = {});
+
 // As runHeadless, as another user (the caller is root): for what root would be allowed anyway.
 HeadlessRun runHeadlessAs(const std::string& userName, const std::string& script,
                           const std::vector<std::string>& args, const std::string& cwd,

@@ -24,6 +24,10 @@ ProgramRun runProgram(const std::vector<std::string>& argv, const std::string& c
     dup2(out, 1);
     dup2(err, 2);
     setenv("ZOLTEN_STATE_DIR", dir.c_str(), 1);
+    // A text of plain ASCII takes the locale's code page: the tests' texts are 866 unless a
+    // test gives a locale of its own.
+    unsetenv("LC_ALL");
+    setenv("LC_CTYPE", "C", 1);
     for (const auto& e : env) putenv(strdup(e.c_str()));
     std::vector<char*> cargv;
     for (const auto& a : argv) cargv.push_back(strdup(a.c_str()));

@@ -72,6 +72,21 @@ TEST_F(ShellEndToEnd, RunSavesThenGetsTheFileNameAsItsOneArgument) {
   }
 }
 
+// Names the editor shows by a stand-in name: RUN gets the whole host path all the same.
+TEST_F(ShellEndToEnd, RunGetsTheWholeNameOfALongOrOddName) {
+  const std::string deep = std::string(70, 'd') + "/" + std::string(70, 'e');
+  mkdir((dir + "/" + deep.substr(0, 70)).c_str(), 0755);
+  mkdir((dir + "/" + deep).c_str(), 0755);
+  const std::string names[] = {deep + "/long.txt", "\u00fcber.txt", "bad\xff.txt"};
+  for (const std::string& name : names) {
+    writeFile(dir + "/" + name, "old\r\n");
+    HeadlessRun r = run("<Right>X<C-F2>", {name});
+    EXPECT_EQ(r.exitCode, 124) << name << r.stderrText;
+    EXPECT_EQ(recorded("run.argv"), std::vector<std::string>{name});
+    EXPECT_EQ(readFile(bin + "/run.saw"), "oXld\r\n") << name << ": saved in place before RUN started";
+  }
+}
+
 // Names that look like options, given at the name prompt of the save.
 TEST_F(ShellEndToEnd, RunTakesANameThatLooksLikeAnOptionAsTheName) {
   for (const std::string name : {"-rf x.txt", "--version", "-c"}) {

@@ -17,6 +17,7 @@
 #include "commands/command_table.h"
 #include "core/command.h"
 #include "platform/clock.h"
+#include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "support/files_fixture.h"
 
@@ -89,6 +90,22 @@ TEST_F(DosShellRun, NoSaveKeyWhileTheProgramRunsAndEverythingAsItWas) {
   fe.now += 10000;
   pc::clock::ticks();
   EXPECT_TRUE(pc::kbd::bufferHasKey());
+}
+
+// The reminder goes to interpreters from DOS 6 on; the platform reports one of them.
+TEST(ShellReminder, FromDosSixOnAndThePlatformIsOne) {
+  struct Case {
+    uint16_t version;
+    std::string reminder;
+  } cases[] = {
+      {0x0005, ""},
+      {0x0A05, ""},
+      {0x0006, cp("Для возврата в ZOLTEN наберите EXIT.")},
+      {0x1606, cp("Для возврата в ZOLTEN наберите EXIT.")},
+      {0x0007, cp("Для возврата в ZOLTEN наберите EXIT.")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(shellReminder(c.version), c.reminder) << std::hex << c.version;
+  EXPECT_EQ(shellReminder(pc::dos::version()), cp("Для возврата в ZOLTEN наберите EXIT."));
 }
 
 }  // namespace

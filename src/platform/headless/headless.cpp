@@ -30,9 +30,15 @@ void HeadlessFrontEnd::pump() {
   using Kind = ScriptItem::Kind;
   for (;;) {
     if (typedAheadNext_ < typedAhead_.size()) {
+      // A paste's keys come one at a time, as a terminal's front-end hands them over.
+      if (pasting_) {
+        if (kbd::deliverKey(typedAhead_[typedAheadNext_])) typedAheadNext_++;
+        return;
+      }
       while (typedAheadNext_ < typedAhead_.size() && kbd::freeSlots() > 0) kbd::typeAhead(typedAhead_[typedAheadNext_++]);
       return;
     }
+    pasting_ = false;
     if (gesture_.active || next_ >= script_.size()) return;
     const ScriptItem& item = script_[next_];
     switch (item.kind) {
@@ -56,6 +62,7 @@ void HeadlessFrontEnd::pump() {
         if (kbd::bufferHasKey()) return;
         typedAhead_ = item.burst;
         typedAheadNext_ = 0;
+        pasting_ = item.pasted;
         next_++;
         continue;
       case Kind::Foreign:
@@ -122,6 +129,14 @@ void HeadlessFrontEnd::showPhase(size_t index) {
 }
 
 void HeadlessFrontEnd::pollInput() { pump(); }
+
+std::optional<int> HeadlessFrontEnd::dropPaste() {
+  if (!pasting_ || typedAheadNext_ >= typedAhead_.size()) return std::nullopt;
+  pc::kbd::PasteLineCount lines;
+  for (; typedAheadNext_ < typedAhead_.size(); typedAheadNext_++) lines.add(typedAhead_[typedAheadNext_]);
+  pasting_ = false;
+  return lines.lines();
+}
 
 void HeadlessFrontEnd::beforeMouseRead() {
   if (!gesture_.active) pump();

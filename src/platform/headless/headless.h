@@ -2,7 +2,8 @@
 // moves only by the script's waits, and counters in place of a loudspeaker.
 //
 // Keys enter the BIOS buffer one at a time, when it is empty and the editor asks for input;
-// <burst> keys go in together (as many as fit, the rest as room appears). A <wait:MS> runs when
+// <burst> keys go in together (as many as fit, the rest as room appears); <paste> keys one at a
+// time, while the editor sees them waiting. A <wait:MS> runs when
 // the editor waits: the clock advances tick by tick up to the editor's deadline or the rest of
 // the wait, stopping early when a timer hook puts a key into the buffer; what is left of the
 // wait continues at the next wait. When the script is used up and the editor waits for input,
@@ -39,6 +40,8 @@ class HeadlessFrontEnd : public pc::FrontEnd {
   // move while they are handled, so no frame falls due among them.
   bool inputWaiting() override { return typedAheadNext_ < typedAhead_.size(); }
   bool frameDue() override { return false; }
+  // The rest of a <paste> not yet in the BIOS buffer.
+  std::optional<int> dropPaste() override;
   void bell() override { bells_++; }
   void toneOn(unsigned) override { beeps_++; }
   int runProgram(const std::vector<std::string>& argv) override;
@@ -73,6 +76,7 @@ class HeadlessFrontEnd : public pc::FrontEnd {
   std::optional<uint64_t> waitLeft_;  // of the wait item at next_, once it has begun
   std::vector<pc::kbd::Key> typedAhead_;
   size_t typedAheadNext_ = 0;
+  bool pasting_ = false;  // typedAhead_ is a <paste>
   Gesture gesture_;
   uint64_t now_ = 0;
   int beeps_ = 0;

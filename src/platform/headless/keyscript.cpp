@@ -199,7 +199,8 @@ class Parser {
 
   ScriptResult run() {
     while (error_.empty() && at(pos_) != END) step();
-    if (error_.empty() && inBurst_) failAt(burstStart_, "<burst> without </burst>");
+    if (error_.empty() && inBurst_)
+      failAt(burstStart_, burst_.pasted ? "<paste> without </paste>" : "<burst> without </burst>");
     if (!error_.empty()) result_.items.clear();
     result_.error = error_;
     return std::move(result_);
@@ -216,8 +217,8 @@ class Parser {
   size_t pos_ = 0;
   bool caps_ = false;
   bool inBurst_ = false;
+  uint16_t pastes_ = 0;  // the pastes so far: the number of the current one
   size_t burstStart_ = 0;
-  uint16_t pastes_ = 0;
   ScriptItem burst_;
   ScriptResult result_;
   std::string error_;
@@ -236,7 +237,8 @@ class Parser {
     return s;
   }
 
-  void addKey(const Key& key) {
+  void addKey(const Key& key, size_t where) {
+    if (inBurst_ && burst_.pasted) return addPasted(key, where);
     if (inBurst_) {
       burst_.burst.push_back(key);
       return;
@@ -245,6 +247,26 @@ class Parser {
     item.kind = ScriptItem::Kind::Key;
     item.key = key;
     result_.items.push_back(item);
+  }
+
+  // Pasted text comes as a terminal's paste gives it: characters as they are, <Enter> as a line
+  // end, nothing else.
+  void addPasted(const Key& key, size_t where) {
+    const uint8_t locks = key.shift & (kbd::NUM_ON | kbd::CAPS_ON);
+    // Every key of the paste carries its number, as the terminal's do.
+    auto add = [&](Key pasted) {
+      pasted.paste = pastes_;
+      burst_.burst.push_back(pasted);
+    };
+    if (key.ch == 0x0D && key.scan == pc::scan::ENTER && (key.shift & ~locks) == 0) {
+      add(kbd::pastedLineSplit(locks));
+      add(kbd::pastedLineStart(locks));
+    } else if ((key.ch >= 0x20 || key.ch == 0x09) && (key.shift & (kbd::CTRL | kbd::ALT)) == 0 &&
+               !(key.ch == pc::scan::GREY_KEY && key.scan != 0)) {
+      add(kbd::pastedCharacter(key.ch, locks));
+    } else {
+      failAt(where, "only text and <Enter> can be pasted inside <paste>");
+    }
   }
 
   void addItem(ScriptItem item, size_t where) {
@@ -288,7 +310,7 @@ class Parser {
 
   void add(size_t where, const Press& press) {
     if (!press.key) return failAt(where, press.refusal);
-    addKey(*press.key);
+    addKey(*press.key, where);
   }
 
   static bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
@@ -335,60 +357,25 @@ class Parser {
     if (p.any() && colon != std::string_view::npos)
       return failAt(open, "prefixes are not allowed in \"<" + content + ">\"");
     if (colon != std::string_view::npos) return command(open, keyword, args, content);
-    if (rest == "paste") {
+    if (rest == "burst" || rest == "/burst" || rest == "paste" || rest == "/paste") {
       if (p.any()) return failAt(open, "prefixes are not allowed in \"<" + content + ">\"");
-      if (inBurst_) return failAt(open, "<paste> inside <burst>");
-      return paste(open);
-    }
-    if (rest == "/paste") return failAt(open, "</paste> without <paste>");
-    if (rest == "burst" || rest == "/burst") {
-      if (p.any()) return failAt(open, "prefixes are not allowed in \"<" + content + ">\"");
-      return burstMark(open, rest == "burst");
+      return burstMark(open, rest == "burst" || rest == "paste", rest.find("paste") != std::string_view::npos);
     }
     if (const NamedKey* named = findName(rest)) return typeNamed(open, keyOf(*named), p);
     failAt(open, "unknown key \"" + std::string(rest) + "\"");
   }
 
-  // The text up to </paste>, as the terminal front-end delivers a paste: one key at a time,
-  // each character as it is (scan code 0), a line end as Alt-S and Enter, every key marked with
-  // the paste's number.
-  void paste(size_t where) {
-    static constexpr std::u32string_view END_MARK = U"</paste>";
-    pastes_++;
-    auto mark = [&](Key key) {
-      key.paste = pastes_;
-      addKey(key);
-    };
-    for (;;) {
-      if (at(pos_) == END) return failAt(where, "<paste> without </paste>");
-      bool ends = true;
-      for (size_t k = 0; k < END_MARK.size() && ends; k++) ends = at(pos_ + k) == END_MARK[k];
-      if (ends) {
-        pos_ += END_MARK.size();
-        break;
-      }
-      const char32_t ch = at(pos_);
-      if (ch == U'\n') {
-        Prefixes alt;
-        alt.alt = true;
-        mark(pressed(pc::keys::word(0x1F, 0x00), alt, caps_));
-        mark(pressed(pc::keys::word(0x1C, 0x0D), Prefixes{}, caps_));
-      } else {
-        const int code = ch == INVALID || ch == U'\r' ? -1 : pc::cp866::fromUnicode(ch);
-        if (code <= 0) return failAt(pos_, "a pasted character must be in code page 866");
-        mark(pressed(pc::keys::word(0, uint8_t(code)), Prefixes{}, caps_));
-      }
-      pos_++;
-    }
-  }
-
-  void burstMark(size_t where, bool begin) {
-    if (begin == inBurst_) return failAt(where, begin ? "<burst> inside <burst>" : "</burst> without <burst>");
+  void burstMark(size_t where, bool begin, bool paste) {
+    const std::string name = paste ? "paste" : "burst";
+    if (begin && inBurst_) return failAt(where, "<" + name + "> inside <" + (burst_.pasted ? "paste" : "burst") + ">");
+    if (!begin && (!inBurst_ || burst_.pasted != paste)) return failAt(where, "</" + name + "> without <" + name + ">");
     inBurst_ = begin;
     if (begin) {
       burstStart_ = where;
       burst_ = ScriptItem{};
       burst_.kind = ScriptItem::Kind::Burst;
+      burst_.pasted = paste;
+      if (paste) pastes_++;
     } else if (!burst_.burst.empty()) {
       result_.items.push_back(std::move(burst_));
     }
@@ -424,7 +411,7 @@ class Parser {
       scan = number(parts[1], 16, 0xFF);
     }
     if (!ch || !scan) return failAt(where, "<raw:CC:SS> wants two hex bytes");
-    addKey(pressed(pc::keys::word(uint8_t(*scan), uint8_t(*ch)), p, caps_));
+    addKey(pressed(pc::keys::word(uint8_t(*scan), uint8_t(*ch)), p, caps_), where);
   }
 
   void command(size_t where, std::string_view keyword, std::string_view args, const std::string& content) {
@@ -445,7 +432,7 @@ class Parser {
     if (keyword == "alt") {
       std::vector<long long> n = numbers(1, 1, 255);
       if (n.empty()) return failAt(where, "<alt:N> wants a character code from 1 to 255");
-      return addKey(pressed(pc::keys::word(0, uint8_t(n[0])), Prefixes{}, caps_));
+      return addKey(pressed(pc::keys::word(0, uint8_t(n[0])), Prefixes{}, caps_), where);
     }
     if (keyword == "caps") {
       if (args != "on" && args != "off") return failAt(where, "<caps:on> or <caps:off>");

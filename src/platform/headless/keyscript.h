@@ -26,6 +26,7 @@ struct ScriptItem {
   Kind kind = Kind::Key;
   pc::kbd::Key key;                  // Key
   std::vector<pc::kbd::Key> burst;   // Burst: typed ahead together
+  bool pasted = false;               // Burst: pasted text, one key at a time as a terminal's paste
   uint32_t ms = 0;                   // Wait, Hold
   bool capsOn = false;               // Caps
   int col = 0, row = 0;              // mouse events: the (first) cell, 1-based

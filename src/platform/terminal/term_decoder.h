@@ -85,6 +85,7 @@ class Decoder {
   void setHeldModifiers(uint8_t mods) { heldMods_ = mods; }
 
   std::deque<InputEvent>& events() { return events_; }
+  bool inPaste() const { return inPaste_; }  // inside a bracketed paste, its end mark not yet read
 
  private:
   enum class Result { DONE, INCOMPLETE };

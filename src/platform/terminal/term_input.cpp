@@ -1,5 +1,6 @@
 #include "platform/terminal/term_input.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -31,14 +32,20 @@ std::optional<KeyStroke> asKeypadKey(const KeyStroke& k) {
     kp.grey = true;
     return kp;
   }
+  // A digit or a point typed for the keypad is the keypad's digit or point, whatever state of
+  // Num Lock the terminal reports (kitty sends the real keyboard's, often off).
   int ch = k.text >= 0 ? k.text : usCharOf(k.make, k.mods & ANY_SHIFT);
   if (ch >= '0' && ch <= '9') {
     kp.make = keypadMakeForDigit(ch - '0');
+    kp.numeric = 1;
     return kp;
   }
   switch (ch) {
     case '.':
-    case ',': kp.make = scan::DEL; return kp;
+    case ',':
+      kp.make = scan::DEL;
+      kp.numeric = 1;
+      return kp;
     case '+': kp.make = scan::KP_PLUS; return kp;
     case '-': kp.make = scan::KP_MINUS; return kp;
     case '*': kp.make = scan::KP_STAR; return kp;
@@ -77,6 +84,7 @@ void TerminalInput::drain() {
     handle(events.front());
     events.pop_front();
   }
+  if (droppingPaste_ && !decoder_.inPaste()) droppingPaste_ = false;
 }
 
 void TerminalInput::setConsoleState(uint8_t heldMods, std::optional<uint8_t> locks) {
@@ -295,17 +303,24 @@ void TerminalInput::onMouse(const InputEvent& e) {
 }
 
 void TerminalInput::onPaste(int value) {
+  if (droppingPaste_) {
+    if (value == '\r') droppedLines_.lineEnd();
+    else droppedLines_.character();
+    return;
+  }
   if (!inPaste_) {
     inPaste_ = true;
     // Never 0, which marks typed keys.
     pasteNumber_ = static_cast<uint16_t>(pasteNumber_ == 0xFFFF ? 1 : pasteNumber_ + 1);
   }
+  const size_t pastedBefore = std::min(pastedAtBack_, keys.size());
   if (value == '\r') {
     // A line end splits the line at the cursor (Alt-S) and goes to the start of the new line
     // (Enter), so that the pasted lines are inserted and do not overwrite the lines below.
     push(0x00, scan::S, ALT_L);
     push(0x0D, scan::ENTER, 0);
     keys.end()[-2].paste = keys.end()[-1].paste = pasteNumber_;
+    pastedAtBack_ = pastedBefore + 2;
     return;
   }
   // Scan code 0: the character is typed as it is, as the Alt-keypad entry gives it, so that a
@@ -313,6 +328,18 @@ void TerminalInput::onPaste(int value) {
   // abbreviation keys.
   push(static_cast<uint8_t>(value), 0, 0);
   keys.back().paste = pasteNumber_;
+  pastedAtBack_ = pastedBefore + 1;
+}
+
+bool TerminalInput::pasting() const { return std::min(pastedAtBack_, keys.size()) > 0 || decoder_.inPaste(); }
+
+void TerminalInput::dropPaste() {
+  droppedLines_ = pc::kbd::PasteLineCount{};
+  const size_t pasted = std::min(pastedAtBack_, keys.size());
+  for (size_t i = keys.size() - pasted; i < keys.size(); i++) droppedLines_.add(keys[i]);
+  keys.resize(keys.size() - pasted);
+  pastedAtBack_ = 0;
+  droppingPaste_ = decoder_.inPaste();
 }
 
 void TerminalInput::onFocusLost() {
@@ -329,6 +356,7 @@ void TerminalInput::onFocusLost() {
 }
 
 void TerminalInput::push(uint8_t ch, uint8_t scan, uint8_t mods, bool scrollHeld) {
+  pastedAtBack_ = 0;
   keys.push_back({ch, scan, shiftFlags(mods), shiftFlags2(mods, scrollHeld)});
 }
 

@@ -62,6 +62,15 @@ class TerminalInput {
   // say); empty when none waits.
   std::string pendingPrefixMark() const;
 
+  // A paste the editor refuses: its keys still queued are dropped, and so is the rest of its text
+  // as it arrives, until its end mark. pasting() tells whether a paste is being typed (its keys
+  // queued or its text still coming); droppingPaste() whether the rest is still awaited.
+  bool pasting() const;
+  void dropPaste();
+  bool droppingPaste() const { return droppingPaste_; }
+  void stopDroppingPaste() { droppingPaste_ = false; }
+  int droppedPasteLines() const { return droppedLines_.lines(); }
+
   std::deque<pc::kbd::Key> keys;
   std::deque<MouseReport> mouse;
   std::deque<Reply> replies;
@@ -89,6 +98,10 @@ class TerminalInput {
 
   Decoder decoder_;
   int kittyFlags_ = 0;
+
+  size_t pastedAtBack_ = 0;  // the keys at the back of the queue that a paste gave
+  bool droppingPaste_ = false;
+  pc::kbd::PasteLineCount droppedLines_;
 
   bool insertOn_ = false, capsOn_ = false, numOn_ = true, scrollOn_ = false;
   bool capsHeld_ = false, numHeld_ = false, scrollHeld_ = false;

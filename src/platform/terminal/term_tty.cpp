@@ -37,7 +37,8 @@ constexpr const char* ENTER_SEQUENCE =
     "\x1b[?1049h"  // alternate screen
     "\x1b="        // application keypad: the keypad keys tell themselves apart where the terminal can
     "\x1b[?2004h"  // bracketed paste
-    "\x1b[?1004h";  // focus events
+    "\x1b[?1004h"  // focus events
+    "\x1b[?1036h";  // Alt (Meta) as an Esc prefix in xterm: Alt with a Cyrillic letter sends it too
 constexpr const char* MOUSE_ON = "\x1b[?1003h\x1b[?1006h";  // every move, SGR encoding
 constexpr const char* MOUSE_OFF = "\x1b[?1006l\x1b[?1003l";
 
@@ -168,14 +169,33 @@ void setRestoreBytes(const std::string& bytes) {
 // about go back to their defaults; a numeric keypad, a visible cursor, and the rest off.
 std::string restoreSequence(const TtyModes& m) {
   // A frame cut short may have left an update the terminal holds back, a scroll region, colours.
-  std::string s = "\x1b[?2026l\x1b[r\x1b[0m";
+  std::string s = m.synchronizedOutput ? "\x1b[?2026l" : "";
+  s += "\x1b[r\x1b[0m";
   if (m.kittyKeyboard) s += "\x1b[<u";
   // No value: back to the one the terminal was configured with.
   if (m.modifyOtherKeys) s += "\x1b[>4m";
   s += "\x1b[" + std::to_string(m.cursorStyle) + " q\x1b[?25h";
   if (m.mouse) s += MOUSE_OFF;
-  s += "\x1b[?1004l\x1b[?2004l\x1b>\x1b[?1049l";
+  s += "\x1b[?1036l\x1b[?1004l\x1b[?2004l\x1b>\x1b[?1049l";
+  if (m.windowTitle) s += "\x1b[23;0t";  // the titles as they were, from the stack
   return s;
+}
+
+// OSC 2 with the title; controls in it (a file name may hold any) would end it or start another
+// sequence, and become "?".
+std::string titleSequence(const std::string& title) {
+  std::string s = "\x1b]2;";
+  for (size_t i = 0; i < title.size(); i++) {
+    const uint8_t b = static_cast<uint8_t>(title[i]);
+    const bool c1 = b == 0xC2 && i + 1 < title.size() && static_cast<uint8_t>(title[i + 1]) < 0xA0;
+    if (b < 0x20 || b == 0x7F || c1) {
+      s += '?';
+      if (c1) i++;
+    } else {
+      s += static_cast<char>(b);
+    }
+  }
+  return s + "\x07";
 }
 
 std::string modeSequence(const TtyModes& m) {
@@ -236,7 +256,12 @@ bool Tty::enter(const TtyModes& modes) {
   std::string setup = ENTER_SEQUENCE;
   if (modes.mouse) setup += MOUSE_ON;
   setup += modeSequence(modes);
+  if (modes.windowTitle) setup += "\x1b[22;0t" + titleSequence(*modes.windowTitle);
   return write(setup);
+}
+
+void Tty::showTitle(const TtyModes& modes) {
+  if (modes.windowTitle && inTerminal) write(titleSequence(*modes.windowTitle));
 }
 
 void Tty::setModes(const TtyModes& modes) {

@@ -16,6 +16,12 @@ struct TtyModes {
   bool kittyKeyboard = false;  // flags pushed on the alternate screen
   int kittyFlags = 0;
   bool modifyOtherKeys = false;
+  // Frames are wrapped in synchronized output (mode 2026): one cut short may have left it set.
+  // Only a terminal that has the mode is told to end it.
+  bool synchronizedOutput = false;
+  // The window title, saved on the terminal's title stack when the terminal is taken and popped
+  // from it when given back (none: the title is left alone, as on the Linux console).
+  std::optional<std::string> windowTitle;
   // The DECSCUSR style given back: the terminal's own when it told it, else 0, which asks for
   // the terminal's default style.
   int cursorStyle = 0;
@@ -41,6 +47,8 @@ class Tty {
   bool enter(const TtyModes& modes);
   // Changes the keyboard protocol modes while in the terminal (and what leaving undoes).
   void setModes(const TtyModes& modes);
+  // Shows modes.windowTitle as the window title now.
+  void showTitle(const TtyModes& modes);
   // Changes only what leaving gives back (the cursor style once the terminal has told it).
   void setRestore(const TtyModes& modes);
   // Undoes everything enter did.

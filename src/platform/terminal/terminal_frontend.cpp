@@ -25,7 +25,8 @@ namespace {
 constexpr int KITTY_FLAGS_WANTED = 31;  // every enhancement: events, alternate keys, all keys, text
 constexpr uint64_t REPLY_WAIT_MS = 1000;  // a terminal that has not answered by then never will
 constexpr int HELD_BUTTON_WAIT_MS = 250;
-constexpr int64_t FRAME_INTERVAL_MS = 50;  // the longest a paste or burst goes without a frame
+constexpr int64_t FRAME_INTERVAL_MS = 50;
+constexpr int PASTE_REST_WAIT_MS = 500;  // a paste whose text pauses this long has lost its end mark  // the longest a paste or burst goes without a frame
 
 uint64_t monotonicNs() {
   return static_cast<uint64_t>(
@@ -76,6 +77,8 @@ bool TerminalFrontEnd::open(const Options& options, std::string& error) {
 
   modes_ = TtyModes{};
   modes_.mouse = options.mouse;
+  // The Linux console takes OSC for its palette: it gets no title.
+  if (!linuxConsole_) modes_.windowTitle = "zolten";
   if (!tty_.size(cols_, rows_)) cols_ = 80, rows_ = 25;
   startNs_ = monotonicNs();
   if (!tty_.enter(modes_)) {
@@ -135,6 +138,30 @@ bool TerminalFrontEnd::inputWaiting() {
   if (!input_.keys.empty()) return true;
   if (!readInput(0)) terminalGone();
   return !input_.keys.empty();
+}
+
+void TerminalFrontEnd::setTitle(const std::string& title) {
+  if (!open_ || gone_ || !modes_.windowTitle || *modes_.windowTitle == title) return;
+  modes_.windowTitle = title;
+  tty_.showTitle(modes_);
+}
+
+std::optional<int> TerminalFrontEnd::dropPaste() {
+  if (!open_ || gone_ || !input_.pasting()) return std::nullopt;
+  input_.dropPaste();
+  // The rest of a long paste is still on its way: it is read and dropped up to its end mark, so
+  // that the count is whole and no pasted line reaches the text after the refusal.
+  while (input_.droppingPaste()) {
+    std::optional<std::string> bytes = tty_.read(PASTE_REST_WAIT_MS);
+    if (!bytes) terminalGone();
+    if (bytes->empty()) {
+      input_.stopDroppingPaste();
+      break;
+    }
+    input_.feed(*bytes, nowMs());
+    handleReplies();
+  }
+  return input_.droppedPasteLines();
 }
 
 bool TerminalFrontEnd::frameDue() { return coarseNowMs() >= lastFrameMs_ + FRAME_INTERVAL_MS; }
@@ -305,7 +332,11 @@ void TerminalFrontEnd::handleReplies() {
         tty_.setRestore(modes_);
         break;
       case InputEvent::Kind::SYNC_MODE:
-        if (r.value == 1 || r.value == 2) renderer_.setSynchronizedOutput(true);
+        if (r.value == 1 || r.value == 2) {
+          renderer_.setSynchronizedOutput(true);
+          modes_.synchronizedOutput = true;
+          tty_.setRestore(modes_);
+        }
         break;
       case InputEvent::Kind::DEVICE_ATTRIBUTES:
         // The answer that ends the start-up's: the others came before it, however late it is

@@ -43,8 +43,10 @@ class TerminalFrontEnd : public pc::FrontEnd {
   void waitInput(std::optional<uint64_t> deadlineMs) override;
   void beforeMouseRead() override;
   bool inputWaiting() override;
+  std::optional<int> dropPaste() override;
   bool frameDue() override;
   void showFrame() override { present(); }
+  void setTitle(const std::string& title) override;
   void bell() override { bells_++; }
   void toneOn(unsigned hz) override;
   int runProgram(const std::vector<std::string>& argv) override;

@@ -98,6 +98,30 @@ void expectCases(const std::vector<Case>& cases, Decoder::Options options = {}, 
   }
 }
 
+// The commands sit on key positions: a Cyrillic letter that comes with Alt or Ctrl is the key it
+// sits on in the Russian layout, as xterm sends it with metaSendsEscape (Esc and the letter in
+// UTF-8) and with modifyOtherKeys, and as kitty reports it with or without its base-layout key.
+TEST(TerminalInputCyrillic, LettersWithAltOrCtrlAreTheirKeys) {
+  expectCases({
+      {"xterm: Alt+д is Alt-L", "\x1bд", {legacy(0x00, 0x26, ALT)}},
+      {"xterm: Alt+ы is Alt-S", "\x1bы", {legacy(0x00, 0x1F, ALT)}},
+      {"xterm: Alt+р is Alt-H", "\x1bр", {legacy(0x00, 0x23, ALT)}},
+      {"xterm: Alt+Ё is Alt-`", "\x1bЁ", {legacy(0xF0, 0x29, ALT | LEFT_SHIFT)}},
+      {"xterm: Alt+Ж (with Shift) is Alt-;", "\x1bЖ", {legacy(0xF0, 0x27, ALT | LEFT_SHIFT)}},
+      {"modifyOtherKeys: Ctrl+д is Ctrl-L", "\x1b[27;5;1076~", {legacy(0x0C, 0x26, CTRL)}},
+      {"modifyOtherKeys: Ctrl+р is Ctrl-H", "\x1b[27;5;1088~", {legacy(0x08, 0x23, CTRL)}},
+      {"modifyOtherKeys: Alt+д is Alt-L", "\x1b[27;3;1076~", {legacy(0x00, 0x26, ALT)}},
+  });
+  // kitty sends the lock state with every key: Num Lock is off here.
+  const Key kittyCtrlL{0x0C, 0x26, CTRL, LEFT_CTRL_HELD}, kittyAltL{0x00, 0x26, ALT, LEFT_ALT_HELD};
+  expectCases({
+      {"kitty: Ctrl+д with its base key", "\x1b[1076::108;5u", {kittyCtrlL}},
+      {"kitty: Alt+д without a base key", "\x1b[1076;3u", {kittyAltL}},
+      {"kitty: Ctrl+р without a base key", "\x1b[1088;5u", {{0x08, 0x23, CTRL, LEFT_CTRL_HELD}}},
+      {"kitty: Alt+р with its base key", "\x1b[1088::104;3u", {{0x00, 0x23, ALT, LEFT_ALT_HELD}}},
+  }, {}, 31);
+}
+
 TEST(TerminalInputLegacy, TextKeysAndControls) {
   expectCases({
       {"letter", "a", {legacy(0x61, 0x1E)}},
@@ -466,6 +490,37 @@ TEST(TerminalInputPaste, WaitsForItsEndMarkWithoutTimeout) {
   EXPECT_EQ(show(take(in)), show({legacy('c', 0x2E)}));
 }
 
+// A paste the editor refuses: its queued keys go, and so does the rest of its text as it comes, up
+// to its end mark; the lines it held are counted; keys after the paste are keys again.
+TEST(TerminalInputPaste, ARefusedPasteIsDroppedToItsEndAndItsLinesCounted) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> chunks;  // the first is fed before the refusal, the rest after
+    int lines;
+    std::vector<Key> keysAfter;
+  } cases[] = {
+      {"all of it queued", {"\x1b[200~\r1\r2\r3\x1b[201~"}, 3, {}},
+      {"the line end's Enter first", {"\x1b[200~\r\r\x1b[201~"}, 1, {}},
+      {"the rest still coming", {"\x1b[200~\rab\r", "cd\re", "f\x1b[20", "1~x"}, 3, {legacy('x', 0x2D)}},
+      {"a line end in the second part", {"\x1b[200~\r", "\r\r\x1b[201~"}, 2, {}},
+  };
+  for (const Case& c : cases) {
+    TerminalInput in({});
+    in.feed(c.chunks[0], 0);
+    ASSERT_TRUE(in.pasting()) << c.what;
+    in.keys.pop_front();  // the Alt-S the editor refused
+    in.dropPaste();
+    for (size_t i = 1; i < c.chunks.size(); i++) in.feed(c.chunks[i], 0);
+    EXPECT_FALSE(in.droppingPaste()) << c.what;
+    EXPECT_EQ(in.droppedPasteLines(), c.lines) << c.what;
+    EXPECT_EQ(show(take(in)), show(c.keysAfter)) << c.what;
+    EXPECT_FALSE(in.pasting()) << c.what;
+  }
+  TerminalInput typed({});
+  typed.feed("ab", 0);
+  EXPECT_FALSE(typed.pasting()) << "typed keys are no paste";
+}
+
 TEST(TerminalInputMouse, SgrReportsBecomeDriverStates) {
   TerminalInput in({});
   in.feed("\x1b[<0;5;3M\x1b[<32;6;3M\x1b[<32;7;4M\x1b[<0;7;4m\x1b[<2;1;1M\x1b[<64;1;1M\x1b[<2;1;1m\x1b[<1;2;2M"
@@ -547,6 +602,21 @@ TEST(TerminalInputSubstitutes, EscCancelsAPrefix) {
   in.expire(100);
   in.feed("\t", 200);
   EXPECT_EQ(show(take(in)), show({legacy(0x09, 0x0F)}));
+}
+
+// kitty reports the keyboard's Num Lock with every key (here off, as the field left out says):
+// the F11 prefix gives the keypad's digits and point all the same, as in xterm.
+TEST(TerminalInputSubstitutes, TheKeypadPrefixGivesTheKeypadKeyWhateverKittyReports) {
+  const std::string F11 = "\x1b[23~";
+  const Key kp1{0x31, 0x4F, 0, 0}, kp2{0x32, 0x50, 0, 0}, kp3{0x33, 0x51, 0, 0}, one{0x31, 0x02, 0, 0};
+  expectCases({
+      {"F11 1", F11 + "\x1b[49;;49u", {kp1}},
+      {"F11 .", F11 + "\x1b[46;;46u", {{0x2E, 0x53, 0, 0}}},
+      {"F11 F11 1 2 3, F11 1", F11 + F11 + "\x1b[49;;49u\x1b[50;;50u\x1b[51;;51u" + F11 + "\x1b[49;;49u",
+       {kp1, kp2, kp3, one}},
+      {"with Num Lock on", F11 + "\x1b[49;129;49u", {{0x31, 0x4F, NUM_ON, 0}}},
+      {"the grey cursor keys stay the keypad's with Num Lock off", F11 + "\x1b[1;129F", {{0x00, 0x4F, NUM_ON, 0}}},
+  }, {}, 31);
 }
 
 TEST(TerminalInputSubstitutes, PrefixKeysStandForWhatTerminalsCannotSend) {

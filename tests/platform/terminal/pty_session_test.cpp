@@ -192,6 +192,106 @@ TEST_F(TerminalOnPty, XtermGetsModifyOtherKeysAndItIsResetAtExit) {
   EXPECT_EQ(output_.find("\x1b[>31u"), std::string::npos);
 }
 
+// After Alt-PgUp the text is drawn in the new mode at once, while its number is shown.
+TEST_F(TerminalOnPty, ANewVideoModeIsDrawnAtOnce) {
+  ASSERT_NO_FATAL_FAILURE(start(nullptr, 132, 44));
+  ASSERT_TRUE(readUntil(QUERIES));
+  send("\x1b[?62;22c");
+  ASSERT_TRUE(readUntil("строка=1"));
+  send("\x1b[5;3~");  // Alt-PgUp
+  ASSERT_TRUE(screenRowStartsWith(1, "Videomode ")) << screenRow(1);
+  EXPECT_TRUE(screenRowStartsWith(2, "line 1 of the text", 1000)) << screenRow(2);
+  EXPECT_NE(screenRow(0).find("строка=1"), std::string::npos) << screenRow(0);
+}
+
+// The window title names the text and the keys a newcomer needs first; the terminal's own title
+// is kept on its title stack and comes back at exit. The Linux console, which reads OSC as its
+// palette, gets none.
+TEST_F(TerminalOnPty, TheWindowTitleSaysF1F10AndEscAndTheOldOneComesBack) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_TRUE(readUntil(QUERIES));
+  send("\x1bP>|XTerm(379)\x1b\\\x1b[?62;22c");
+  const std::string title = "\x1b]2;text.txt — F1 помощь · F10 меню · Esc выход\x07";
+  ASSERT_TRUE(readUntil(title)) << testing::PrintToString(sinceMark());
+  const size_t push = output_.find("\x1b[22;0t");
+  EXPECT_NE(push, std::string::npos);
+  EXPECT_LT(push, output_.find(title)) << "the old title is saved first";
+  mark();
+  send("\x1b");
+  EXPECT_EQ(waitExit(), 2);
+  const std::string ending = sinceMark();
+  const size_t pop = ending.find("\x1b[23;0t");
+  EXPECT_NE(pop, std::string::npos) << testing::PrintToString(ending);
+  EXPECT_GT(pop, ending.find("\x1b[?1049l")) << "popped on the screen the title was pushed from";
+
+  TearDown();
+  pid_ = master_ = -1;
+  output_.clear();
+  seen_ = 0;
+  SetUp();
+  startChild([] {
+    setenv("TERM", "linux", 1);
+    execl(ZOLTEN_BINARY, ZOLTEN_BINARY, "text.txt", static_cast<char*>(nullptr));
+  });
+  ASSERT_TRUE(readUntil("строка=1"));
+  send("\x1b");
+  EXPECT_EQ(waitExit(), 2);
+  EXPECT_EQ(output_.find("\x1b]"), std::string::npos) << "no OSC on the Linux console";
+  EXPECT_EQ(output_.find("\x1b[22;0t"), std::string::npos);
+}
+
+// The bytes xterm (metaSendsEscape, which the program sets, and modifyOtherKeys) and kitty send
+// for Alt or Ctrl with a Cyrillic letter, recorded: each is the key the letter sits on in the
+// Russian layout. Alt+ы is Alt-S, which splits the line at the cursor.
+TEST_F(TerminalOnPty, CyrillicLettersWithAltAreTheirKeysInXtermAndKitty) {
+  struct Case {
+    const char* what;
+    std::string answers, keyboardSet, keyboardAnswer, altS;
+  } cases[] = {
+      {"xterm", "\x1bP>|XTerm(379)\x1b\\\x1b[?62;22c", "\x1b[>4;2m", "", "\x1bы"},
+      {"xterm, modifyOtherKeys", "\x1bP>|XTerm(379)\x1b\\\x1b[?62;22c", "\x1b[>4;2m", "", "\x1b[27;3;1099~"},
+      {"kitty with the base-layout key", "\x1b[?0u\x1b[?62;22c", "\x1b[>31u\x1b[?u", "\x1b[?31u", "\x1b[1099::115;3u"},
+      {"kitty without it", "\x1b[?0u\x1b[?62;22c", "\x1b[>31u\x1b[?u", "\x1b[?31u", "\x1b[1099;3u"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    pid_ = master_ = -1;
+    output_.clear();
+    seen_ = 0;
+    SetUp();
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(readUntil(QUERIES));
+    EXPECT_NE(output_.find("\x1b[?1036h"), std::string::npos) << "Alt as an Esc prefix";
+    send(c.answers);
+    ASSERT_TRUE(readUntil(c.keyboardSet)) << sinceMark();
+    if (!c.keyboardAnswer.empty()) send(c.keyboardAnswer);
+    ASSERT_TRUE(readUntil("строка=1"));
+    send(c.altS);
+    EXPECT_TRUE(screenRowStartsWith(3, "line 1 of the text")) << screenRow(2) << "\n" << screenRow(3);
+    mark();
+    send(c.what[0] == 'k' ? "\x1b[27u" : "\x1b");
+    ASSERT_TRUE(readUntil("Esc) ?")) << sinceMark();
+    send("0");
+    EXPECT_EQ(waitExit(), 3);
+    EXPECT_NE(sinceMark().find("\x1b[?1036l"), std::string::npos) << "given back";
+  }
+}
+
+// kitty sends F11 as CSI 23~ and the keys after it with the keyboard's Num Lock, here off (the
+// field left out): the F11 prefix still gives the keypad's digits, which draw their box corners
+// and joins as in xterm (and do not move the cursor as End, Down and PgDn).
+TEST_F(TerminalOnPty, TheKeypadPrefixTypesTheKeypadDigitInKitty) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_TRUE(readUntil(QUERIES));
+  send("\x1b[?0u\x1b[?62;22c");
+  ASSERT_TRUE(readUntil("\x1b[>31u\x1b[?u")) << sinceMark();
+  send("\x1b[?31u");
+  ASSERT_TRUE(readUntil("строка=1"));
+  send("\x1b[23~\x1b[49;;49u\x1b[23~\x1b[23~\x1b[50;;50u\x1b[51;;51u\x1b[23~");
+  EXPECT_TRUE(screenRowStartsWith(2, "└┴┘line 1 of the text")) << screenRow(2);
+}
+
 // A mode the program can set on the terminal, and its setting: DEC private modes ("?1049" as
 // "h" or "l"), the keypad ("=" or ">"), the cursor style (DECSCUSR's parameter),
 // modifyOtherKeys ("2", or "initial" once reset) and the depth of the kitty keyboard stack.
@@ -315,7 +415,7 @@ TEST_P(EndingOnPty, GivesBackEveryModeInTheReverseOrder) {
     std::erase(changed, s.mode);
     if (modes.get(s.mode) != before.get(s.mode)) changed.push_back(s.mode);
   }
-  for (const char* mode : {"?1049", "keypad", "?2004", "?1004", "?1003", "?1006", "cursor style"})
+  for (const char* mode : {"?1049", "keypad", "?2004", "?1004", "?1036", "?1003", "?1006", "cursor style"})
     EXPECT_NE(std::find(changed.begin(), changed.end(), mode), changed.end()) << mode << " never set";
   std::vector<std::string> undone;
   for (const ModeSetting& s : modeSettings(ending))
@@ -370,6 +470,40 @@ TEST_F(TerminalOnPty, SynchronizedOutputWhereTheTerminalHasIt) {
   send("\x1b[6~");  // PgDn: a whole new page
   ASSERT_TRUE(readUntil("\x1b[?2026l")) << sinceMark();
   EXPECT_NE(sinceMark().find("\x1b[?2026h"), std::string::npos);
+}
+
+// Synchronized output is ended at exit only on a terminal that has it: one that does not know the
+// mode is never sent it (kitty, say, complains of every mode it does not know).
+TEST_F(TerminalOnPty, SynchronizedOutputIsEndedAtExitOnlyWhereItWasUsed) {
+  struct Case {
+    const char* what;
+    std::string answer;
+    bool used;
+  } cases[] = {
+      {"the terminal has it", "\x1b[?2026;2$y", true},
+      {"the terminal does not know it", "\x1b[?2026;0$y", false},
+      {"no answer about it", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    pid_ = -1;
+    master_ = -1;
+    output_.clear();
+    seen_ = 0;
+    SetUp();
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(readUntil(QUERIES));
+    send(c.answer + "\x1b[?62;22c");
+    ASSERT_TRUE(readUntil("строка=1"));
+    send("\x1b[6~");  // PgDn: a whole new page, in one update where the terminal has them
+    ASSERT_TRUE(screenRowStartsWith(2, "line 2")) << screenRow(2);
+    mark();
+    send("\x1b");
+    EXPECT_EQ(waitExit(), 2);
+    EXPECT_EQ(sinceMark().find("\x1b[?2026l") != std::string::npos, c.used) << testing::PrintToString(sinceMark());
+    EXPECT_EQ(output_.find("2026h") != std::string::npos, c.used);
+  }
 }
 
 TEST_F(TerminalOnPty, IdleEditorDoesNotWakeUp) {

@@ -97,7 +97,10 @@ class TerminalInTmux : public ::testing::Test {
   }
   void launch(int cols, int rows, const std::string& environment, const std::string& file, const std::string& ready,
               const std::string& options = "") {
-    std::string inner = "cd " + shellQuoted(dir_) + " && trap '' HUP && stty -a > stty.before && " + environment +
+    // A text of plain ASCII takes the locale's code page: these texts are 866 unless the test's
+    // environment gives a locale of its own.
+    std::string inner = "cd " + shellQuoted(dir_) + " && trap '' HUP && stty -a > stty.before && LC_ALL= LC_CTYPE=C " +
+                        environment +
                         " ZOLTEN_STATE_DIR=" + shellQuoted(dir_) + " " + shellQuoted(ZOLTEN_BINARY) + " " + options +
                         " " + shellQuoted(file) + "; echo $? > status.new; mv status.new status;"
                         " stty -a > stty.new; mv stty.new stty.after; read wait";

@@ -53,6 +53,7 @@ class VtModel {
   int cursorShape() const { return shape_; }
   bool insideSync() const { return sync_; }
   int unknownSequences() const { return unknown_; }
+  const std::string& lastOsc() const { return osc_; }  // the text of the last OSC: "2;title"
 
  private:
   void print(char32_t ch) {
@@ -126,6 +127,12 @@ class VtModel {
       if (row_ == top_) scroll(top_, bottom_, -1);
       else if (row_ > 0) row_--;
       return i + 2;
+    }
+    if (c == ']') {  // OSC: the window title and the like, ended by BEL or ST; nothing shown
+      size_t j = i + 2;
+      while (j < s.size() && s[j] != '\x07' && !(s[j] == '\x1b' && j + 1 < s.size() && s[j + 1] == '\\')) j++;
+      osc_ = std::string(s.substr(i + 2, j - i - 2));
+      return j >= s.size() ? j : s[j] == '\x07' ? j + 1 : j + 2;
     }
     if (c != '[') {
       unknown_++;
@@ -262,5 +269,6 @@ class VtModel {
   int shape_ = 0;
   bool sync_ = false;
   int unknown_ = 0;
+  std::string osc_;
   bool bce_;
 };
