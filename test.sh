@@ -7,7 +7,13 @@ cd "$(dirname "$0")"
 . scripts/need.sh
 need cmake cmake g++ g++ make make /usr/include/gtest/gtest.h libgtest-dev \
   /usr/include/benchmark/benchmark.h libbenchmark-dev tmux tmux python3 python3 /usr/bin/flock util-linux \
-  gzip gzip lintian lintian git git crontab cron sudo sudo less less
+  gzip gzip lintian lintian git git crontab cron sudo sudo less less \
+  localedef locales /usr/share/i18n/charmaps/KOI8-R.gz locales
+# The terminal test under a KOI8-R locale needs it compiled (it is skipped where it is not).
+if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.koi8r$'; then
+  sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo localedef -i ru_RU -f KOI8-R ru_RU.KOI8-R || echo "the ru_RU.KOI8-R locale could not be made"
+fi
 
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}  # JOBS=8 ./test.sh on a shared machine
 summary=$(mktemp)

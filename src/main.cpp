@@ -8,6 +8,7 @@
 #include "app/dumpstate.h"
 #include "app/recovery.h"
 #include "app/run.h"
+#include "platform/charset.h"
 #include "platform/headless/runner.h"
 #include "platform/machine.h"
 #include "platform/options.h"
@@ -41,7 +42,8 @@ int main(int argc, char** argv) {
     return 64;
   }
   if (options.help) {
-    std::fputs(pc::usageText(pc::russianLocale(), pc::usagePlaces()).c_str(), stdout);
+    // Written in the character set of the user's locale, which need not be UTF-8.
+    std::fputs(pc::Charset::ofLocale().fromUtf8(pc::usageText(pc::russianLocale(), pc::usagePlaces())).c_str(), stdout);
     return 0;
   }
   if (options.version) {

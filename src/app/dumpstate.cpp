@@ -94,6 +94,7 @@ std::string stateJson() {
   f.add("depth", ed.depth);
   f.add("convertTo1251", ed.convertTo1251);
   f.add("utf8Text", ed.utf8Text);
+  f.add("koi8Text", ed.koi8Text);
   f.add("failFlag", ed.failFlag);
   // Further fields, useful to tests.
   f.add("hScroll", ed.hScroll);

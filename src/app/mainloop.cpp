@@ -13,6 +13,7 @@
 #include "core/message.h"
 #include "core/output.h"
 #include "core/state.h"
+#include "core/typography.h"
 #include "files/recovery_file.h"
 #include "files/write.h"
 #include "platform/cp866.h"
@@ -174,9 +175,21 @@ struct HoldEndsWithLoop {
 };
 
 // Waits for a key or a mouse event; returns the stage the command or event asked for.
+// A paste left out characters the text's code page cannot hold: said once, when it is done.
+void reportLeftOut() {
+  if (!pc::kbd::leftOutWaiting() || pc::kbd::bufferHasKey() || pc::frontEnd().inputWaiting()) return;
+  const int count = pc::kbd::takeLeftOut();
+  if (count == 0) return;
+  releaseTextDrawing();
+  showMessage(LineStr(cp("Не вставлено символов, которых нет в кодовой странице текста: ") + std::to_string(count) + "\a"),
+              MESSAGE_ERROR);
+}
+
 Stage waitStage() {
   // Whatever ends the editor while it waits finds the recovery file's places ready.
   prepareRecoveryFile(ed);
+  // What the last command took out and put in is no longer paired with what the next one does.
+  startTypographyTurn();
   for (;;) {
     if (!(currentGeometry() == laidOut)) {
       ed.pageStep = static_cast<uint8_t>(screenRows() - ed.headerLineCount - 3);
@@ -199,6 +212,8 @@ Stage waitStage() {
       }
     }
     if (keyPending()) break;
+    // Asked once nothing waits: the paste's last characters may have been left out just now.
+    reportLeftOut();
     // While a button is held the mouse is polled again at once (a held corner scrolls on);
     // otherwise nothing can change before the next input.
     if (event == MOUSE_NONE) pc::waitForInput();

@@ -7,6 +7,7 @@
 #include "automation/abbreviations.h"
 #include "automation/keybuffer.h"
 #include "automation/macros.h"
+#include "edit/typing.h"
 #include "core/linestore.h"
 #include "core/linestr.h"
 #include "core/message.h"
@@ -17,6 +18,7 @@
 #include "files/load.h"
 #include "files/write.h"
 #include "platform/hostnames.h"
+#include "platform/keyboard.h"
 #include "platform/lowmem.h"
 #include "platform/standard_input.h"
 #include "screen/mouse_input.h"
@@ -120,6 +122,8 @@ bool startUp(const std::vector<std::string>& switches, const TextArgument* text,
   setUpMouse();
   clearScreen();
   pc::setVector(0x23, ignoreCtrlBreak);
+  // Characters 866 lacks are typed where the text's code page has them.
+  pc::kbd::setForeignStandIn(standInTyped);
   captureKeptStatusCell();
   ed.boxDrawing = 1;
   ed.blockFileName.assign("KEYDEF.ZLT");

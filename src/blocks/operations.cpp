@@ -14,6 +14,7 @@
 #include "core/message.h"
 #include "core/stages.h"
 #include "core/state.h"
+#include "core/typography.h"
 #include "edit/typing.h"
 #include "text/marking.h"
 
@@ -34,6 +35,14 @@ std::vector<std::string> rectRows() {
   rows.reserve(static_cast<size_t>(rectHeight()));
   for (int n = ed.rectFirstLine; n <= ed.rectLastLine; n++) rows.push_back(rectCharsOf(n));
   return rows;
+}
+
+// The block's characters of line n are put in elsewhere as a copy: what they stand for goes
+// with them.
+void offerRectRow(int n) {
+  const uint8_t* line = linePtr(n);
+  offerCopied(ed.depth, lineRef(n), std::string_view(reinterpret_cast<const char*>(line + 1), line[0]), ed.rectFirstCol,
+              ed.rectLastCol);
 }
 
 // The target rectangle of h lines and w columns at the cursor meets the block; a target on the
@@ -75,6 +84,7 @@ void copyLineBlock() {
     insertLine(width, t);
     if (ed.failFlag != FAIL_NONE) return;
     std::copy_n(linePtr(ed.lineBlockLast - i), width + 1, lineForChange(t));
+    copyRemembered(ed.depth, lineRef(ed.lineBlockLast - i), lineRef(t));
   }
   ed.modified = 1;
 }
@@ -85,6 +95,7 @@ void copyOneLineRect() {
     return;
   }
   if (ed.lineSaved == 0) saveLineToHistory(ed.curLine);
+  offerRectRow(ed.rectFirstLine);
   typeString(rectCharsOf(ed.rectFirstLine), false);
   ed.modified = 1;
 }
@@ -96,6 +107,7 @@ void copySeveralLineRect() {
   }
   ed.modified = 1;
   const std::vector<std::string> rows = rectRows();
+  for (int n = ed.rectFirstLine; n <= ed.rectLastLine; n++) offerRectRow(n);
   const int w = rectWidth();
   for (size_t i = 0; i < rows.size(); i++) {
     const int16_t t = static_cast<int16_t>(ed.curLine + static_cast<int>(i));
@@ -103,6 +115,7 @@ void copySeveralLineRect() {
     LineStr line = getLine(t);
     if (ed.insertMode == 0) deleteAt(line, ed.curCol, w);
     insertAt(line, ed.curCol, rows[i]);
+    hintEditColumn(lineRef(t), ed.curCol);
     storeLine(line, t);
   }
   endHistoryTurn();
@@ -143,6 +156,7 @@ bool moveRectSideways() {
     const std::string cut(slice(line, ed.rectFirstCol, ed.rectLastCol));
     deleteAt(line, ed.rectFirstCol, w);
     insertAt(line, ed.curCol, cut);
+    hintEditColumn(lineRef(n), std::min<int>(ed.rectFirstCol, ed.curCol));
     storeLine(line, n);
   }
   return true;
@@ -181,6 +195,7 @@ bool moveSeveralLineRect() {
     storeLine(source, k);
     LineStr target = getLine(t);
     insertAt(target, ed.curCol, rows[i]);
+    hintEditColumn(lineRef(t), ed.curCol);
     storeLine(target, t);
     const int ti = t - first;
     if (ti >= 0 && ti < static_cast<int>(rows.size()) && ed.curCol <= ed.rectFirstCol + shift[ti])

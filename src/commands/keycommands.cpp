@@ -14,6 +14,7 @@
 #include "core/stages.h"
 #include "core/state.h"
 #include "edit/typing.h"
+#include "platform/keyboard.h"
 #include "platform/lowmem.h"
 #include "platform/mouse.h"
 #include "platform/scancodes.h"
@@ -54,7 +55,11 @@ void convertWordInitial(uint8_t (*convert)(uint8_t)) {
 }  // namespace
 
 void typeKeyCharacter(uint8_t c) {
-  typeChar(c);
+  // A character 866 lacks comes as its stand-in, with the character it stands for beside it.
+  if (const char32_t real = pc::kbd::foreignOfKey(); real != 0 && c == ed.keyChar)
+    typeRemembered(c, real);
+  else
+    typeChar(c);
   // Box drawing: a vertical bar goes down, so that repeating the key draws a line.
   if (ed.boxDrawing && c == VERTICAL_BAR && ed.curCol > 1) {
     ed.curCol--;

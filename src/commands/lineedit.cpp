@@ -14,6 +14,7 @@
 #include "core/message.h"
 #include "core/stages.h"
 #include "core/state.h"
+#include "core/typography.h"
 #include "platform/keyboard.h"
 #include "screen/prompt.h"
 #include "text/marking.h"
@@ -287,6 +288,7 @@ void RestoreNextLine() {
 // The copy taken before the previous key goes back into the line: pressed again, it swaps back.
 void UndoLastChange() {
   if (ed.lineSaved == 1) {
+    reopenLastTurn();
     const KeyUndoSlot& slot = ed.keyUndo[1 - ed.undoSlot];
     storeLine(slot.line, ed.curLine);
     ed.curCol = std::max<int16_t>(slot.col, 1);

@@ -36,6 +36,20 @@ const LineOrigin* originOf(int level, uint32_t line) {
   return it == origins[level].end() ? nullptr : &it->second;
 }
 
+LineOrigin* changeableOriginOf(int level, uint32_t line) {
+  if (!validLevel(level)) return nullptr;
+  auto it = origins[level].find(line);
+  return it == origins[level].end() ? nullptr : &it->second;
+}
+
+LineOrigin& originFor(int level, uint32_t line) {
+  static LineOrigin none;
+  if (!validLevel(level)) return none = LineOrigin{};
+  auto [it, made] = origins[level].try_emplace(line);
+  if (made) it->second.read = false;
+  return it->second;
+}
+
 void moveOrigin(int level, uint32_t from, uint32_t to) {
   if (!validLevel(level) || from == to) return;
   auto it = origins[level].find(from);
@@ -56,4 +70,19 @@ std::optional<LineOrigin> takeOrigin(int level, uint32_t line) {
   std::optional<LineOrigin> origin(std::move(it->second));
   origins[level].erase(it);
   return origin;
+}
+
+// Every field is copied: one added to LineOrigin must be added here too.
+static_assert(sizeof(LineOrigin) == 32, "cloneOrigin copies every field of LineOrigin");
+
+LineOrigin cloneOrigin(const LineOrigin& o) {
+  LineOrigin c;
+  c.textHash = o.textHash;
+  if (o.raw) c.raw = std::make_unique<std::string>(*o.raw);
+  if (o.remembered) c.remembered = std::make_unique<std::vector<RememberedChar>>(*o.remembered);
+  c.trailingBlanks = o.trailingBlanks;
+  c.end = o.end;
+  c.read = o.read;
+  c.rememberedChanged = o.rememberedChanged;
+  return c;
 }

@@ -10,8 +10,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 enum class LineEnding : uint8_t { NONE, CR_LF, LF, CR };
+
+// A character code page 866 lacks, remembered where its stand-in stands (see core/typography.h).
+struct RememberedChar {
+  uint8_t pos;  // 1-based column
+  char32_t ch;
+};
 
 // What is kept is small: a line is known to be unchanged by a hash of its text, and its bytes are
 // kept only where the code page would not give them back.
@@ -20,8 +27,15 @@ struct LineOrigin {
   // The bytes it was read from, without the line end, where the code page would not give them
   // back; null when the bytes are the text in its code page followed by the blanks.
   std::unique_ptr<std::string> raw;
+  // The characters its stand-ins stand for, by column; null when there are none.
+  std::unique_ptr<std::vector<RememberedChar>> remembered;
   uint8_t trailingBlanks = 0;
   LineEnding end = LineEnding::CR_LF;
+  // False for a line that was not read from the file: its origin only carries its remembered
+  // characters.
+  bool read = true;
+  // The remembered characters are no longer those read: the line counts as changed.
+  bool rememberedChanged = false;
 };
 
 // The hash a line's text (trailing blanks removed) is compared by; no allocation, so that a
@@ -33,8 +47,13 @@ uint64_t lineTextHash(const char* text, size_t length);
 void clearOrigins(int level);
 void setOrigin(int level, uint32_t line, LineOrigin origin);
 const LineOrigin* originOf(int level, uint32_t line);
+LineOrigin* changeableOriginOf(int level, uint32_t line);
+// The line's origin, made (not read from the file) when it has none.
+LineOrigin& originFor(int level, uint32_t line);
 // The line's storage moved (it grew): its origin goes with it.
 void moveOrigin(int level, uint32_t from, uint32_t to);
 void forgetOrigin(int level, uint32_t line);
 // The line's origin, taken out (the line is deleted; the undo history may keep it whole).
 std::optional<LineOrigin> takeOrigin(int level, uint32_t line);
+// A copy of an origin, all of it (the undo history keeps a line's origin as it was).
+LineOrigin cloneOrigin(const LineOrigin& origin);

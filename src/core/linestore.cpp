@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -14,6 +16,7 @@
 #include "core/message.h"
 #include "core/output.h"
 #include "core/state.h"
+#include "core/typography.h"
 #include "core/undo_history.h"
 #include "platform/dos.h"
 #include "platform/ems.h"
@@ -40,6 +43,13 @@ void checkLineNumber(int n) {
 void showOutOfMemory() { showMessage(cp("НЕ ХВАТАЕТ ПАМЯТИ!\a")); }
 
 uint32_t* lineTable();
+
+// Before line n changes: the undo history keeps it, and its origin where an edit changes that
+// too (the remembered characters of a text that holds any).
+void noteSet(int n, const uint8_t* stored) {
+  const bool withOrigin = holdsRemembered(ed.depth);
+  noteLineSet(n, stored, withOrigin, withOrigin ? originOf(ed.depth, lineTable()[n]) : nullptr);
+}
 
 // Marks, blocks and the cursor's line follow count lines inserted at n, as they would follow
 // count insertions one after another.
@@ -111,7 +121,7 @@ uint8_t* lineForChange(int n) {
   if (n == 0) return scratchLine;
   checkLineNumber(n);
   uint8_t* stored = pc::heap::pointer(lineTable()[n]);
-  noteLineSet(n, stored);
+  noteSet(n, stored);
   return stored;
 }
 
@@ -206,7 +216,7 @@ void storeLine(const LineStr& text, int n) {
     std::memcpy(scratchLine, text.data, text.length() + 1u);
     return;
   }
-  noteLineSet(n, linePtr(n));
+  noteSet(n, linePtr(n));
   int current = lineLength(n);
   const int given = text.length();
   // Only text beyond the block makes it grow: with blanks alone there (a typed character pushes
@@ -214,12 +224,22 @@ void storeLine(const LineStr& text, int n) {
   bool textBeyond = false;
   for (int p = current + 1; p <= given; p++) textBeyond = textBeyond || text[p] != ' ';
   const int t = textBeyond ? trimmedLength(text) : current;
+  if (holdsRemembered(ed.depth)) {
+    // Compared without the blanks that pad both, passed many at a time.
+    const uint8_t* stored = linePtr(n);
+    realignRemembered(ed.depth, lineTable()[n],
+                      std::string_view(reinterpret_cast<const char*>(stored + 1), lengthWithoutBlanks(stored)),
+                      text.view().substr(0, std::min<int>(std::max(current, t), lengthWithoutBlanks(text.data))),
+                      leftmostEditSinceStore);
+  }
+  leftmostEditSinceStore = 0;
   if (t > current && static_cast<uint32_t>(t) < pc::heap::largestFreeBlock()) {
     const pc::heap::FarRef old = lineTable()[n];
     pc::heap::release(old, current + 1u);
     pc::heap::FarRef ref = allocateOrFail(t + 1u);
     lineTable()[n] = ref;
     moveOrigin(ed.depth, old, ref);
+    moveRemembered(ed.depth, old, ref);
     current = t;
   }
   // Shorter text is padded with blanks up to the line's length (a line never shrinks); what does
@@ -236,7 +256,7 @@ void widenLine(int n, int width) {
   int current = lineLength(n);
   width = std::min(width, 255);
   if (n == 0 || width <= current) return;
-  noteLineSet(n, linePtr(n));
+  noteSet(n, linePtr(n));
   LineStr work = getLine(n);
   std::memset(work.data + 1 + current, ' ', width - current);
   work.setLength(width);
@@ -245,6 +265,7 @@ void widenLine(int n, int width) {
   pc::heap::FarRef ref = allocateOrFail(width + 1u);
   lineTable()[n] = ref;
   moveOrigin(ed.depth, old, ref);
+  moveRemembered(ed.depth, old, ref);
   std::memcpy(pc::heap::pointer(ref), work.data, width + 1u);
 }
 
@@ -285,6 +306,7 @@ void deleteLine(int16_t& n) {
     blankToEndOfLine();
     return;
   }
+  takeOutLine(ed.depth, lineTable()[n], std::string_view(reinterpret_cast<const char*>(linePtr(n) + 1), lineLength(n)));
   removeLines(n, 1);
   const int deleted = n;
   if (n > ed.lineCount) n = ed.lineCount;
@@ -303,6 +325,7 @@ void deleteLine(int16_t& n) {
 void deleteChars(int n, int pos, int count) {
   LineStr s = getLine(n);
   int len = s.length();
+  if (n > 0 && holdsRemembered(ed.depth)) hintEditColumn(lineRef(n), pos);
   if (pos >= 1 && pos <= len && count > 0) {
     int removed = std::min(count, len - pos + 1);
     std::memmove(s.data + pos, s.data + pos + removed, len - pos - removed + 1);
@@ -314,8 +337,11 @@ void deleteChars(int n, int pos, int count) {
 void blankToEndOfLine() {
   if (ed.lineSaved == 0) saveLineToHistory(ed.curLine);
   uint8_t* p = lineForChange(ed.curLine);
+  const std::string_view line(reinterpret_cast<const char*>(p + 1), p[0]);
+  const int from = std::max<int>(ed.curCol, 1);
+  realignRemembered(ed.depth, lineRef(ed.curLine), line, line.substr(0, std::min<size_t>(from - 1, line.size())), from);
   // Never from column 0: that is the length byte.
-  for (int c = std::max<int>(ed.curCol, 1); c <= p[0]; c++) p[c] = ' ';
+  for (int c = from; c <= p[0]; c++) p[c] = ' ';
 }
 
 void saveLineToHistory(int n) {
@@ -419,10 +445,12 @@ void resetFileState() {
   ed.menuItem = 0;
   ed.lfLineEnds = 0;
   ed.utf8Text = 0;
+  ed.koi8Text = 0;
   ed.utf8Bom = 0;
   ed.readOnlyText = 0;
   clearOrigins(ed.depth);
   clearHistory(ed.depth);
+  clearRemembered(ed.depth);
 }
 
 void setStartingView() {
@@ -455,10 +483,12 @@ void copyStored(uint8_t* block, std::string_view stored) {
 
 }  // namespace
 
-void restoreStoredLine(int n, std::string_view stored) {
+void restoreStoredLine(int n, std::string_view stored, bool originKept, std::optional<LineOrigin> origin) {
   checkLineNumber(n);
   if (n == 0 || stored.empty()) return;
-  noteLineSet(n, linePtr(n));
+  // The inverse keeps the origin whenever this change puts one back.
+  const bool withOrigin = originKept || holdsRemembered(ed.depth);
+  noteLineSet(n, linePtr(n), withOrigin, withOrigin ? originOf(ed.depth, lineTable()[n]) : nullptr);
   const uint32_t size = static_cast<uint8_t>(stored[0]) + 1u;
   const pc::heap::FarRef old = lineTable()[n];
   if (pc::heap::pointer(old)[0] + 1u != size) {
@@ -466,8 +496,14 @@ void restoreStoredLine(int n, std::string_view stored) {
     const pc::heap::FarRef ref = allocateOrFail(size);
     lineTable()[n] = ref;
     moveOrigin(ed.depth, old, ref);
+    moveRemembered(ed.depth, old, ref);
   }
   copyStored(pc::heap::pointer(lineTable()[n]), stored);
+  if (!originKept) return;
+  if (origin)
+    setOrigin(ed.depth, lineTable()[n], std::move(*origin));
+  else
+    forgetOrigin(ed.depth, lineTable()[n]);
 }
 
 void insertStoredLines(int n, std::span<StoredLine> lines) {

@@ -64,8 +64,9 @@ struct StoredLine {
   std::string stored;  // the length byte, then the characters (blanks up to the length left out)
   std::optional<LineOrigin> origin;
 };
-// Line n takes these stored bytes (its block resized to them), its origin kept.
-void restoreStoredLine(int n, std::string_view stored);
+// Line n takes these stored bytes (its block resized to them); with originKept, also that origin
+// (none: the line has none), else its origin is kept.
+void restoreStoredLine(int n, std::string_view stored, bool originKept, std::optional<LineOrigin> origin);
 // The lines go in at n, in their order, with their origins (the caller made sure the table and
 // the heap hold them); marks follow as with insertLine.
 void insertStoredLines(int n, std::span<StoredLine> lines);

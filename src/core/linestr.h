@@ -45,6 +45,15 @@ struct LineStr {
   bool operator==(const LineStr& other) const { return view() == other.view(); }
 };
 
+// The leftmost column a string edit (insertAt, deleteAt) touched since a line was last stored:
+// where the store may stop comparing the line before and after from its start, so that the
+// characters it keeps are the ones the edit did not touch even among alike ones
+// (core/typography.h).
+inline int leftmostEditSinceStore = 0;
+inline void noteEditColumn(int pos) {
+  if (leftmostEditSinceStore == 0 || pos < leftmostEditSinceStore) leftmostEditSinceStore = pos;
+}
+
 // A code page 866 literal: the editor's texts are written in the sources as UTF-8 and converted
 // once, at first use.
 inline std::string cp(std::string_view utf8) { return pc::cp866::fromUtf8(utf8); }

@@ -10,6 +10,7 @@
 // where the cursor is; whatever passes position 255 is cut off.
 inline void insertAt(LineStr& s, int pos, std::string_view text) {
   if (pos < 1 || pos > 255 || text.empty()) return;
+  noteEditColumn(pos);
   int len = s.length();
   while (len < pos - 1) s[++len] = ' ';
   int n = std::min<int>(static_cast<int>(text.size()), 255 - (pos - 1));
@@ -28,6 +29,7 @@ inline void insertAt(LineStr& s, int pos, uint8_t ch) {
 inline void deleteAt(LineStr& s, int pos, int count) {
   int len = s.length();
   if (pos < 1 || pos > len || count <= 0) return;
+  noteEditColumn(pos);
   int removed = std::min(count, len - pos + 1);
   std::memmove(s.data + pos, s.data + pos + removed, static_cast<size_t>(len - pos - removed + 1));
   s.setLength(len - removed);

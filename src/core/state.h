@@ -151,6 +151,7 @@ struct EditorState {
   uint8_t convertTo1251 = 0;
   uint8_t reloadWidth = 0;
   uint8_t utf8Text = 0;            // read from UTF-8 (edited as 866, written back in UTF-8)
+  uint8_t koi8Text = 0;            // read from KOI8-R (written back in KOI8-R)
   uint8_t utf8Bom = 0;             // and it began with the byte-order mark
   uint8_t lfLineEnds = 0;          // the text came with bare LF line ends and is written back so
   uint8_t readOnlyText = 0;  // the help, or a file the user may not write: a save asks another name

@@ -66,7 +66,7 @@ void takeBack(UndoStep& step) {
     const LineChange& c = reversed[i];
     const size_t run = c.kind == Kind::SET ? 1 : runLength(reversed, i);
     if (c.kind == Kind::SET) {
-      restoreStoredLine(c.line, c.stored);
+      restoreStoredLine(c.line, c.stored, c.originKept, std::move(reversed[i].origin));
     } else if (c.kind == Kind::INSERTED) {
       removeStoredLines(c.line, static_cast<int>(run));
     } else {

@@ -50,6 +50,7 @@ History& current() { return histories[ed.depth <= MAX_FILE_DEPTH ? ed.depth : MA
 size_t costOf(const LineChange& c) {
   size_t cost = sizeof(LineChange) + c.stored.size();
   if (c.origin && c.origin->raw) cost += c.origin->raw->size();
+  if (c.origin && c.origin->remembered) cost += c.origin->remembered->size() * sizeof(RememberedChar);
   return cost;
 }
 
@@ -167,13 +168,15 @@ StepView currentView() {
 void setUndoBudget(size_t bytes) { budget = bytes; }
 size_t undoBudget() { return budget; }
 
-void noteLineSet(int n, const uint8_t* stored) {
+void noteLineSet(int n, const uint8_t* stored, bool withOrigin, const LineOrigin* origin) {
   UndoStep* step = recordingStep();
   if (!step) return;
   // Consecutive changes of one line need only its bytes before the first.
   if (!step->changes.empty() && step->changes.back().kind == LineChange::Kind::SET && step->changes.back().line == n)
     return;
-  add(*step, {LineChange::Kind::SET, static_cast<int16_t>(n), storedBytes(stored), std::nullopt});
+  LineChange change{LineChange::Kind::SET, static_cast<int16_t>(n), storedBytes(stored), std::nullopt, withOrigin};
+  if (withOrigin && origin) change.origin = cloneOrigin(*origin);
+  add(*step, std::move(change));
 }
 
 void noteLineInserted(int n) {

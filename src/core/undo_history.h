@@ -35,7 +35,10 @@ struct LineChange {
   int16_t line = 0;
   // SET, DELETED: the stored line, its length byte first, without the blanks that pad it
   std::string stored;
-  std::optional<LineOrigin> origin;  // DELETED: what the line was read as
+  // DELETED: what the line was read as. SET, in a text with remembered characters (which an edit
+  // changes in the origin): the origin as it was, none when the line had none.
+  std::optional<LineOrigin> origin;
+  bool originKept = false;  // SET: origin holds the line's origin state
 };
 
 struct UndoStep {
@@ -53,7 +56,9 @@ size_t undoBudget();
 // A change is recorded when a step is open at the current level (or an undo collects its
 // inverse); a change made with none open cannot be taken back, and the level's history, which
 // no longer matches the text, is cleared.
-void noteLineSet(int n, const uint8_t* stored);
+// withOrigin: the line's origin (origin, null when it has none) is kept too, for a text whose
+// remembered characters an edit changes.
+void noteLineSet(int n, const uint8_t* stored, bool withOrigin = false, const LineOrigin* origin = nullptr);
 void noteLineInserted(int n);
 // Whether the deleted line's origin is wanted: then the store hands it over with
 // noteLineDeleted instead of dropping it.

@@ -12,8 +12,11 @@
 #include "core/output.h"
 #include "core/stages.h"
 #include "core/state.h"
+#include "core/typography.h"
+#include "platform/cp866.h"
 #include "platform/heap.h"
 #include "platform/speaker.h"
+#include "text/codepage.h"
 #include "screen/drawline.h"
 #include "screen/held_drawing.h"
 #include "text/mappings.h"
@@ -140,7 +143,11 @@ bool typeCharAt(uint8_t c, const Margins& m) {
   // The copy takes the overwritten character out, so that a refused character leaves the line
   // as it was.
   LineStr s = getLine(ed.curLine);
-  if (ed.insertMode == 0) deleteAt(s, ed.curCol, 1);
+  if (ed.insertMode == 0) {
+    deleteAt(s, ed.curCol, 1);
+    // A stand-in typed over is the character typed, whatever it stood for.
+    if (holdsRemembered(ed.depth)) forgetAt(ed.depth, lineRef(ed.curLine), ed.curCol);
+  }
   const int endBefore = trimmedLength(s);
 
   // The rule looks at the line's text, not at its capacity: the first lines of a text are loaded
@@ -205,6 +212,25 @@ void refusalTone() {
 void typeChar(uint8_t c) {
   const Margins m;
   if (typeCharAt(c, m)) followBlock(m);
+}
+
+void typeRemembered(uint8_t shown, char32_t real) {
+  const int16_t line = ed.curLine, col = ed.curCol;
+  const LineStr before = getLine(line);
+  typeChar(shown);
+  // The character stands just left of the cursor, on the line the cursor went to (a wrap takes
+  // it there with its word); where the cursor stays (beyond the margin), under it.
+  auto holds = [shown](int n, int p) { return n >= 1 && n <= ed.lineCount && p >= 1 && lineChar(n, p) == shown; };
+  if (ed.curLine != line || ed.curCol != col) {
+    if (holds(ed.curLine, ed.curCol - 1)) rememberAt(ed.depth, lineRef(ed.curLine), ed.curCol - 1, real, shown);
+    return;
+  }
+  if (!(getLine(line) == before) && holds(line, col)) rememberAt(ed.depth, lineRef(line), col, real, shown);
+}
+
+int standInTyped(char32_t ch) {
+  if (pc::cp866::fromUnicode(ch) >= 0 || !codePageHas(codePageOf(ed), ch)) return -1;
+  return standInFor(ch);
 }
 
 void typeString(std::string_view text, bool capsRule) {

@@ -12,6 +12,12 @@ constexpr unsigned BEEP_MS = 777;
 // line when the line passes the format width, and redraws the current line (or asks for a full
 // redraw when other lines changed).
 void typeChar(uint8_t c);
+// Types shown, the stand-in of real (a character the text's code page has and 866 lacks), and
+// remembers real where it went.
+void typeRemembered(uint8_t shown, char32_t real);
+// The stand-in a character 866 lacks is typed as in the current text, -1 where the text's code
+// page lacks it (the keyboard then refuses it).
+int standInTyped(char32_t ch);
 // Types each character of text with typeChar; with capsRule set and Caps Lock on, upper-cased.
 void typeString(std::string_view text, bool capsRule);
 // Adds to p the width of the list marker at the start of s when the first columns of target are

@@ -14,6 +14,7 @@
 #include "core/message.h"
 #include "core/output.h"
 #include "core/state.h"
+#include "core/typography.h"
 #include "core/undo_history.h"
 #include "files/channel.h"
 #include "files/recovery_file.h"
@@ -115,13 +116,14 @@ class Loader {
   Outcome askAnotherName(const char* message = "Неверное имя файла!\a");
   void releaseLines();
   int openText(const std::string& name);
-  void recordOrigins(const std::string& name);
+  void recordOrigins();
 
   pc::heap::FarRef linesMark_ = 0;
   bool cutAtEndMark_ = false;
   bool utf8_ = false;
   std::vector<LineNote> notes_;
-  std::unordered_map<int, std::string> utf8Bytes_;  // of the lines with stand-ins, by number
+  // The bytes of the lines that their code page would not give back (stand-ins), by number.
+  std::unordered_map<int, std::string> utf8Bytes_;
 };
 
 constexpr const char* NO_READ_PERMISSION = "Нет права читать файл!\a";
@@ -233,42 +235,43 @@ int Loader::openText(const std::string& name) {
   return pc::dos::OK;
 }
 
-// The lines a save would not write back as they were read keep what they were read from. A
-// text read as 1251 is read once more for its bytes: its lines were converted in place.
-void Loader::recordOrigins(const std::string& name) {
+// The lines a save would not write back as they were read keep what they were read from.
+void Loader::recordOrigins() {
   clearOrigins(ed.depth);
   clearHistory(ed.depth);
   const CodePage page = codePageOf(ed);
   const LineEnding usual = ed.lfLineEnds ? LineEnding::LF : LineEnding::CR_LF;
-  TextChannel original;
-  const bool reread = page == CodePage::CP1251 && openForReading(original, name) == pc::dos::OK;
-  TextLine line;
   const int count = std::min<int>(ed.lineCount, static_cast<int>(notes_.size()));
   for (int n = 1; n <= count; n++) {
     const LineNote& note = notes_[n - 1];
-    if (reread && !readTextLine(original, line)) break;
     if (note.cut) continue;
     const auto standIns = utf8Bytes_.find(n);
-    // Without a stand-in a line read in 866 or UTF-8 is written back as it was read unless its
-    // end or its trailing blanks say otherwise: no need to look closer (nor to read the stored
-    // line again, which a text larger than the processor's caches would fetch from memory).
-    if (!reread && standIns == utf8Bytes_.end() && note.end == usual && !note.endsInBlank) continue;
+    // Without a stand-in a line is written back as it was read unless its end or its trailing
+    // blanks say otherwise: no need to look closer (nor to read the stored line again, which a
+    // text larger than the processor's caches would fetch from memory).
+    if (standIns == utf8Bytes_.end() && note.end == usual && !note.endsInBlank) continue;
     const std::string_view loaded(reinterpret_cast<const char*>(linePtr(n) + 1), note.length);
     const std::string_view trimmed = loaded.substr(0, loaded.find_last_not_of(' ') + 1);
     LineOrigin origin;
     origin.textHash = lineTextHash(trimmed.data(), trimmed.size());
     origin.trailingBlanks = static_cast<uint8_t>(loaded.size() - trimmed.size());
     origin.end = note.end;
-    if (reread || standIns != utf8Bytes_.end()) {
-      std::string raw = reread ? line.text.str() : std::move(standIns->second);
-      // A stand-in is never written as the bytes it stands for: a line with one always keeps
-      // its bytes, and only a 1251 line needs the comparison.
-      if (!reread || raw != encodeText(loaded, page)) origin.raw = std::make_unique<std::string>(std::move(raw));
+    if (standIns != utf8Bytes_.end()) {
+      // A stand-in is never written as the bytes it stands for: a line with one keeps its bytes,
+      // and what each stand-in stands for.
+      std::string& raw = standIns->second;
+      // An 8-bit line's bytes were taken where it is stored, padded to its width.
+      if (raw.size() > note.length && page != CodePage::UTF8) raw.resize(note.length);
+      std::vector<RememberedChar> marks = rememberedIn(raw, page);
+      if (!marks.empty()) {
+        for (const RememberedChar& m : marks) rememberStandIn(ed.depth, linePtr(n)[std::min<int>(m.pos, linePtr(n)[0])]);
+        origin.remembered = std::make_unique<std::vector<RememberedChar>>(std::move(marks));
+      }
+      origin.raw = std::make_unique<std::string>(std::move(raw));
     }
     if (!origin.raw && origin.trailingBlanks == 0 && origin.end == usual) continue;
     setOrigin(ed.depth, lineRef(n), std::move(origin));
   }
-  if (reread) closeChannel(original);
   notes_.clear();
   utf8Bytes_.clear();
 }
@@ -358,13 +361,13 @@ Outcome Loader::run() {
   ed.messageFillCell = static_cast<uint16_t>((ed.messageFillCell & 0xFF00) | (utf8_ ? UTF8_FILL : PLAIN_FILL));
   if (utf8_) {
     ed.utf8Text = 1;
-  } else if (detectCodePage1251()) {
+  } else if (detectKoi8(&utf8Bytes_) || detectCodePage1251(&utf8Bytes_)) {
     if (r.rulerTaken) beforeHeader.restoreAfterConversion();
   } else if (!r.tooManyLines && !r.linesCut && !cutAtEndMark_ && !textHasUpperHalf()) {
     // Every byte of the file was read, and none says which code page it is in.
     takeLocaleCodePage();
   }
-  recordOrigins(name);
+  recordOrigins();
   ed.loadedCut = r.tooManyLines || r.linesCut || cutAtEndMark_;
   if (r.tooManyLines) showTooManyLines();
   if (r.linesCut) showLinesCut();
@@ -383,6 +386,10 @@ void takeLocaleCodePage() {
       if (ed.convertTo1251) break;
       ed.convertTo1251 = 1;
       ed.messageFillCell ^= 0x8000;
+      break;
+    case pc::LocaleCodePage::KOI8R:
+      ed.koi8Text = 1;
+      ed.messageFillCell = static_cast<uint16_t>((ed.messageFillCell & 0xFF00) | UTF8_MESSAGE_FILL);
       break;
     case pc::LocaleCodePage::CP866: break;
   }
@@ -441,12 +448,52 @@ void setTabStopsFromRuler(const LineStr& ruler) {
   for (; i <= TAB_STOP_COUNT; i++) ed.tabStops[i] = ed.formatWidth;
 }
 
+namespace {
+
+// The ten most frequent small letters of Russian prose (о е а и н т с р в л) in each code page.
+bool commonKoi8Letter(uint8_t c) {
+  switch (c) {
+    case 0xCF: case 0xC5: case 0xC1: case 0xC9: case 0xCE: case 0xD4: case 0xD3: case 0xD2: case 0xD7: case 0xCC:
+      return true;
+    default: return false;
+  }
+}
+bool common1251Letter(uint8_t c) {
+  switch (c) {
+    case 0xEE: case 0xE5: case 0xE0: case 0xE8: case 0xED: case 0xF2: case 0xF1: case 0xF0: case 0xE2: case 0xEB:
+      return true;
+    default: return false;
+  }
+}
+bool common866Letter(uint8_t c) {
+  switch (c) {
+    case 0xAE: case 0xA5: case 0xA0: case 0xA8: case 0xAD: case 0xE2: case 0xE1: case 0xE0: case 0xA2: case 0xAB:
+      return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 void UpperHalfCount::add(uint8_t c) {
   if (c < 128) return;
   count++;
   sum += c;
   if (c >= 0xA0 && c <= 0xAF) lowLetters866++;
   if (c >= 0xF0) highLetters1251++;
+  if (c >= 0xC0 && c <= 0xDF) smallKoi8++;
+  if (commonKoi8Letter(c)) commonKoi8++;
+  if (common1251Letter(c)) common1251++;
+  if (common866Letter(c)) common866++;
+}
+
+bool UpperHalfCount::saysKoi8() const {
+  // Small letters are most of a text's letters: in KOI8-R they are C0h-DFh, where 1251 has its
+  // capitals and 866 its box drawing. The commonest of them must stand out clearly against the
+  // commonest letters of the other two code pages, and make up a good part of C0h-DFh (box
+  // drawing in 866 is mostly lines, ─ ═ │, not the corners that share their codes).
+  if (commonKoi8 < 3) return false;
+  return commonKoi8 > 2 * common1251 && commonKoi8 > 2 * common866 && commonKoi8 * 100 >= smallKoi8 * 35;
 }
 
 bool UpperHalfCount::saysCodePage1251() const {
@@ -457,24 +504,58 @@ bool UpperHalfCount::saysCodePage1251() const {
   return lowLetters866 <= highLetters1251;
 }
 
-bool detectCodePage1251() {
+namespace {
+
+UpperHalfCount upperHalfOfText() {
   UpperHalfCount upper;
   const int scanned = std::min<int>(ed.lineCount, CP1251_SCAN_LINES);
   for (int n = 1; n <= scanned; n++) {
     const uint8_t* s = linePtr(n);
     for (int p = 1; p <= s[0]; p++) upper.add(s[p]);
   }
-  if (!upper.saysCodePage1251()) return false;
-  ed.convertTo1251 = 1;
+  return upper;
+}
+
+// Every loaded line converted in place to code page 866, the settings as for a converted text.
+// A line holding a byte that the code page would not write back from what it is edited as
+// keeps its bytes in keptBytes.
+void convertLoadedText(uint8_t (*convert)(uint8_t), CodePage page, std::unordered_map<int, std::string>* keptBytes) {
+  uint8_t table[256];
+  bool comesBack[256];
+  for (int b = 0; b < 256; b++) {
+    table[b] = convert(static_cast<uint8_t>(b));
+    char written[4];
+    comesBack[b] = encodeCharacterInto(table[b], page, written) == 1 && static_cast<uint8_t>(written[0]) == b;
+  }
   for (int n = 1; n <= ed.lineCount; n++) {
     uint8_t* s = lineForChange(n);
-    for (int p = 1; p <= s[0]; p++) s[p] = from1251(s[p]);
+    bool back = true;
+    for (int p = 1; p <= s[0]; p++) back = back && comesBack[s[p]];
+    if (!back && keptBytes) (*keptBytes)[n] = std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+    for (int p = 1; p <= s[0]; p++) s[p] = table[s[p]];
   }
   ed.lineWidth = DEFAULT_LINE_WIDTH;
   setBlankLine();
-  ed.messageFillCell ^= 0x8000;
   clearMessageLine();
   ed.headerLineCount = 0;
+}
+
+}  // namespace
+
+bool detectCodePage1251(std::unordered_map<int, std::string>* keptBytes) {
+  if (!upperHalfOfText().saysCodePage1251()) return false;
+  ed.convertTo1251 = 1;
+  ed.messageFillCell ^= 0x8000;
+  convertLoadedText(shown1251Sign, CodePage::CP1251, keptBytes);
+  return true;
+}
+
+bool detectKoi8(std::unordered_map<int, std::string>* keptBytes) {
+  if (!upperHalfOfText().saysKoi8()) return false;
+  ed.koi8Text = 1;
+  convertLoadedText(fromKoi8, CodePage::KOI8R, keptBytes);
+  // The message line's fill tells a KOI8-R text, as it does a UTF-8 one.
+  ed.messageFillCell = static_cast<uint16_t>((ed.messageFillCell & 0xFF00) | UTF8_FILL);
   return true;
 }
 

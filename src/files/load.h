@@ -1,6 +1,8 @@
 // Loading a text file into the line store.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 #include "core/linestr.h"
 
@@ -32,10 +34,18 @@ struct UpperHalfCount {
   uint32_t count = 0, sum = 0;
   uint32_t lowLetters866 = 0;     // A0h-AFh: а-п in 866
   uint32_t highLetters1251 = 0;   // F0h-FFh: р-я in 1251
+  uint32_t smallKoi8 = 0;         // C0h-DFh: the small letters of KOI8-R
+  // о е а и н т с р в л, the commonest small letters, in KOI8-R, 1251 and 866.
+  uint32_t commonKoi8 = 0, common1251 = 0, common866 = 0;
   void add(uint8_t c);
+  // The small letters, and the commonest of them, say KOI8-R clearly.
+  bool saysKoi8() const;
   // An average code of CP1251_THRESHOLD or more, unless 866's а-п outnumber 1251's р-я.
   bool saysCodePage1251() const;
 };
 // Converts the loaded text from code page 1251 when its upper-half characters say it is in it;
 // true when it converted.
-bool detectCodePage1251();
+// A line whose bytes the code page would not give back keeps them in keptBytes (by number).
+bool detectCodePage1251(std::unordered_map<int, std::string>* keptBytes = nullptr);
+// The same for KOI8-R, looked at first: a text it says is KOI8-R is none of the others.
+bool detectKoi8(std::unordered_map<int, std::string>* keptBytes = nullptr);

@@ -75,7 +75,8 @@ bool writeText(const EditorState& text, pc::rescue::File& file) {
     while (length > 0 && line[length] == ' ') length--;
     const std::string_view now(reinterpret_cast<const char*>(line ? line + 1 : nullptr), length);
     const LineOrigin* origin = originOf(text.depth, table[n]);
-    const bool unchanged = origin && lineTextHash(now.data(), now.size()) == origin->textHash;
+    const bool unchanged = origin && origin->read && !origin->rememberedChanged &&
+                           lineTextHash(now.data(), now.size()) == origin->textHash;
     if (unchanged && origin->raw) {
       const std::string_view end = lineEndBytes(origin->end);
       if (!put(file, chunk, used, origin->raw->data(), origin->raw->size()) ||
@@ -83,13 +84,20 @@ bool writeText(const EditorState& text, pc::rescue::File& file) {
         return false;
       continue;
     }
-    for (char c : now) {
+    const std::vector<RememberedChar>* marks = origin ? origin->remembered.get() : nullptr;
+    size_t nextMark = 0;
+    for (size_t k = 0; k < now.size(); k++) {
       char bytes[4];
-      if (!put(file, chunk, used, bytes, encodeCharacterInto(static_cast<uint8_t>(c), page, bytes))) return false;
+      size_t n = 0;
+      while (marks && nextMark < marks->size() && (*marks)[nextMark].pos < k + 1) nextMark++;
+      if (marks && nextMark < marks->size() && (*marks)[nextMark].pos == k + 1)
+        n = encodeRememberedInto((*marks)[nextMark].ch, page, bytes);
+      if (n == 0) n = encodeCharacterInto(static_cast<uint8_t>(now[k]), page, bytes);
+      if (!put(file, chunk, used, bytes, n)) return false;
     }
     for (int blank = 0; unchanged && blank < origin->trailingBlanks; blank++)
       if (!put(file, chunk, used, " ", 1)) return false;
-    const std::string_view end = origin ? lineEndBytes(origin->end) : usual;
+    const std::string_view end = origin && origin->read ? lineEndBytes(origin->end) : usual;
     if (!put(file, chunk, used, end.data(), end.size())) return false;
   }
   return pc::rescue::write(file, chunk, used);

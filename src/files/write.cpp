@@ -204,8 +204,9 @@ void appendOutputBytes(std::string& bytes, int n, uint8_t mode, int& lostStandIn
   }
   const LineStr treated = outputLine(getLine(n), mode);
   const bool lf = ed.lfLineEnds && !isPrinterMode(mode);
-  if (ed.utf8Text && !isPrinterMode(mode))
-    appendEncodedText(bytes, treated.view(), CodePage::UTF8);
+  const CodePage page = codePageOf(ed);
+  if ((page == CodePage::UTF8 || page == CodePage::KOI8R) && !isPrinterMode(mode))
+    appendEncodedText(bytes, treated.view(), page);
   else
     bytes.append(treated.view());
   bytes += lf ? "\n" : "\r\n";

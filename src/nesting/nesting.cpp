@@ -12,6 +12,10 @@
 #include "core/message.h"
 #include "core/stages.h"
 #include "core/state.h"
+#include "core/typography.h"
+#include "platform/cp866.h"
+#include "platform/datafolder.h"
+#include "platform/dos.h"
 #include "files/channel.h"
 #include "files/load.h"
 #include "files/write.h"
@@ -88,6 +92,15 @@ bool lineIn1251(const LineStr& s) {
   return upper.saysCodePage1251();
 }
 
+// What a line taken stood for where it holds stand-ins, as far as the text's code page can hold
+// it (the rest stays the stand-in).
+void rememberTaken(int n, std::string_view raw, CodePage from) {
+  if (from == CodePage::CP866) return;
+  const CodePage page = codePageOf(ed);
+  for (const RememberedChar& m : rememberedIn(raw, from))
+    if (codePageHas(page, m.ch) && m.pos <= lineLength(n)) rememberAt(ed.depth, lineRef(n), m.pos, m.ch, lineChar(n, m.pos));
+}
+
 // A level whose text could not be set up is left at once. The line store's message would be
 // cleared by the redraw of the enclosing text: it is shown again to wait until it is read.
 void leaveFailedLevel() {
@@ -147,14 +160,20 @@ void TakeFile() {
   int16_t at = ed.curLine;
   TextLine line;
   while (ed.failFlag == FAIL_NONE && readTextLine(secondaryChannel, line)) {
-    if (lineInUtf8(line.text))
+    CodePage page = CodePage::CP866;
+    const std::string raw = line.text.str();
+    if (lineInUtf8(line.text)) {
+      page = CodePage::UTF8;
       line.text = decodeUtf8Line(line.text.view()).text;
-    else if (lineIn1251(line.text))
-      for (int p = 1; p <= line.text.length(); p++) line.text[p] = from1251(line.text[p]);
+    } else if (lineIn1251(line.text)) {
+      page = CodePage::CP1251;
+      for (int p = 1; p <= line.text.length(); p++) line.text[p] = shown1251Sign(line.text[p]);
+    }
     at++;
     insertLine(std::max<int>(line.text.length(), ed.lineWidth), at);
     if (ed.failFlag != FAIL_NONE) break;
     storeLine(line.text, at);
+    rememberTaken(at, raw, page);
   }
   closeChannel(secondaryChannel);
   ed.lastTakenLine = at > ed.curLine ? at : 0;

@@ -1,5 +1,7 @@
 #include "platform/keyboard.h"
 
+#include <utility>
+
 #include "platform/frontend.h"
 #include "platform/internal.h"
 #include "platform/lowmem.h"
@@ -35,17 +37,23 @@ uint16_t wordAt(uint16_t offset) { return peekWord(BDA_SEGMENT_BASE + normalized
 struct SlotFlags {
   uint8_t shift = 0, shift2 = 0;
   uint16_t paste = 0;
+  char32_t foreign = 0;
 };
 uint16_t lastPaste = 0;
 SlotFlags slotFlags[(bda::KBD_BUFFER_END - bda::KBD_BUFFER_START) / 2];
 
 SlotFlags& flagsOfSlot(uint16_t offset) { return slotFlags[(normalized(offset) - bda::KBD_BUFFER_START) / 2]; }
 
+char32_t foreignTaken = 0;
+ForeignStandIn foreignStandIn = nullptr;
+int leftOut = 0;
+
 void takeFlagsOf(uint16_t offset) {
   const SlotFlags& f = flagsOfSlot(offset);
   lastPaste = f.paste;
   pokeByte(bda::SHIFT_FLAGS, f.shift);
   pokeByte(bda::SHIFT_FLAGS2, f.shift2);
+  foreignTaken = f.foreign;
 }
 
 bool store(uint16_t word, SlotFlags flags) {
@@ -154,7 +162,7 @@ bool deliverKey(const Key& key) {
 }
 
 bool typeAhead(const Key& key) {
-  if (!store(static_cast<uint16_t>(key.scan << 8 | key.ch), {key.shift, key.shift2, key.paste})) return false;
+  if (!store(static_cast<uint16_t>(key.scan << 8 | key.ch), {key.shift, key.shift2, key.paste, key.foreign})) return false;
   // The keyboard's state is that of the last key pressed until the editor takes a key.
   pokeByte(bda::SHIFT_FLAGS, key.shift);
   pokeByte(bda::SHIFT_FLAGS2, key.shift2);
@@ -174,6 +182,25 @@ void refuseCharacter() {
   frontEnd().toneOn(REFUSAL_HZ);
   frontEnd().toneOff();
 }
+
+void setForeignStandIn(ForeignStandIn standIn) { foreignStandIn = standIn; }
+
+bool foreignKey(char32_t ch, Key& key) {
+  const int shown = foreignStandIn ? foreignStandIn(ch) : -1;
+  if (shown < 0) return false;
+  key.ch = static_cast<uint8_t>(shown);
+  key.scan = 0;
+  key.foreign = ch;
+  return true;
+}
+
+char32_t foreignOfKey() { return foreignTaken; }
+
+void noteLeftOut(int count) { leftOut += count; }
+
+bool leftOutWaiting() { return leftOut > 0; }
+
+int takeLeftOut() { return std::exchange(leftOut, 0); }
 
 void saveBufferArea(uint8_t area[BUFFER_AREA_SIZE], uint8_t flags[16][2]) {
   for (int i = 0; i < BUFFER_AREA_SIZE; i++) area[i] = peekByte(bda::KBD_HEAD + i);

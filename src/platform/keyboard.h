@@ -19,6 +19,9 @@ struct Key {
   uint8_t shift = 0;   // flags of 0417h the key was pressed with
   uint8_t shift2 = 0;  // flags of 0418h the key was pressed with
   uint16_t paste = 0;  // the front-end's number of the paste the key is part of; 0: typed
+  // A character no key of the PC gives (code page 866 lacks it), typed as its stand-in ch with
+  // scan code 0 where the editor takes it; 0 for every other key.
+  char32_t foreign = 0;
 };
 
 // True when head and tail differ. Does not ask the front-end for input.
@@ -47,9 +50,26 @@ bool deliverKey(const Key& key);
 // services) they become the flags that key was pressed with.
 bool typeAhead(const Key& key);
 int freeSlots();  // keys that can still be stored (the 16 slots hold 15 keys)
-// Front-end side: a character that no key of the PC gives (code page 866 lacks it) was typed. It
-// never reaches the buffer; the refusal tone says so, as the editor's for a key it cannot type.
+// Front-end side: a character that no key of the PC gives (code page 866 lacks it) was typed and
+// the editor does not take it. It never reaches the buffer; the refusal tone says so, as the
+// editor's for a key it cannot type.
 void refuseCharacter();
+
+// The characters code page 866 lacks that the editor takes now, and the stand-in each is typed
+// as (-1: refused). The editor sets it for its text's code page; none is taken until it does.
+using ForeignStandIn = int (*)(char32_t);
+void setForeignStandIn(ForeignStandIn standIn);
+// Front-end side: the key a character 866 lacks is typed as, with the shift state given; false
+// when the editor does not take it.
+bool foreignKey(char32_t ch, Key& key);
+// The character 866 lacks that the key the editor took (or looked at) last stands for; 0 for
+// every other key.
+char32_t foreignOfKey();
+// Front-end side: a paste left out characters the editor does not take; the editor is told once,
+// when it next asks.
+void noteLeftOut(int count);
+bool leftOutWaiting();
+int takeLeftOut();
 
 // Pasted text reaches the buffer as keys: each character as it is (scan code 0), each line end as
 // Alt-S (split the line at the cursor) and Enter (to the start of the new line).

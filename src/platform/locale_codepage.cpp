@@ -44,15 +44,18 @@ LocaleCodePage codePageOfCodeset(std::string_view codeset) {
   }
   if (name == "UTF8") return LocaleCodePage::UTF8;
   if (name == "CP1251" || name == "WINDOWS1251" || name == "MSCP1251") return LocaleCodePage::CP1251;
+  if (name == "KOI8R") return LocaleCodePage::KOI8R;
   return LocaleCodePage::CP866;
 }
 
-LocaleCodePage environmentCodePage() {
+LocaleCodePage environmentCodePage() { return codePageOfCodeset(environmentCodeset()); }
+
+std::string environmentCodeset() {
   // The name's own character set first: a statically linked C library knows only the locales
   // built into it, and answers "ANSI_X3.4-1968" for every other (C.UTF-8 among them).
   const std::string_view named = codesetInName(characterLocaleName());
-  if (!named.empty()) return codePageOfCodeset(named);
-  return codePageOfCodeset(libraryCodeset());
+  if (!named.empty()) return std::string(named);
+  return libraryCodeset();
 }
 
 }  // namespace pc

@@ -14,8 +14,8 @@ namespace {
 
 // The usage without the places; "{HELP}" and "{README}" stand for the lines that name them.
 constexpr std::string_view ENGLISH = R"(zolten: a full-screen text editor with a Russian interface for texts in
-code page 866 (1251 and UTF-8 files are converted on load and back on save;
-a file of plain ASCII, or a new one, takes the locale's code page).
+code page 866 (1251, KOI8-R and UTF-8 files are converted on load and back on
+save; a file of plain ASCII, or a new one, takes the locale's code page).
 
 Usage: zolten [options] [switches] [+LINE[:COL]] [file | -]...
 
@@ -75,8 +75,8 @@ The manual: man zolten.
 )";
 
 constexpr std::string_view RUSSIAN = R"(zolten: полноэкранный текстовый редактор с русским интерфейсом для текстов
-в кодовой странице 866 (файлы в 1251 и UTF-8 перекодируются при чтении
-и записи; файл только из ASCII и новый файл получают кодировку локали).
+в кодовой странице 866 (файлы в 1251, KOI8-R и UTF-8 перекодируются при
+чтении и записи; файл только из ASCII и новый файл получают кодировку локали).
 
 Вызов: zolten [опции] [ключи] [+СТРОКА[:КОЛОНКА]] [файл | -]...
 

@@ -3,14 +3,19 @@
 #include "screen/prompt.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/key_input.h"
 #include "core/linestore.h"
 #include "core/message.h"
 #include "core/output.h"
 #include "core/state.h"
+#include "core/typography.h"
+#include "platform/keyboard.h"
 #include "platform/lowmem.h"
 #include "platform/machine.h"
 #include "platform/mouse.h"
@@ -134,6 +139,7 @@ class PromptEditor {
     if (mode_ == MACRO_MODE) {
       showMessage(LineStr(cp("       Слово для макроса: ") + "\a"), MESSAGE_PLAIN);
       text_ = wordUnderCursor(".(,");
+      foreign_.fill(0);
       mode_ = MACRO_MODE_RUNNING;
       touched_ = true;
       redisplay();
@@ -141,6 +147,7 @@ class PromptEditor {
       offerDefault();
     }
     editUntilLeft();
+    publishRemembered();
     // A cancelled answer is kept as well: it can be recalled and corrected at the next prompt.
     if (touched_ && text_.length() > 0 && (mode_ == SEARCH_MODE || mode_ == REPLACE_MODE)) {
       ed.promptHistoryIndex = static_cast<uint8_t>(stepHistory(entryIndex_, 1));
@@ -158,10 +165,20 @@ class PromptEditor {
   int p_ = PROMPT_COLUMN;  // screen column of the cursor
   int e_ = LABEL_END;      // screen column of the last character
   bool touched_ = false;   // edited: typing no longer replaces the offered text
+  // By position in the answer: the character 866 lacks a typed stand-in stands for (0: none).
+  std::array<char32_t, 257> foreign_{};
+
+  void publishRemembered() {
+    std::vector<RememberedChar> marks;
+    for (int q = 1; q <= text_.length(); q++)
+      if (foreign_[q] != 0) marks.push_back({static_cast<uint8_t>(q), foreign_[q]});
+    setAnswerRemembered(std::move(marks));
+  }
 
   // The label, and for the search and replacement prompts the current history entry as the
   // default answer.
   void offerDefault() {
+    foreign_.fill(0);
     if (mode_ == SEARCH_MODE || mode_ == REPLACE_MODE) {
       showMessage(mode_ == SEARCH_MODE ? cp("Введите строку для поиска: ") : cp("Введите строку для замены: "));
       text_.assign(currentHistoryEntry().view());
@@ -236,7 +253,7 @@ class PromptEditor {
           break;
       }
     }
-    insert(ch);
+    insert(ch, pc::kbd::foreignOfKey());
     return Next::STAY;
   }
 
@@ -310,19 +327,24 @@ class PromptEditor {
 
   // A text taken from the screen replaces the input and counts as typed.
   void takeText() {
+    foreign_.fill(0);
     touched_ = true;
     redisplay();
   }
 
-  void insert(uint8_t ch) {
+  void insert(uint8_t ch, char32_t foreign = 0) {
     const int cols = screenCols();
     if (!touched_ && p_ == PROMPT_COLUMN) {
       text_.setLength(0);
+      foreign_.fill(0);
       e_ = LABEL_END;
       paintBlanks(PROMPT_COLUMN, TYPED_ATTR);
     }
     if (e_ < cols) {
-      insertChar(text_, p_ - LABEL_END, ch);
+      const int at = p_ - LABEL_END;
+      std::copy_backward(foreign_.begin() + at, foreign_.begin() + text_.length() + 1, foreign_.begin() + text_.length() + 2);
+      foreign_[at] = foreign;
+      insertChar(text_, at, ch);
       e_++;
       touched_ = true;
       mouseHide();
@@ -339,7 +361,10 @@ class PromptEditor {
   void deleteAtCursor() {
     if (p_ > e_) return;
     const int cols = screenCols();
-    removeChar(text_, p_ - LABEL_END);
+    const int at = p_ - LABEL_END;
+    std::copy(foreign_.begin() + at + 1, foreign_.begin() + text_.length() + 1, foreign_.begin() + at);
+    foreign_[text_.length()] = 0;
+    removeChar(text_, at);
     e_--;
     touched_ = true;
     mouseHide();
@@ -352,6 +377,7 @@ class PromptEditor {
     if (p_ > e_) return;
     // Not an edit: a letter typed at the first column afterwards still replaces the answer.
     text_.setLength(p_ - PROMPT_COLUMN);
+    std::fill(foreign_.begin() + text_.length() + 1, foreign_.end(), 0);
     e_ = p_ - 1;
     paintBlanks(p_, TYPED_ATTR);
   }

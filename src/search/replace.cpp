@@ -12,6 +12,7 @@
 #include "core/message.h"
 #include "core/stages.h"
 #include "core/state.h"
+#include "core/typography.h"
 #include "edit/typing.h"
 #include "files/channel.h"
 #include "files/write.h"
@@ -87,8 +88,15 @@ class ChangedLines {
 bool typeReplacement(const LineStr& text) {
   requestFullRedraw();
   ed.failFlag = FAIL_NONE;
-  for (uint8_t c : text.view()) {
-    typeChar(c);
+  const std::vector<RememberedChar>& marks = rememberedOfText(text);
+  size_t next = 0;
+  for (int p = 1; p <= text.length(); p++) {
+    const uint8_t c = text[p];
+    while (next < marks.size() && marks[next].pos < p) next++;
+    if (next < marks.size() && marks[next].pos == p)
+      typeRemembered(c, marks[next].ch);
+    else
+      typeChar(c);
     if (ed.failFlag != FAIL_NONE) return false;
   }
   return true;
@@ -101,6 +109,8 @@ bool replaceOccurrence() {
   saveLineToHistory(ed.curLine);
   changed.take(ed.curLine, ed.replaceTo.length());
   deleteChars(ed.curLine, ed.curCol, ed.replaceFrom.length());
+  // What the occurrence stood for goes with it: the replacement's characters stand for their own.
+  startTypographyTurn();
   if (!typeReplacement(ed.replaceTo)) {
     changed.putBack();
     ed.failFlag = FAIL_REFUSED;
@@ -167,6 +177,8 @@ bool readNextPair() {
     readTextLine(secondaryChannel, second);
     ed.replaceFrom = ed.replaceReverse ? second.text : first.text;
     ed.replaceTo = ed.replaceReverse ? first.text : second.text;
+    rememberedOfText(ed.replaceFrom).clear();
+    rememberedOfText(ed.replaceTo).clear();
     if (ed.replaceFrom.length() > 0) return true;
   }
 }
@@ -228,11 +240,14 @@ void Replace() {
   LineStr from;
   promptLine(from, PROMPT_SEARCH);
   if (ed.failFlag != FAIL_NONE || from.length() == 0) return;
+  std::vector<RememberedChar> fromMarks = answerRemembered();
   LineStr to;
   promptLine(to, PROMPT_REPLACE);
   if (ed.failFlag != FAIL_NONE) return;
   ed.replaceFrom = from;
   ed.replaceTo = to;
+  rememberedOfText(ed.replaceFrom) = std::move(fromMarks);
+  rememberedOfText(ed.replaceTo) = answerRemembered();
   ed.pairMode = 0;
   replaceRun();
 }

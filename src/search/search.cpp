@@ -11,6 +11,7 @@
 #include "core/output.h"
 #include "core/stages.h"
 #include "core/state.h"
+#include "core/typography.h"
 #include "platform/lowmem.h"
 #include "screen/drawline.h"
 #include "screen/prompt.h"
@@ -41,6 +42,38 @@ const Matcher& matcherFor(const LineStr& text, bool ignoreCase) {
     lastIgnoreCase = ignoreCase;
   }
   return matcher;
+}
+
+// The remembered character of a text at position pos, 0 for none.
+char32_t markOf(const std::vector<RememberedChar>& marks, int pos) {
+  for (const RememberedChar& m : marks)
+    if (m.pos == pos) return m.ch;
+  return 0;
+}
+
+// Whether the occurrence at column col of line n stands for what the text stands for, character
+// by character.
+bool sameCharacters(int n, int col, int length, const std::vector<RememberedChar>& wanted) {
+  const uint32_t ref = lineRef(n);
+  for (int k = 0; k < length; k++)
+    if (rememberedAt(ed.depth, ref, col + k) != markOf(wanted, k + 1)) return false;
+  return true;
+}
+
+// The leftmost occurrence in part (which begins after column skipped of line n) whose characters
+// stand for what the text's do; 0 when there is none.
+int findIn(const Matcher& matcher, std::string_view part, int n, int skipped, const LineStr& text) {
+  const std::vector<RememberedChar>& wanted = rememberedOfText(text);
+  if (wanted.empty() && !holdsRemembered(ed.depth)) return matcher.find(part);
+  size_t from = 0;
+  while (from < part.size()) {
+    const int p = matcher.find(part.substr(from));
+    if (p == 0) return 0;
+    const int at = static_cast<int>(from) + p;
+    if (sameCharacters(n, skipped + at, text.length(), wanted)) return at;
+    from = static_cast<size_t>(at);
+  }
+  return 0;
 }
 
 // The part of the first line that takes part: after column col forward, before it backward.
@@ -89,11 +122,21 @@ void askForSearchText() {
   promptLine(text, PROMPT_SEARCH);
   if (ed.failFlag != FAIL_NONE || text.length() == 0) return;
   ed.searchText = text;
+  rememberedOfText(ed.searchText) = answerRemembered();
   ed.lastSearchCase = ed.searchCase;
   SearchAgain();
 }
 
 }  // namespace
+
+std::vector<RememberedChar>& rememberedOfText(const LineStr& text) {
+  static std::vector<RememberedChar> search, from, to, none;
+  if (&text == &ed.searchText) return search;
+  if (&text == &ed.replaceFrom) return from;
+  if (&text == &ed.replaceTo) return to;
+  none.clear();
+  return none;
+}
 
 bool containsLetters(const LineStr& text) {
   for (uint8_t c : text.view())
@@ -109,7 +152,8 @@ void findText(const LineStr& text, int from, int to, int col, bool show, uint8_t
   const Matcher& matcher = matcherFor(text, static_cast<int8_t>(caseRule) > 0);
   const bool forward = direction == Direction::FORWARD;
   int line = std::clamp(from, 1, static_cast<int>(ed.lineCount));
-  if (const int p = matcher.find(firstLinePart(line, col, direction)); p > 0) {
+  if (const int p = findIn(matcher, firstLinePart(line, col, direction), line, forward ? std::max(col, 0) : 0, text);
+      p > 0) {
     ed.curLine = static_cast<int16_t>(line);
     ed.curCol = static_cast<int16_t>(forward ? col + p : p);
     showOccurrence();
@@ -123,7 +167,7 @@ void findText(const LineStr& text, int from, int to, int col, bool show, uint8_t
       return;
     }
     line += forward ? 1 : -1;
-    if (const int p = matcher.find(storedText(line)); p > 0) {
+    if (const int p = findIn(matcher, storedText(line), line, 0, text); p > 0) {
       ed.curLine = static_cast<int16_t>(line);
       ed.lineSaved = 0;
       ed.curCol = static_cast<int16_t>(p);
@@ -176,6 +220,7 @@ void SearchAgain() {
       return;
     }
     ed.searchText = shared;
+    rememberedOfText(ed.searchText).clear();
     ed.lastSearchCase = sharedSearchRecordCase();
   }
   writeSharedSearchRecord(ed.lastSearchCase, ed.searchText);

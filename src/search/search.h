@@ -3,7 +3,9 @@
 // the shared search record of low memory.
 #pragma once
 #include <cstdint>
+#include <vector>
 
+#include "core/line_origins.h"
 #include "core/linestr.h"
 
 // The case rule of a search: ask when the text has letters, ignore case, or exact case. As a
@@ -28,6 +30,11 @@ bool containsLetters(const LineStr& text);
 // rule of CASE_ASK asks the user when the text has letters and keeps the answer.
 void findText(const LineStr& text, int from, int to, int col, bool show, uint8_t& caseRule,
               Direction direction);
+
+// The characters 866 lacks that a search or replacement text of the editor's state (searchText,
+// replaceFrom, replaceTo) holds, by position: those typed at its prompt. A stand-in of the text
+// matches only the same stand-in standing for the same character, a plain one only a plain one.
+std::vector<RememberedChar>& rememberedOfText(const LineStr& text);
 
 // The shared search record: the case rule and up to 31 characters of the text.
 LineStr sharedSearchRecordText();

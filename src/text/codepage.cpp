@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/codepages.h"
 #include "platform/cp866.h"
 #include "text/mappings.h"
 #include "text/utf8_blocks.h"
@@ -67,12 +68,163 @@ bool asciiWord(const uint8_t* p) {
   return (word & 0x8080808080808080ull) == 0;
 }
 
+// The byte of ch in an 8-bit code page by its table, -1 where it has none.
+int byteOf(char32_t ch, char32_t (*of)(uint8_t)) {
+  if (ch == 0) return -1;
+  for (int b = 0x80; b < 256; b++)
+    if (of(static_cast<uint8_t>(b)) == ch) return b;
+  return -1;
+}
+
+// ch in UTF-8 into out, without allocating (a recovery file is written from a signal handler).
+size_t utf8Into(char32_t u, char* out) {
+  if (u < 0x80) {
+    out[0] = static_cast<char>(u);
+    return 1;
+  }
+  if (u < 0x800) {
+    out[0] = static_cast<char>(0xC0 | u >> 6);
+    out[1] = static_cast<char>(0x80 | (u & 0x3F));
+    return 2;
+  }
+  if (u < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | u >> 12);
+    out[1] = static_cast<char>(0x80 | (u >> 6 & 0x3F));
+    out[2] = static_cast<char>(0x80 | (u & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | u >> 18);
+  out[1] = static_cast<char>(0x80 | (u >> 12 & 0x3F));
+  out[2] = static_cast<char>(0x80 | (u >> 6 & 0x3F));
+  out[3] = static_cast<char>(0x80 | (u & 0x3F));
+  return 4;
+}
+
+// A character 866 lacks as its stand-in, one 866 has as itself.
+uint8_t editedAs(char32_t ch) {
+  const int byte = pc::cp866::fromUnicode(ch);
+  return byte >= 0 ? static_cast<uint8_t>(byte) : standInFor(ch);
+}
+
+// Code page 866 to KOI8-R: by the character each stands for; what KOI8-R lacks becomes "?".
+std::array<uint8_t, 256> buildKoi8Encoding() {
+  std::array<uint8_t, 256> table{};
+  for (unsigned c = 0; c < 256; c++) {
+    const char32_t u = pc::cp866::toUnicode(static_cast<uint8_t>(c));
+    const int byte = u < 0x80 ? static_cast<int>(u) : byteInKoi8(u);
+    table[c] = static_cast<uint8_t>(byte >= 0 ? byte : '?');
+  }
+  return table;
+}
+
+uint8_t toKoi8(uint8_t ch) {
+  static const std::array<uint8_t, 256> table = buildKoi8Encoding();
+  return table[ch];
+}
+
 }  // namespace
 
 CodePage codePageOf(const EditorState& text) {
   if (text.utf8Text) return CodePage::UTF8;
+  if (text.koi8Text) return CodePage::KOI8R;
   return text.convertTo1251 ? CodePage::CP1251 : CodePage::CP866;
 }
+
+char32_t unicodeOf1251(uint8_t byte) { return pc::codepages::of1251(byte); }
+
+char32_t unicodeOfKoi8(uint8_t byte) { return pc::codepages::ofKoi8(byte); }
+
+int byteIn1251(char32_t ch) {
+  if (ch < 0x80) return static_cast<int>(ch);
+  if (ch >= 0x0410 && ch <= 0x044F) return static_cast<int>(ch - 0x0410 + 0xC0);
+  return byteOf(ch, pc::codepages::of1251);
+}
+
+int byteInKoi8(char32_t ch) {
+  if (ch < 0x80) return static_cast<int>(ch);
+  return byteOf(ch, pc::codepages::ofKoi8);
+}
+
+bool codePageHas(CodePage page, char32_t ch) {
+  switch (page) {
+    case CodePage::CP866: return pc::cp866::fromUnicode(ch) >= 0;
+    case CodePage::CP1251: return byteIn1251(ch) >= 0;
+    case CodePage::KOI8R: return byteInKoi8(ch) >= 0;
+    case CodePage::UTF8: return ch != 0 && ch <= 0x10FFFF && !(ch >= 0xD800 && ch <= 0xDFFF);
+  }
+  return false;
+}
+
+namespace {
+
+// What each byte is edited as, built once: a loaded text converts every byte.
+struct EditedTables {
+  std::array<uint8_t, 256> koi8{}, signs1251{};
+  std::array<bool, 256> koi8Lacking866{};  // KOI8-R characters 866 lacks
+  EditedTables() {
+    for (unsigned b = 0; b < 256; b++) {
+      const auto byte = static_cast<uint8_t>(b);
+      koi8[b] = b < 0x80 ? byte : editedAs(pc::codepages::ofKoi8(byte));
+      koi8Lacking866[b] = b >= 0x80 && pc::cp866::fromUnicode(pc::codepages::ofKoi8(byte)) < 0;
+      const char32_t u = b >= 0x80 && b < 0xC0 ? pc::codepages::of1251(byte) : 0;
+      signs1251[b] = u == 0 ? from1251(byte) : editedAs(u);
+    }
+  }
+};
+
+const EditedTables& editedTables() {
+  static const EditedTables tables;
+  return tables;
+}
+
+}  // namespace
+
+uint8_t fromKoi8(uint8_t byte) { return editedTables().koi8[byte]; }
+
+uint8_t shown1251Sign(uint8_t byte) { return editedTables().signs1251[byte]; }
+
+size_t encodeRememberedInto(char32_t ch, CodePage page, char* out) {
+  int byte = -1;
+  switch (page) {
+    case CodePage::CP866: byte = pc::cp866::fromUnicode(ch); break;
+    case CodePage::CP1251: byte = byteIn1251(ch); break;
+    case CodePage::KOI8R: byte = byteInKoi8(ch); break;
+    case CodePage::UTF8: return codePageHas(page, ch) ? utf8Into(ch, out) : 0;
+  }
+  if (byte < 0) return 0;
+  out[0] = static_cast<char>(byte);
+  return 1;
+}
+
+std::vector<RememberedChar> rememberedIn(std::string_view raw, CodePage page) {
+  std::vector<RememberedChar> marks;
+  int pos = 1;
+  for (size_t i = 0; i < raw.size() && pos <= 255; pos++) {
+    const auto b = static_cast<uint8_t>(raw[i]);
+    char32_t ch = 0;
+    bool kept = false;
+    switch (page) {
+      case CodePage::UTF8:
+        ch = pc::cp866::decodeUtf8(raw, i);
+        kept = ch >= 0x80 && pc::cp866::fromUnicode(ch) < 0;
+        break;
+      case CodePage::CP1251:
+        i++;
+        ch = unicodeOf1251(b);
+        kept = b >= 0x80 && b < 0xC0 && b != 0xA8 && b != 0xB8 && ch != 0;
+        break;
+      case CodePage::KOI8R:
+        i++;
+        ch = unicodeOfKoi8(b);
+        kept = editedTables().koi8Lacking866[b];
+        break;
+      case CodePage::CP866: i++; break;
+    }
+    if (kept) marks.push_back({static_cast<uint8_t>(pos), ch});
+  }
+  return marks;
+}
+
 
 void Utf8Detector::finishCharacter() {
   multiByte_++;
@@ -243,6 +395,7 @@ void encodeCharacter(uint8_t ch, CodePage page, std::string& out) {
   switch (page) {
     case CodePage::CP866: out += static_cast<char>(ch); return;
     case CodePage::CP1251: out += static_cast<char>(to1251(ch)); return;
+    case CodePage::KOI8R: out += static_cast<char>(toKoi8(ch)); return;
     case CodePage::UTF8: pc::cp866::appendUtf8(out, pc::cp866::toUnicode(ch)); return;
   }
 }
@@ -256,20 +409,11 @@ size_t encodeCharacterInto(uint8_t ch, CodePage page, char* out) {
     out[0] = static_cast<char>(to1251(ch));
     return 1;
   }
-  const char32_t u = pc::cp866::toUnicode(ch);
-  if (u < 0x80) {
-    out[0] = static_cast<char>(u);
+  if (page == CodePage::KOI8R) {
+    out[0] = static_cast<char>(toKoi8(ch));
     return 1;
   }
-  if (u < 0x800) {
-    out[0] = static_cast<char>(0xC0 | u >> 6);
-    out[1] = static_cast<char>(0x80 | (u & 0x3F));
-    return 2;
-  }
-  out[0] = static_cast<char>(0xE0 | u >> 12);
-  out[1] = static_cast<char>(0x80 | (u >> 6 & 0x3F));
-  out[2] = static_cast<char>(0x80 | (u & 0x3F));
-  return 3;
+  return utf8Into(pc::cp866::toUnicode(ch), out);
 }
 
 void appendEncodedText(std::string& out, std::string_view cp866, CodePage page) {
@@ -279,6 +423,12 @@ void appendEncodedText(std::string& out, std::string_view cp866, CodePage page) 
       const size_t at = out.size();
       out.append(cp866);
       for (size_t i = at; i < out.size(); i++) out[i] = static_cast<char>(to1251(static_cast<uint8_t>(out[i])));
+      return;
+    }
+    case CodePage::KOI8R: {
+      const size_t at = out.size();
+      out.append(cp866);
+      for (size_t i = at; i < out.size(); i++) out[i] = static_cast<char>(toKoi8(static_cast<uint8_t>(out[i])));
       return;
     }
     case CodePage::UTF8: {
@@ -304,3 +454,4 @@ size_t characterBytes(std::string_view raw, size_t i, CodePage page) {
   pc::cp866::decodeUtf8(raw, next);
   return std::max<size_t>(next - i, 1);
 }
+

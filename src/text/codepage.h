@@ -1,18 +1,40 @@
 // The code pages a text file can be in. The editor edits code page 866; a text read from code
-// page 1251 or UTF-8 is converted for editing and written back in its own code page. UTF-8
-// characters that 866 lacks are edited as a stand-in that reads like them.
+// page 1251, KOI8-R or UTF-8 is converted for editing and written back in its own code page.
+// Characters that 866 lacks are edited as a stand-in that reads like them; where the text's code
+// page has them, the real character is remembered beside the line (core/typography.h) and
+// written back.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/line_origins.h"
 #include "core/linestr.h"
 #include "core/state.h"
 
-enum class CodePage : uint8_t { CP866, CP1251, UTF8 };
+enum class CodePage : uint8_t { CP866, CP1251, UTF8, KOI8R };
 
 CodePage codePageOf(const EditorState& text);
+
+// The character a byte of code page 1251 or KOI8-R stands for (0 where 1251 has none, at 98h).
+char32_t unicodeOf1251(uint8_t byte);
+char32_t unicodeOfKoi8(uint8_t byte);
+// The byte of ch in code page 1251 or KOI8-R, -1 where it has none.
+int byteIn1251(char32_t ch);
+int byteInKoi8(char32_t ch);
+// Whether a text in the code page can hold ch (a character 866 lacks is then remembered).
+bool codePageHas(CodePage page, char32_t ch);
+// The code page 866 character a byte of KOI8-R is edited as: the character itself where 866 has
+// it, else its stand-in.
+uint8_t fromKoi8(uint8_t byte);
+// The same for a 1251 sign (80h-BFh), which the letter mapping of 1251 would show as a letter.
+uint8_t shown1251Sign(uint8_t byte);
+// The characters a line read in the code page holds that 866 lacks (or, in 1251, that its letter
+// mapping would not give back), by column: what the line's stand-ins stand for.
+std::vector<RememberedChar> rememberedIn(std::string_view raw, CodePage page);
+
 
 // Looks at a whole file in pieces and tells whether it is UTF-8: every byte well-formed (no
 // overlong forms, no surrogates), at least one multi-byte character, and most of those
@@ -67,5 +89,8 @@ std::string encodeText(std::string_view cp866, CodePage page);
 void appendEncodedText(std::string& out, std::string_view cp866, CodePage page);
 // The same into out (at least 4 bytes), without allocating; returns the bytes written.
 size_t encodeCharacterInto(uint8_t ch, CodePage page, char* out);
+// A remembered character into out (at least 4 bytes) without allocating; 0 when the code page
+// lacks it.
+size_t encodeRememberedInto(char32_t ch, CodePage page, char* out);
 // The length in bytes of the character that starts at raw[i], in a line read in the code page.
 size_t characterBytes(std::string_view raw, size_t i, CodePage page);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/linestr.h"
+#include "platform/cp866.h"
 #include "text/mappings.h"
 
 namespace {
@@ -38,44 +39,94 @@ std::string textOf(std::string_view raw, CodePage page) {
     case CodePage::UTF8: return decodeUtf8Line(raw).text.str();
     case CodePage::CP1251: {
       std::string text(raw);
-      for (char& c : text) c = static_cast<char>(from1251(static_cast<uint8_t>(c)));
+      for (char& c : text) c = static_cast<char>(shown1251Sign(static_cast<uint8_t>(c)));
+      return text;
+    }
+    case CodePage::KOI8R: {
+      std::string text(raw);
+      for (char& c : text) c = static_cast<char>(fromKoi8(static_cast<uint8_t>(c)));
       return text;
     }
   }
   return std::string(raw);
 }
 
+// The remembered character at column pos, 0 where there is none.
+char32_t markAt(const std::vector<RememberedChar>* marks, size_t pos) {
+  if (!marks) return 0;
+  for (const RememberedChar& m : *marks)
+    if (m.pos == pos) return m.ch;
+  return 0;
+}
+
+// Appends text (columns first + 1 on) in the code page, each remembered character as itself
+// where the code page has it; returns how many went out as their stand-in.
+int appendWithRemembered(std::string& out, std::string_view text, size_t first, const std::vector<RememberedChar>* marks,
+                         CodePage page) {
+  if (!marks) {
+    appendEncodedText(out, text, page);
+    return 0;
+  }
+  int lost = 0;
+  size_t done = 0;
+  for (const RememberedChar& m : *marks) {
+    if (m.pos <= first || m.pos > first + text.size()) continue;
+    const size_t at = m.pos - first - 1;
+    appendEncodedText(out, text.substr(done, at - done), page);
+    char bytes[4];
+    const size_t n = encodeRememberedInto(m.ch, page, bytes);
+    if (n > 0)
+      out.append(bytes, n);
+    else
+      encodeCharacter(static_cast<uint8_t>(text[at]), page, out), lost++;
+    done = at + 1;
+  }
+  appendEncodedText(out, text.substr(done), page);
+  return lost;
+}
+
+// The character the bytes read at column k + 1 stood for, when it was read as a stand-in; 0 for
+// one read as itself.
+char32_t readAs(std::string_view raw, const std::vector<size_t>& starts, size_t k, uint8_t shown, CodePage page) {
+  const std::string_view bytes = raw.substr(starts[k], starts[k + 1] - starts[k]);
+  std::string own;
+  encodeCharacter(shown, page, own);
+  if (bytes == own || bytes.empty()) return 0;
+  switch (page) {
+    case CodePage::UTF8: {
+      size_t i = 0;
+      return pc::cp866::decodeUtf8(bytes, i);
+    }
+    case CodePage::CP1251: return unicodeOf1251(static_cast<uint8_t>(bytes[0]));
+    case CodePage::KOI8R: return unicodeOfKoi8(static_cast<uint8_t>(bytes[0]));
+    case CodePage::CP866: return 0;
+  }
+  return 0;
+}
+
 // Appends the bytes of a line that was changed since it was read from raw: the unchanged
 // beginning and end keep the bytes they were read from, the edited middle is written in the code
-// page. Returns how many characters of the middle go out as their stand-in.
+// page with its remembered characters. A character counts as unchanged only where what is
+// remembered for it is what was read. Returns how many characters of the middle go out as their
+// stand-in.
 int appendEditedLine(std::string& out, std::string_view now, const LineOrigin& origin, CodePage page) {
   const std::string& raw = *origin.raw;
   const std::string loaded = textOf(raw, page);
   const std::string_view was = trimmed(loaded);
+  const std::vector<RememberedChar>* marks = origin.remembered.get();
+  const std::vector<size_t> starts = characterStarts(raw, was.size(), page);
+  auto same = [&](size_t nowAt, size_t wasAt) {
+    return now[nowAt] == was[wasAt] &&
+           markAt(marks, nowAt + 1) == readAs(raw, starts, wasAt, static_cast<uint8_t>(was[wasAt]), page);
+  };
   const size_t room = std::min(now.size(), was.size());
   size_t prefix = 0;
-  while (prefix < room && now[prefix] == was[prefix]) prefix++;
+  while (prefix < room && same(prefix, prefix)) prefix++;
   size_t suffix = 0;
-  while (suffix < room - prefix && now[now.size() - 1 - suffix] == was[was.size() - 1 - suffix]) suffix++;
-  const std::vector<size_t> starts = characterStarts(raw, was.size(), page);
+  while (suffix < room - prefix && same(now.size() - 1 - suffix, was.size() - 1 - suffix)) suffix++;
   out.append(raw.substr(0, starts[prefix]));
-  appendEncodedText(out, now.substr(prefix, now.size() - prefix - suffix), page);
+  const int lost = appendWithRemembered(out, now.substr(prefix, now.size() - prefix - suffix), prefix, marks, page);
   out += raw.substr(starts[was.size() - suffix], starts[was.size()] - starts[was.size() - suffix]);
-  // A character of the edited middle whose bytes were not its code page's own was read as a
-  // stand-in; one that is still there goes out as the stand-in, not as what it stood for.
-  int lost = 0;
-  std::string standIns, own;
-  for (size_t k = prefix; k < was.size() - suffix; k++) {
-    own.clear();
-    encodeCharacter(static_cast<uint8_t>(was[k]), page, own);
-    if (raw.substr(starts[k], starts[k + 1] - starts[k]) != own) standIns += was[k];
-  }
-  for (char c : now.substr(prefix, now.size() - prefix - suffix)) {
-    const size_t at = standIns.find(c);
-    if (at == std::string::npos) continue;
-    standIns.erase(at, 1);
-    lost++;
-  }
   return lost;
 }
 
@@ -93,17 +144,17 @@ std::string_view lineEndBytes(LineEnding end) {
 
 int appendLineBytes(std::string& out, std::string_view text, const LineOrigin* origin, CodePage page, LineEnding usual) {
   const std::string_view now = trimmed(text);
-  if (!origin) {
-    appendEncodedText(out, now, page);
+  if (!origin || !origin->read) {
+    const int lost = appendWithRemembered(out, now, 0, origin ? origin->remembered.get() : nullptr, page);
     out += lineEndBytes(usual);
-    return 0;
+    return lost;
   }
-  const bool unchanged = lineTextHash(now.data(), now.size()) == origin->textHash;
+  const bool unchanged = !origin->rememberedChanged && lineTextHash(now.data(), now.size()) == origin->textHash;
   if (!origin->raw) {
-    appendEncodedText(out, now, page);
+    const int lost = appendWithRemembered(out, now, 0, origin->remembered.get(), page);
     if (unchanged) out.append(origin->trailingBlanks, ' ');
     out += lineEndBytes(origin->end);
-    return 0;
+    return lost;
   }
   if (unchanged) {
     out += *origin->raw;

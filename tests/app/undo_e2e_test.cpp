@@ -163,6 +163,11 @@ TEST(UndoEndToEnd, PasteMacrosAndReplays) {
       {"two pastes one after the other are two steps", "<paste>xy</paste><paste>zw</paste>", 2},
       {"a macro's text is one step", "<RS-C-F3>hello world<Enter><Down><C-S-F3>"},
       {"a replayed recording is one step", "<A-`>ab<Down>cd<A-`><Down><KPEnter>", 3},
+      {"pasted characters 866 lacks come back as they were pasted, and go", "<End><paste> <foreign:«>x<foreign:»> <foreign:—> y</paste>", 1,
+       "t.txt", "текст — с тире\r\nи «кавычками»\r\n"},
+      {"a character 866 lacks typed", "<End><foreign:—>", 1, "t.txt", "текст — с тире\r\nи «кавычками»\r\n"},
+      {"a line with remembered characters deleted and its neighbour edited", "<C-y>ab", 2, "t.txt",
+       "текст — с тире\r\nи «кавычками»\r\n"},
       {"an abbreviation expanded", "<End> ab\\", 1, "t.txt", TEXT, {{"shorts.zlt", crlf({"ab=abbreviation"})}}},
   };
   for (const auto& c : cases) checkUndoRedo(c);

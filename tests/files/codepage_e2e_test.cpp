@@ -115,11 +115,11 @@ TEST(CodePages, StandInsShowAndComeBack) {
   EXPECT_NE(run.row(3).find("\"Привет\""), std::string::npos) << run.row(3);
   EXPECT_EQ(run.row(2).substr(0, 3), "▒") << "the message line tells a UTF-8 text";
 
-  // Stand-ins inside the part that was edited cannot come back: the save says how many.
+  // Stand-ins inside the part that was edited come back as what they stand for: nothing is
+  // written as its stand-in, and the save has nothing to report.
   HeadlessRun edited = runHeadless("<C-Right><Del><End><BS><F2>", {"t.txt"}, dir);
-  EXPECT_EQ(readFile(dir + "/t.txt"),
-            "Глава ервая. \"Привет\", - сказал он. и ушёл\r\nВторая строка без кавычек.\r\n");
-  EXPECT_NE(edited.row(2).find("Символов, записанных их заменой: 4"), std::string::npos) << edited.row(2);
+  EXPECT_EQ(readFile(dir + "/t.txt"), "Глава ервая. «Привет», — сказал он… и ушёл\r\nВторая строка без кавычек.\r\n");
+  EXPECT_EQ(edited.row(2).find("Символов, записанных их заменой"), std::string::npos) << edited.row(2);
 }
 
 TEST(CodePages, LongUtf8LinesCountCharacters) {

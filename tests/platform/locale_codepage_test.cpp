@@ -20,7 +20,8 @@ TEST(LocaleCodePage, CharacterSetsByAnyOfTheirSpellings) {
       {"CP1251", LocaleCodePage::CP1251},       {"cp1251", LocaleCodePage::CP1251},
       {"WINDOWS-1251", LocaleCodePage::CP1251}, {"IBM866", LocaleCodePage::CP866},
       {"CP866", LocaleCodePage::CP866},         {"ANSI_X3.4-1968", LocaleCodePage::CP866},
-      {"KOI8-R", LocaleCodePage::CP866},        {"", LocaleCodePage::CP866},
+      {"KOI8-R", LocaleCodePage::KOI8R},        {"koi8r", LocaleCodePage::KOI8R},
+      {"", LocaleCodePage::CP866},
   };
   for (const auto& c : cases) EXPECT_EQ(pc::codePageOfCodeset(c.codeset), c.page) << c.codeset;
 }
@@ -60,7 +61,7 @@ TEST(LocaleCodePage, TheFirstVariableSetChoosesAsTheCLibraryDoes) {
       {nullptr, "ru_RU.CP1251", "C.UTF-8", LocaleCodePage::CP1251},
       {"C", "ru_RU.CP1251", "ru_RU.UTF-8", LocaleCodePage::CP866},
       {"", "ru_RU.utf8@euro", nullptr, LocaleCodePage::UTF8},  // an empty one counts as unset
-      {nullptr, nullptr, "ru_RU.KOI8-R", LocaleCodePage::CP866},
+      {nullptr, nullptr, "ru_RU.KOI8-R", LocaleCodePage::KOI8R},
       {nullptr, nullptr, nullptr, LocaleCodePage::CP866},
   };
   for (const auto& c : cases) {

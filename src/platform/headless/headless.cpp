@@ -32,10 +32,11 @@ void HeadlessFrontEnd::pump() {
     if (typedAheadNext_ < typedAhead_.size()) {
       // A paste's keys come one at a time, as a terminal's front-end hands them over.
       if (pasting_) {
-        if (kbd::deliverKey(typedAhead_[typedAheadNext_])) typedAheadNext_++;
+        deliverPastedKey();
         return;
       }
-      while (typedAheadNext_ < typedAhead_.size() && kbd::freeSlots() > 0) kbd::typeAhead(typedAhead_[typedAheadNext_++]);
+      while (typedAheadNext_ < typedAhead_.size() && kbd::freeSlots() > 0) typeAheadNext();
+      if (typedAheadNext_ == typedAhead_.size()) kbd::noteLeftOut(std::exchange(leftOut_, 0));
       return;
     }
     pasting_ = false;
@@ -65,11 +66,17 @@ void HeadlessFrontEnd::pump() {
         pasting_ = item.pasted;
         next_++;
         continue;
-      case Kind::Foreign:
+      case Kind::Foreign: {
         if (kbd::bufferHasKey()) return;
+        kbd::Key key{0, 0, kbd::shiftFlags(), kbd::shiftFlags2(), 0};
+        if (kbd::foreignKey(item.key.foreign, key)) {
+          if (kbd::deliverKey(key)) next_++;
+          return;
+        }
         kbd::refuseCharacter();
         next_++;
         continue;
+      }
       case Kind::WheelUp:
       case Kind::WheelDown:
         if (kbd::bufferHasKey()) return;
@@ -85,6 +92,34 @@ void HeadlessFrontEnd::pump() {
         return;
     }
   }
+}
+
+// A key of a burst; a character 866 lacks that the editor does not take is left out, and the
+// burst, like a paste, says at its end how many were.
+void HeadlessFrontEnd::typeAheadNext() {
+  pc::kbd::Key key = typedAhead_[typedAheadNext_++];
+  if (key.foreign != 0 && !pc::kbd::foreignKey(key.foreign, key)) {
+    leftOut_++;
+    return;
+  }
+  pc::kbd::typeAhead(key);
+}
+
+// A key of a paste, when the buffer takes it; a character 866 lacks that the editor does not
+// take is left out, and the paste says at its end how many were.
+void HeadlessFrontEnd::deliverPastedKey() {
+  namespace kbd = pc::kbd;
+  while (typedAheadNext_ < typedAhead_.size()) {
+    kbd::Key key = typedAhead_[typedAheadNext_];
+    if (key.foreign != 0 && !kbd::foreignKey(key.foreign, key)) {
+      leftOut_++;
+      typedAheadNext_++;
+      continue;
+    }
+    if (kbd::deliverKey(key)) typedAheadNext_++;
+    break;
+  }
+  if (typedAheadNext_ == typedAhead_.size()) kbd::noteLeftOut(std::exchange(leftOut_, 0));
 }
 
 void HeadlessFrontEnd::startGesture(const ScriptItem& item) {

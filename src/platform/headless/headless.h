@@ -66,6 +66,8 @@ class HeadlessFrontEnd : public pc::FrontEnd {
   };
 
   void pump();
+  void typeAheadNext();
+  void deliverPastedKey();
   void startGesture(const ScriptItem& item);
   void showPhase(size_t index);
   void waitDuringGesture(std::optional<uint64_t> deadlineMs);
@@ -76,6 +78,7 @@ class HeadlessFrontEnd : public pc::FrontEnd {
   std::optional<uint64_t> waitLeft_;  // of the wait item at next_, once it has begun
   std::vector<pc::kbd::Key> typedAhead_;
   size_t typedAheadNext_ = 0;
+  int leftOut_ = 0;  // characters of the burst that the editor did not take
   bool pasting_ = false;  // typedAhead_ is a <paste>
   Gesture gesture_;
   uint64_t now_ = 0;

@@ -258,7 +258,12 @@ class Parser {
       pasted.paste = pastes_;
       burst_.burst.push_back(pasted);
     };
-    if (key.ch == 0x0D && key.scan == pc::scan::ENTER && (key.shift & ~locks) == 0) {
+    if (key.foreign != 0) {
+      // A character 866 lacks: the front-end makes it its stand-in, or leaves it out.
+      Key pasted = kbd::pastedCharacter(0, locks);
+      pasted.foreign = key.foreign;
+      add(pasted);
+    } else if (key.ch == 0x0D && key.scan == pc::scan::ENTER && (key.shift & ~locks) == 0) {
       add(kbd::pastedLineSplit(locks));
       add(kbd::pastedLineStart(locks));
     } else if ((key.ch >= 0x20 || key.ch == 0x09) && (key.shift & (kbd::CTRL | kbd::ALT)) == 0 &&
@@ -447,7 +452,14 @@ class Parser {
       const char32_t ch = pc::cp866::decodeUtf8(args, i);
       if (args.empty() || i != args.size() || ch < 0x20 || pc::cp866::fromUnicode(ch) >= 0)
         return failAt(where, "<foreign:X> wants one character that code page 866 lacks");
+      if (inBurst_) {
+        // Typed ahead with the others, as a paste brings it.
+        Key key;
+        key.foreign = ch;
+        return addKey(key, where);
+      }
       item.kind = Kind::Foreign;
+      item.key.foreign = ch;
       return addItem(item, where);
     }
     if (keyword == "wait") {

@@ -8,8 +8,9 @@
 // <raw:CC:SS> (hex pair, prefixes give its flags), <alt:N> (decimal, scan 0), <caps:on|off>,
 // <wait:MS>, <burst>...</burst>, and mouse events at 1-based cells: <click:C,R> <rclick:C,R>
 // <drag:C1,R1,C2,R2> <rdrag:C1,R1,C2,R2> <both:C,R> <hold:C,R,MS>, and one notch of the wheel
-// <wheelup:C,R> <wheeldown:C,R>. <foreign:X> types X, a character code page 866 lacks (the
-// keyboard refuses it); a literal one is an error, so that a script cannot have one by mistake.
+// <wheelup:C,R> <wheeldown:C,R>. <foreign:X> types X, a character code page 866 lacks: as its
+// stand-in where the editor takes it, else the keyboard refuses it (inside <burst> it is pasted
+// and left out); a literal one is an error, so that a script cannot have one by mistake.
 #pragma once
 #include <cstdint>
 #include <span>

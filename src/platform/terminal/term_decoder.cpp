@@ -395,6 +395,11 @@ Decoder::Result Decoder::parseString(size_t start, bool belEnds, size_t& length,
 
 Decoder::Result Decoder::parseText(size_t i, bool force, size_t& used) {
   const uint8_t lead = static_cast<uint8_t>(buffer_[i]);
+  if (options_.eightBit) {
+    used = 1;
+    if (const char32_t ch = (*options_.eightBit)[lead]) handleChar(ch);
+    return Result::DONE;
+  }
   const size_t need = utf8Length(lead);
   size_t have = 1;
   while (have < need && i + have < buffer_.size() && isContinuation(static_cast<uint8_t>(buffer_[i + have]))) have++;
@@ -426,6 +431,10 @@ void Decoder::parsePaste(bool force) {
     }
   }
   size_t i = 0;
+  while (i < usable && options_.eightBit) {
+    if (const char32_t ch = (*options_.eightBit)[static_cast<uint8_t>(buffer_[i])]) emitPasteChar(ch);
+    i++;
+  }
   while (i < usable) {
     const uint8_t lead = static_cast<uint8_t>(buffer_[i]);
     const size_t need = utf8Length(lead);
@@ -438,6 +447,9 @@ void Decoder::parsePaste(bool force) {
   if (end != std::string::npos) {
     buffer_.erase(0, end + PASTE_END.size());
     inPaste_ = false;
+    InputEvent e;
+    e.kind = InputEvent::Kind::PASTE_END;
+    emit(std::move(e));
   } else {
     buffer_.erase(0, i);
   }
@@ -456,7 +468,7 @@ void Decoder::emitPasteChar(char32_t ch) {
     return;  // other control characters would become colour codes in the text
   } else {
     value = pc::cp866::fromUnicode(ch);
-    if (value < 0) return emitForeign();
+    if (value < 0) return emitForeign(ch, true);
   }
   InputEvent e;
   e.kind = InputEvent::Kind::PASTE_CHAR;
@@ -634,7 +646,7 @@ void Decoder::handleModifyOtherKeys(int mods, int code) {
     case 127: k.make = scan::BACKSPACE; break;
     default: {
       int ch = pc::cp866::fromUnicode(static_cast<char32_t>(code));
-      if (ch < 0 && code >= 0x20 && !(k.mods & (ANY_CTRL | ANY_ALT))) return emitForeign();
+      if (ch < 0 && code >= 0x20 && !(k.mods & (ANY_CTRL | ANY_ALT))) return emitForeign(static_cast<char32_t>(code));
       if (ch < 0x20) return;
       k = strokeForChar(static_cast<uint8_t>(ch), k.mods);
     }
@@ -715,7 +727,7 @@ void Decoder::handleKittyKey(std::string_view params) {
   k.text = pc::cp866::fromUnicode(produced);
   if (k.text < 0 && produced >= 0x20 && produced < FIRST_FUNCTIONAL && !(keyMods & (ANY_CTRL | ANY_ALT)) &&
       eventType != InputEvent::RELEASE)
-    return emitForeign();
+    return emitForeign(produced);
   if (k.text < 0x20 && !(keyMods & (ANY_CTRL | ANY_ALT))) return;  // nothing code page 866 can show
   emitKey(k, eventType, locks);
 }
@@ -799,14 +811,16 @@ void Decoder::handleControl(uint8_t byte) {
 
 void Decoder::handleChar(char32_t ch) {
   int byte = pc::cp866::fromUnicode(ch);
-  if (byte < 0 && ch >= 0x20) return emitForeign();
+  if (byte < 0 && ch >= 0x20) return emitForeign(ch);
   if (byte < 0x20) return;
   emitKey(strokeForChar(static_cast<uint8_t>(byte)));
 }
 
-void Decoder::emitForeign() {
+void Decoder::emitForeign(char32_t ch, bool pasted) {
   InputEvent e;
   e.kind = InputEvent::Kind::FOREIGN_CHAR;
+  e.value = static_cast<int>(ch);
+  e.pasted = pasted;
   emit(std::move(e));
 }
 

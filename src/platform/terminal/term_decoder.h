@@ -8,6 +8,7 @@
 // alternate keys, associated text and lock state), SGR mouse reports, bracketed paste, focus
 // events, and the replies CSI ? flags u, DA1, DECRPM, XTVERSION and DECRQSS for the cursor style.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -34,7 +35,8 @@ struct InputEvent {
     CURSOR_STYLE,  // value: the DECSCUSR parameter in effect, from the DECRQSS reply
     FOCUS_IN,
     FOCUS_OUT,
-    FOREIGN_CHAR,  // a character typed or pasted that code page 866 lacks
+    FOREIGN_CHAR,  // value: a character typed or pasted (pasted set) that code page 866 lacks
+    PASTE_END,     // the end of a bracketed paste
   };
   static constexpr int PRESS = 1, REPEAT = 2, RELEASE = 3;
 
@@ -46,6 +48,7 @@ struct InputEvent {
   uint8_t which = 0;
   int button = 0, col = 0, row = 0;
   bool release = false, motion = false, wheel = false;
+  bool pasted = false;
   int value = 0;
   std::string text;
 };
@@ -58,6 +61,9 @@ class Decoder {
     uint64_t escDelayMs = 25;
     bool linuxConsole = false;    // SS3 P-S are keypad keys there, F1-F5 are CSI [ A-E
     bool eraseIsCtrlH = false;    // the tty's erase character is ^H: 08 is Backspace, 7F Ctrl-Backspace
+    // The terminal's character set has 256 characters: each byte is the character it stands
+    // for (0: none); null: the terminal speaks UTF-8.
+    const std::array<char32_t, 256>* eightBit = nullptr;
   };
 
   // Longer than any sequence a terminal sends: one that runs past it is noise, dropped as it
@@ -115,7 +121,7 @@ class Decoder {
   void handleControl(uint8_t byte);
   void handleChar(char32_t ch);
 
-  void emitForeign();
+  void emitForeign(char32_t ch, bool pasted = false);
   void emitKey(KeyStroke key, int eventType = InputEvent::PRESS, std::optional<uint8_t> locks = std::nullopt);
   void emitSpecial(uint8_t make, bool grey, int mods, int eventType, std::optional<uint8_t> locks,
                    int8_t numeric = -1);

@@ -106,7 +106,8 @@ void TerminalInput::handle(const InputEvent& e) {
     case Kind::PASTE_CHAR: onPaste(e.value); return;
     case Kind::FOCUS_OUT: onFocusLost(); return;
     case Kind::FOCUS_IN: return;
-    case Kind::FOREIGN_CHAR: foreignChars++; return;
+    case Kind::FOREIGN_CHAR: onForeign(e); return;
+    case Kind::PASTE_END: pc::kbd::noteLeftOut(std::exchange(pasteLeftOut, 0)); return;
     default: replies.push_back({e.kind, e.value, e.text}); return;
   }
 }
@@ -340,6 +341,26 @@ void TerminalInput::dropPaste() {
   keys.resize(keys.size() - pasted);
   pastedAtBack_ = 0;
   droppingPaste_ = decoder_.inPaste();
+}
+
+// A character 866 lacks is typed as its stand-in where the editor takes it. One it does not take
+// is refused with the tone when typed; a paste leaves it out and tells at its end how many.
+void TerminalInput::onForeign(const InputEvent& e) {
+  if (e.pasted && droppingPaste_) {
+    droppedLines_.character();
+    return;
+  }
+  pc::kbd::Key key{0, 0, shiftFlags(0), shiftFlags2(0, false), 0};
+  if (pc::kbd::foreignKey(static_cast<char32_t>(e.value), key)) {
+    const size_t pastedBefore = std::min(pastedAtBack_, keys.size());
+    keys.push_back(key);
+    pastedAtBack_ = e.pasted ? pastedBefore + 1 : 0;
+    return;
+  }
+  if (e.pasted)
+    pasteLeftOut++;
+  else
+    foreignChars++;
 }
 
 void TerminalInput::onFocusLost() {

@@ -74,7 +74,8 @@ class TerminalInput {
   std::deque<pc::kbd::Key> keys;
   std::deque<MouseReport> mouse;
   std::deque<Reply> replies;
-  int foreignChars = 0;  // characters code page 866 lacks, typed since the front-end last looked
+  int foreignChars = 0;  // characters code page 866 lacks, typed and refused since the front-end last looked
+  int pasteLeftOut = 0;  // those of the paste under way, which says how many at its end
 
  private:
   void drain();
@@ -84,6 +85,7 @@ class TerminalInput {
   void onLockKey(const InputEvent& e);
   void onMouse(const InputEvent& e);
   void onPaste(int value);
+  void onForeign(const InputEvent& e);
   void onFocusLost();
 
   bool takeSubstitutePrefix(const KeyStroke& k, bool press);

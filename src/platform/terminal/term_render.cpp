@@ -192,7 +192,7 @@ void Renderer::normalize(const Frame& next) {
 std::vector<Renderer::Op> Renderer::changes(const std::vector<uint16_t>& shown) const {
   std::vector<Op> ops;
   const int cols = cols_, rows = rows_;
-  const auto& glyphs = glyphTable();
+  const auto& glyphs = options_.glyphs ? *options_.glyphs : glyphTable();
   const uint16_t bgBits = options_.brightBackground ? 0xF000 : 0x7000;
   std::vector<int> changed;
   changed.reserve(size_t(cols));
@@ -252,7 +252,7 @@ std::vector<Renderer::Op> Renderer::changes(const std::vector<uint16_t>& shown) 
 }
 
 void Renderer::emitOps(Term& t, const std::vector<Op>& ops, size_t from, size_t to, const Frame& next) const {
-  const auto& glyphs = glyphTable();
+  const auto& glyphs = options_.glyphs ? *options_.glyphs : glyphTable();
   for (size_t i = from; i < to; i++) {
     const Op& op = ops[i];
     moveTo(t, op.row, op.first);

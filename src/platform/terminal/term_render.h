@@ -4,6 +4,7 @@
 // the terminal's region where rows of the frame moved, rows shifted in place where their cells
 // moved sideways, and erase-to-end-of-line for blank tails.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -37,6 +38,9 @@ struct RenderOptions {
   // Erasing and scrolling fill with the current background (bce). Without it (GNU screen) they
   // fill with the terminal's own default colours, which nobody here knows: blanks are written.
   bool backgroundErase = true;
+  // For each code page 866 byte, the bytes that show its glyph in the terminal's character set;
+  // null: UTF-8.
+  const std::array<std::string, 256>* glyphs = nullptr;
 };
 
 class Renderer {

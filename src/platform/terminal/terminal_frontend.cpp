@@ -10,6 +10,7 @@
 #include <ctime>
 #include <deque>
 
+#include "platform/charset.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse.h"
@@ -63,6 +64,9 @@ bool TerminalFrontEnd::open(const Options& options, std::string& error) {
   decoding.escDelayMs = static_cast<uint64_t>(std::max(0, options.escDelayMs));
   decoding.linuxConsole = linuxConsole_;
   decoding.eraseIsCtrlH = tty_.original().c_cc[VERASE] == 0x08;
+  // A terminal whose locale is not UTF-8 (KOI8-R, CP1251) is read and written in its own set.
+  static const pc::Charset charset = pc::Charset::ofLocale();
+  if (!charset.utf8()) decoding.eightBit = &charset.characters();
   input_ = TerminalInput(decoding);
 
   RenderOptions drawing;
@@ -73,6 +77,7 @@ bool TerminalFrontEnd::open(const Options& options, std::string& error) {
   // GNU screen erases with the terminal's default colours unless told otherwise (defbce); a
   // tmux inside it says so when it answers the version query.
   drawing.backgroundErase = !std::getenv("STY");
+  if (!charset.utf8()) drawing.glyphs = &charset.glyphs();
   renderer_ = Renderer(drawing);
 
   modes_ = TtyModes{};

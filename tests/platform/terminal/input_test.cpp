@@ -545,25 +545,28 @@ TEST(TerminalInputMouse, FocusLossReleasesButtons) {
 }
 
 // Characters code page 866 lacks, in every form a terminal sends them, are counted for the
-// refusal tone and never become keys.
+// refusal tone and never become keys while the editor takes none; a paste leaves them out and
+// says at its end how many.
 TEST(TerminalInputForeign, CharactersCodePage866LacksAreCounted) {
   struct Case {
     const char* what;
     std::string bytes;
-    int foreign;
+    int foreign, leftOut;
   } cases[] = {
-      {"typed as UTF-8", "a\xC3\xBC\xE2\x82\xAC\xE2\x80\x94", 3},
-      {"pasted", "\x1b[200~\xC3\xBC\xE2\x82\xAC\x1b[201~", 2},
-      {"modifyOtherKeys with Shift", "\x1b[27;2;220~", 1},
-      {"kitty", "\x1b[252u", 1},
-      {"Ctrl with it is no character", "\x1b[27;5;252~", 0},
-      {"characters of code page 866 are keys", "\xD0\x96\xE2\x94\x80", 0},
+      {"typed as UTF-8", "a\xC3\xBC\xE2\x82\xAC\xE2\x80\x94", 3, 0},
+      {"pasted", "\x1b[200~\xC3\xBC\xE2\x82\xAC\x1b[201~", 0, 2},
+      {"modifyOtherKeys with Shift", "\x1b[27;2;220~", 1, 0},
+      {"kitty", "\x1b[252u", 1, 0},
+      {"Ctrl with it is no character", "\x1b[27;5;252~", 0, 0},
+      {"characters of code page 866 are keys", "\xD0\x96\xE2\x94\x80", 0, 0},
   };
+  pc::kbd::takeLeftOut();
   for (const auto& c : cases) {
     TerminalInput in({});
     in.feed(c.bytes, 0);
     in.expire(1000);
     EXPECT_EQ(in.foreignChars, c.foreign) << c.what;
+    EXPECT_EQ(pc::kbd::takeLeftOut(), c.leftOut) << c.what;
   }
   TerminalInput in({});
   in.feed("a\xC3\xBC" "b", 0);
@@ -655,3 +658,20 @@ TEST(TerminalInputSubstitutes, PrefixKeysStandForWhatTerminalsCannotSend) {
 }
 
 }  // namespace
+
+// Where the editor takes a character 866 lacks, it becomes a key: its stand-in with scan code 0,
+// the character beside it, typed or pasted alike; the others are refused as before.
+TEST(TerminalInputForeign, CharactersTheEditorTakesBecomeTheirStandIns) {
+  pc::kbd::setForeignStandIn([](char32_t ch) { return ch == U'\u2014' ? int{'-'} : -1; });
+  for (const std::string& bytes : {std::string("\xE2\x80\x94\xC3\xBC"), std::string("\x1b[200~\xE2\x80\x94\xC3\xBC\x1b[201~")}) {
+    TerminalInput in({});
+    in.feed(bytes, 0);
+    in.expire(1000);
+    ASSERT_EQ(in.keys.size(), 1u) << bytes;
+    EXPECT_EQ(in.keys[0].ch, '-');
+    EXPECT_EQ(in.keys[0].scan, 0);
+    EXPECT_EQ(in.keys[0].foreign, U'\u2014');
+    EXPECT_EQ(in.foreignChars + pc::kbd::takeLeftOut(), 1) << "ü is still refused";
+  }
+  pc::kbd::setForeignStandIn(nullptr);
+}

@@ -1,0 +1,350 @@
+#include "core/typography.h"
+
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <cstring>
+#include <vector>
+
+#include "core/line_origins.h"
+#include "core/linestr.h"
+#include "core/state.h"
+
+namespace {
+
+bool validLevel(int level) { return level >= 0 && level <= MAX_FILE_DEPTH; }
+
+// The stand-ins each level has remembered characters for; only those are paired.
+std::bitset<256> standIns[MAX_FILE_DEPTH + 1];
+
+// A place a command put a stand-in, waiting for what it stood for.
+struct Put {
+  int level;
+  uint32_t ref;
+  int pos;
+};
+
+// What this command took out and put in, per stand-in, oldest first; a taken plain character
+// (0) keeps the order of those that stood beside it.
+template <typename T>
+struct Queue {
+  std::vector<T> items;
+  size_t head = 0;
+  bool empty() const { return head == items.size(); }
+  T pop() { return items[head++]; }
+  void clear() { items.clear(), head = 0; }
+};
+struct Turn {
+  std::array<Queue<char32_t>, 256> taken;
+  std::array<Queue<Put>, 256> put;
+  std::vector<uint8_t> touched;  // the stand-ins whose queues hold something
+  void clear() {
+    for (uint8_t c : touched) {
+      taken[c].clear();
+      put[c].clear();
+    }
+    touched.clear();
+  }
+};
+// This command's turn, and the last one's, which an undo right after it reopens.
+Turn turns[2];
+int current = 0;
+Turn& turn() { return turns[current]; }
+
+struct Hint {
+  uint32_t ref = 0;
+  int col = 0;
+} hint;
+
+std::string_view trimmed(std::string_view s) {
+  size_t n = s.size();
+  while (n > 0 && s[n - 1] == ' ') n--;
+  return s.substr(0, n);
+}
+
+void touch(uint8_t c) {
+  Turn& t = turn();
+  if (t.taken[c].empty() && t.put[c].empty()) t.touched.push_back(c);
+}
+
+std::vector<RememberedChar>* marksOf(int level, uint32_t ref) {
+  LineOrigin* origin = changeableOriginOf(level, ref);
+  return origin ? origin->remembered.get() : nullptr;
+}
+
+char32_t markAt(const std::vector<RememberedChar>* marks, int pos) {
+  if (!marks) return 0;
+  for (const RememberedChar& m : *marks)
+    if (m.pos == pos) return m.ch;
+  return 0;
+}
+
+void setMark(int level, uint32_t ref, int pos, char32_t ch) {
+  if (pos < 1 || pos > 255) return;
+  LineOrigin& origin = originFor(level, ref);
+  if (!origin.remembered) origin.remembered = std::make_unique<std::vector<RememberedChar>>();
+  std::vector<RememberedChar>& marks = *origin.remembered;
+  auto at = std::lower_bound(marks.begin(), marks.end(), pos, [](const RememberedChar& m, int p) { return m.pos < p; });
+  if (at != marks.end() && at->pos == pos)
+    at->ch = ch;
+  else
+    marks.insert(at, {static_cast<uint8_t>(pos), ch});
+  origin.rememberedChanged = true;
+}
+
+// Pairs what was taken out with what was put in, stand-in by stand-in, oldest first.
+void pair(uint8_t c) {
+  Turn& t = turn();
+  while (!t.taken[c].empty() && !t.put[c].empty()) {
+    const char32_t ch = t.taken[c].pop();
+    const Put p = t.put[c].pop();
+    if (ch != 0) setMark(p.level, p.ref, p.pos, ch);
+  }
+}
+
+void pairAll() {
+  for (uint8_t c : turn().touched) pair(c);
+}
+
+// The length of what a and b begin with alike (at most room), eight characters a step: asked
+// at every character typed into a text with remembered characters.
+size_t commonPrefix(std::string_view a, std::string_view b, size_t room) {
+  size_t n = 0;
+  for (; n + 8 <= room; n += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a.data() + n, 8);
+    std::memcpy(&y, b.data() + n, 8);
+    if (x != y) break;
+  }
+  while (n < room && a[n] == b[n]) n++;
+  return n;
+}
+
+size_t commonSuffix(std::string_view a, std::string_view b, size_t room) {
+  size_t n = 0;
+  for (; n + 8 <= room; n += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a.data() + a.size() - n - 8, 8);
+    std::memcpy(&y, b.data() + b.size() - n - 8, 8);
+    if (x != y) break;
+  }
+  while (n < room && a[a.size() - 1 - n] == b[b.size() - 1 - n]) n++;
+  return n;
+}
+
+// Where each column of a line went when it was stored anew: the unchanged beginning stays, the
+// unchanged end moves by the change in length, and in the changed part the stand-ins that the
+// line before and after holds in the same order (the longest such run) are the same ones; the
+// other columns of the changed part are gone (0).
+struct Moves {
+  int prefix = 0, oldEnd = 0, delta = 0;
+  std::vector<std::pair<int, int>> paired;  // in the changed part: column before, column after
+  int operator()(int pos) const {
+    if (pos <= prefix) return pos;
+    if (pos > oldEnd) return pos + delta >= 1 && pos + delta <= 255 ? pos + delta : 0;
+    for (const auto& [from, to] : paired)
+      if (from == pos) return to;
+    return 0;
+  }
+};
+
+// Both are asked at every character typed into a text with remembered characters: they change
+// what they hold in place.
+void realignMarks(int level, uint32_t ref, const Moves& moves) {
+  LineOrigin* origin = changeableOriginOf(level, ref);
+  if (!origin || !origin->remembered) return;
+  std::vector<RememberedChar>& marks = *origin->remembered;
+  const size_t before = marks.size();
+  std::erase_if(marks, [&](RememberedChar& m) {
+    const int pos = moves(m.pos);
+    m.pos = static_cast<uint8_t>(pos);
+    return pos == 0;
+  });
+  if (marks.size() != before) origin->rememberedChanged = true;
+  if (!std::is_sorted(marks.begin(), marks.end(), [](const RememberedChar& a, const RememberedChar& b) { return a.pos < b.pos; }))
+    std::sort(marks.begin(), marks.end(), [](const RememberedChar& a, const RememberedChar& b) { return a.pos < b.pos; });
+  if (marks.empty()) origin->remembered.reset();
+}
+
+bool holdsPuts(int level, uint32_t ref) {
+  for (uint8_t c : turn().touched) {
+    const Queue<Put>& q = turn().put[c];
+    for (size_t i = q.head; i < q.items.size(); i++)
+      if (q.items[i].level == level && q.items[i].ref == ref) return true;
+  }
+  return false;
+}
+
+void realignPuts(int level, uint32_t ref, const Moves& moves) {
+  for (uint8_t c : turn().touched) {
+    Queue<Put>& q = turn().put[c];
+    q.items.erase(q.items.begin(), q.items.begin() + static_cast<std::ptrdiff_t>(q.head));
+    q.head = 0;
+    std::erase_if(q.items, [&](Put& p) {
+      if (p.level != level || p.ref != ref) return false;
+      p.pos = moves(p.pos);
+      return p.pos == 0;
+    });
+  }
+}
+
+// The columns (1-based) of the stand-ins in text[from, to).
+std::vector<int> standInColumns(int level, std::string_view text, size_t from, size_t to) {
+  std::vector<int> columns;
+  for (size_t k = from; k < to; k++)
+    if (standIns[level].test(static_cast<uint8_t>(text[k]))) columns.push_back(static_cast<int>(k + 1));
+  return columns;
+}
+
+// Pairs the stand-ins of the changed part before and after by the longest run they have in the
+// same order; returns the unpaired ones of each side through the last two arguments.
+void pairChangedPart(std::string_view before, std::string_view after, const std::vector<int>& was,
+                     const std::vector<int>& now, Moves& moves, std::vector<int>& gone, std::vector<int>& come) {
+  const size_t a = was.size(), b = now.size();
+  // longest[i][j]: the longest common run of was[i..] and now[j..].
+  static std::vector<uint8_t> longest;
+  longest.assign((a + 1) * (b + 1), 0);
+  auto at = [&](size_t i, size_t j) -> uint8_t& { return longest[i * (b + 1) + j]; };
+  auto same = [&](size_t i, size_t j) { return before[static_cast<size_t>(was[i] - 1)] == after[static_cast<size_t>(now[j] - 1)]; };
+  for (size_t i = a; i-- > 0;)
+    for (size_t j = b; j-- > 0;)
+      at(i, j) = same(i, j) ? static_cast<uint8_t>(at(i + 1, j + 1) + 1) : std::max(at(i + 1, j), at(i, j + 1));
+  size_t i = 0, j = 0;
+  while (i < a && j < b) {
+    if (same(i, j) && at(i, j) == at(i + 1, j + 1) + 1) {
+      moves.paired.emplace_back(was[i++], now[j++]);
+    } else if (at(i + 1, j) >= at(i, j + 1)) {
+      gone.push_back(was[i++]);
+    } else {
+      come.push_back(now[j++]);
+    }
+  }
+  for (; i < a; i++) gone.push_back(was[i]);
+  for (; j < b; j++) come.push_back(now[j]);
+}
+
+void takeOut(int level, std::string_view text, int from, int to, const std::vector<RememberedChar>* marks) {
+  for (int k = from; k < to; k++) {
+    const auto c = static_cast<uint8_t>(text[static_cast<size_t>(k)]);
+    if (!standIns[level].test(c)) continue;
+    touch(c);
+    turn().taken[c].items.push_back(markAt(marks, k + 1));
+  }
+}
+
+}  // namespace
+
+void startTypographyTurn() {
+  current ^= 1;
+  turn().clear();
+  hint = {};
+  leftmostEditSinceStore = 0;
+}
+
+void reopenLastTurn() {
+  turn().clear();
+  current ^= 1;
+}
+
+bool holdsRemembered(int level) { return validLevel(level) && standIns[level].any(); }
+
+void rememberStandIn(int level, uint8_t shown) {
+  if (validLevel(level)) standIns[level].set(shown);
+}
+
+void clearRemembered(int level) {
+  if (validLevel(level)) standIns[level].reset();
+}
+
+void hintEditColumn(uint32_t ref, int col) { hint = {ref, col}; }
+
+void realignRemembered(int level, uint32_t ref, std::string_view before, std::string_view after, int editColumn) {
+  if (!holdsRemembered(level)) return;
+  before = trimmed(before);
+  after = trimmed(after);
+  const size_t room = std::min(before.size(), after.size());
+  size_t prefix = commonPrefix(before, after, room);
+  if (hint.ref == ref && hint.col > 0) {
+    editColumn = editColumn > 0 ? std::min(editColumn, hint.col) : hint.col;
+    hint = {};
+  }
+  if (editColumn > 0) prefix = std::min(prefix, static_cast<size_t>(editColumn - 1));
+  const size_t suffix = commonSuffix(before, after, room - prefix);
+  if (prefix == before.size() && prefix == after.size()) return;
+  Moves moves;
+  moves.prefix = static_cast<int>(prefix);
+  moves.oldEnd = static_cast<int>(before.size() - suffix);
+  moves.delta = static_cast<int>(after.size()) - static_cast<int>(before.size());
+  const std::vector<int> was = standInColumns(level, before, prefix, before.size() - suffix);
+  const std::vector<int> now = standInColumns(level, after, prefix, after.size() - suffix);
+  // Nothing remembered can stand where no stand-in does: a change at the line's end without
+  // stand-ins (typing a letter there, the way a paste types) moves nothing.
+  if (was.empty() && now.empty() && suffix == 0) return;
+  const std::vector<RememberedChar>* marks = marksOf(level, ref);
+  if (was.empty() && now.empty() && !marks && !holdsPuts(level, ref)) return;
+  std::vector<int> gone, come;
+  pairChangedPart(before, after, was, now, moves, gone, come);
+  for (int pos : gone) {
+    const auto c = static_cast<uint8_t>(before[static_cast<size_t>(pos - 1)]);
+    touch(c);
+    turn().taken[c].items.push_back(markAt(marks, pos));
+  }
+  realignMarks(level, ref, moves);
+  realignPuts(level, ref, moves);
+  for (int pos : come) {
+    const auto c = static_cast<uint8_t>(after[static_cast<size_t>(pos - 1)]);
+    touch(c);
+    turn().put[c].items.push_back({level, ref, pos});
+  }
+  pairAll();
+}
+
+void takeOutLine(int level, uint32_t ref, std::string_view text) {
+  if (!holdsRemembered(level)) return;
+  text = trimmed(text);
+  takeOut(level, text, 0, static_cast<int>(text.size()), marksOf(level, ref));
+  realignPuts(level, ref, Moves{0, 255, 0, {}});  // every place put in it goes
+  pairAll();
+}
+
+void moveRemembered(int level, uint32_t from, uint32_t to) {
+  for (uint8_t c : turn().touched)
+    for (Put& p : turn().put[c].items)
+      if (p.level == level && p.ref == from) p.ref = to;
+}
+
+void copyRemembered(int level, uint32_t from, uint32_t to) {
+  const std::vector<RememberedChar>* marks = marksOf(level, from);
+  if (!marks) return;
+  LineOrigin& origin = originFor(level, to);
+  origin.remembered = std::make_unique<std::vector<RememberedChar>>(*marks);
+  origin.rememberedChanged = true;
+}
+
+void offerCopied(int level, uint32_t ref, std::string_view text, int from, int to) {
+  if (!holdsRemembered(level)) return;
+  to = std::min<int>(to, static_cast<int>(text.size()));
+  takeOut(level, text, std::max(from, 1) - 1, to, marksOf(level, ref));
+  pairAll();
+}
+
+char32_t rememberedAt(int level, uint32_t ref, int pos) { return markAt(marksOf(level, ref), pos); }
+
+void rememberAt(int level, uint32_t ref, int pos, char32_t ch, uint8_t shown) {
+  if (!validLevel(level)) return;
+  standIns[level].set(shown);
+  setMark(level, ref, pos, ch);
+}
+
+void forgetAt(int level, uint32_t ref, int pos) {
+  if (!holdsRemembered(level)) return;
+  realignMarks(level, ref, Moves{pos - 1, pos, 0, {}});
+}
+
+namespace {
+std::vector<RememberedChar> lastAnswer;
+}  // namespace
+
+void setAnswerRemembered(std::vector<RememberedChar> marks) { lastAnswer = std::move(marks); }
+
+const std::vector<RememberedChar>& answerRemembered() { return lastAnswer; }
