@@ -1,5 +1,9 @@
 // The program: the platform's long options, the choice of front-end, the editor's run.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +19,9 @@
 #include "platform/standard_input.h"
 #include "platform/terminal/terminal_runner.h"
 #include "platform/usage.h"
+#ifdef ZOLTEN_WINDOW_PROGRAM
+#include "platform/window/window_runner.h"
+#endif
 
 namespace {
 
@@ -25,6 +32,22 @@ std::vector<std::string> editorParams(const pc::PlatformOptions& options) {
   if (options.largestMode) params.insert(params.begin(), largestModeSwitch());
   return params;
 }
+
+#ifndef ZOLTEN_WINDOW_PROGRAM
+// The terminal's program has no window of its own: --window hands the whole command line to the
+// window's program, built beside it (or installed beside it) when its library was there.
+int startWindowProgram(char** argv) {
+  std::string self(4096, '\0');
+  const ssize_t n = readlink("/proc/self/exe", self.data(), self.size() - 1);
+  std::string folder = n > 0 ? self.substr(0, size_t(n)) : std::string(argv[0]);
+  folder = folder.substr(0, folder.find_last_of('/') + 1);
+  const std::string program = folder + "zolten-window";
+  execv(program.c_str(), argv);
+  std::fprintf(stderr, "zolten: --window: cannot start %s (%s); this build has no window (it needs SDL2)\n",
+               program.c_str(), std::strerror(errno));
+  return 1;
+}
+#endif
 
 bool readsStandardInput(const std::vector<std::string>& params) {
   for (const TextArgument& text : splitCommandLine(params).texts)
@@ -55,13 +78,21 @@ int main(int argc, char** argv) {
   // Read before the terminal is taken over: the standard input may be that terminal, and the
   // user then types the text up to the end of file as for any program.
   if (readsStandardInput(options.params)) pc::standardInputCopy();
+  const auto run = [&] { return runEditor(editorParams(options), options.defaultSwitches, statuses); };
   if (options.headless()) {
     headless::EditorCalls calls;
-    calls.run = [&] { return runEditor(editorParams(options), options.defaultSwitches, statuses); };
+    calls.run = run;
     calls.stateJson = stateJson;
     calls.linesJson = linesJson;
     return headless::runHeadless(options, calls);
   }
-  return terminal::runInTerminal(options, [&] { return runEditor(editorParams(options), options.defaultSwitches, statuses); });
+  if (options.window) {
+#ifdef ZOLTEN_WINDOW_PROGRAM
+    return window::runInWindow(options, run);
+#else
+    return startWindowProgram(argv);
+#endif
+  }
+  return terminal::runInTerminal(options, run);
 }
 

@@ -12,6 +12,7 @@ namespace {
 constexpr uint32_t MIN_HEAP_KB = 16, MAX_HEAP_KB = 1024 * 1024;
 constexpr int MIN_COLS = 80, MIN_ROWS = 25, MAX_SIDE = 999;
 constexpr int MAX_ESC_DELAY_MS = 10000;
+constexpr int MAX_SCALE = 8;
 
 bool parseNumber(const std::string& text, long long& value) {
   if (text.empty()) return false;
@@ -75,6 +76,12 @@ struct Parser {
     if (parseNumber(v, number) && number >= 0 && number <= MAX_ESC_DELAY_MS) out.escDelayMs = int(number);
     else fail("--esc-delay wants milliseconds from 0 to " + std::to_string(MAX_ESC_DELAY_MS) + ": \"" + v + "\"");
   }
+  void setScale(const std::string& v) {
+    long long number;
+    if (parseNumber(v, number) && number >= 1 && number <= MAX_SCALE) out.scale = int(number);
+    else fail("--scale wants a whole number from 1 to " + std::to_string(MAX_SCALE) + ": \"" + v + "\"");
+  }
+  void setWindow(const std::string&) { out.window = true; }
   void setNoEms(const std::string&) { out.noEms = true; }
   void setNoMouse(const std::string&) { out.noMouse = true; }
   void setCp866(const std::string&) { out.cp866 = true; }
@@ -100,6 +107,8 @@ struct Parser {
       {{"--no-mouse", nullptr}, &Parser::setNoMouse},
       {{"--cp866", nullptr}, &Parser::setCp866},
       {{"--largest-mode", nullptr}, &Parser::setLargestMode},
+      {{"--window", nullptr}, &Parser::setWindow},
+      {{"--scale", "N"}, &Parser::setScale},
       {{"--esc-delay", "MS"}, &Parser::setEscDelay},
       {{"--bright-background", nullptr}, &Parser::setBrightBackground},
       {{"--plain-exit", nullptr}, &Parser::setPlainExit},
@@ -144,6 +153,8 @@ struct Parser {
     }
     if (out.keys && out.keysFile) fail("--keys and --keys-file cannot both be given");
     if (out.dumpFile && !out.headless()) fail("--dump needs --keys or --keys-file");
+    if (out.window && out.headless()) fail("--window and --keys cannot both be given");
+    if (out.scale && !out.window) fail("--scale needs --window");
     return out;
   }
 };

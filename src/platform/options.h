@@ -9,6 +9,8 @@
 //   --esc-delay MS                     terminal: how long a lone Esc waits for more bytes
 //   --bright-background                terminal: attribute bit 7 as bright background, not blink
 //   --largest-mode                     start in the largest text mode the display can show
+//   --window                           in a window of its own instead of the terminal
+//   --scale N                          window: each pixel of the screen N x N (1-8)
 //   --plain-exit                       exit code 0 whenever the editor ended normally (also
 //                                      ZOLTEN_PLAIN_EXIT=1), for git, crontab and sudoedit
 //   --help, --version                  print the usage or the version and end
@@ -43,6 +45,8 @@ struct PlatformOptions {
   bool help = false;
   bool version = false;
   bool largestMode = false;
+  bool window = false;
+  std::optional<int> scale;
   bool plainExit = false;  // --plain-exit, or ZOLTEN_PLAIN_EXIT=1 (plainExitWanted)
 
   std::vector<std::string> params;  // what is left: the editor's own parameters, in order

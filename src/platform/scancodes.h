@@ -24,6 +24,10 @@ constexpr uint8_t HOME = 0x47, UP = 0x48, PGUP = 0x49, KP_MINUS = 0x4A, LEFT = 0
                   KP_PLUS = 0x4E, END = 0x4F, DOWN = 0x50, PGDN = 0x51, INS = 0x52, DEL = 0x53;
 // The 102nd key, left of Z.
 constexpr uint8_t KEY_102 = 0x56, F11 = 0x57, F12 = 0x58;
+// The keys that store no word of their own: the shift keys and the locks. Right Ctrl and right
+// Alt are CTRL_KEY and ALT_KEY sent with E0.
+constexpr uint8_t CTRL_KEY = 0x1D, LEFT_SHIFT = 0x2A, RIGHT_SHIFT = 0x36, ALT_KEY = 0x38, CAPS_LOCK = 0x3A,
+                  NUM_LOCK = 0x45, SCROLL_LOCK = 0x46;
 
 // The scan codes the BIOS stores (with character 0) for combinations that have a code of their
 // own. The 84-key keyboard knew those up to CTRL_PGUP; the rest came with the enhanced keyboard.

@@ -49,6 +49,8 @@ Options (also --name=value; "--" ends them):
   --largest-mode       start in the largest text mode the terminal shows
   --esc-delay MS       terminal: how long a lone Esc waits for more bytes (25)
   --bright-background  terminal: attribute bit 7 is bright background, no blink
+  --window             in a window of its own: a VGA font, every PC key
+  --scale N            window: the screen N times its size (1-8; default 2)
   --plain-exit         exit code 0 whenever the editor ended normally, as git,
                        crontab and sudoedit want (also ZOLTEN_PLAIN_EXIT=1)
   --help               this text (Russian when LC_ALL, LC_MESSAGES or LANG
@@ -110,6 +112,8 @@ constexpr std::string_view RUSSIAN = R"(zolten: полноэкранный те�
   --largest-mode       начать в самом большом видеорежиме, какой виден
   --esc-delay MS       терминал: сколько ждать байтов после одиночного Esc (25)
   --bright-background  терминал: бит 7 атрибута - яркий фон, а не мерцание
+  --window             в отдельном окне (вся клавиатура PC, шрифт VGA)
+  --scale N            окно: экран в N раз крупнее (1-8; обычно 2)
   --plain-exit         код 0 при всяком обычном завершении, как ждут git,
                        crontab и sudoedit (или ZOLTEN_PLAIN_EXIT=1)
   --help               этот текст (по-русски, если LC_ALL, LC_MESSAGES или LANG

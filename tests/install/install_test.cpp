@@ -33,6 +33,11 @@ const std::set<std::string> INSTALLED = {
     "share/doc/zolten/copyright",
     "share/doc/zolten/changelog.gz",
     "share/lintian/overrides/zolten",
+#ifdef ZOLTEN_WINDOW_BUILT
+    "bin/zolten-window",
+    "share/applications/zolten.desktop",
+    "share/man/man1/zolten-window.1.gz",
+#endif
 };
 
 std::set<std::string> filesUnder(const fs::path& root) {
@@ -176,8 +181,17 @@ TEST(Package, TheDebianPackageHoldsTheInstalledFilesUnderUsr) {
   EXPECT_EQ(field("Version"), ZOLTEN_VERSION);
   EXPECT_EQ(field("Section"), "editors");
   EXPECT_EQ(field("Suggests"), "cups-client");
-  // A static editor needs no library; a dynamic one needs at least the C library.
-  if (dynamicallyLinked(ZOLTEN_BINARY)) EXPECT_NE(field("Depends").find("libc6"), std::string::npos) << field("Depends");
+  // A static editor needs no library; a dynamic one needs at least the C library, and the
+  // window's program SDL2.
+#ifdef ZOLTEN_WINDOW_BUILT
+  const bool window = true;
+#else
+  const bool window = false;
+#endif
+  if (window) {
+    EXPECT_NE(field("Depends").find("libsdl2"), std::string::npos) << field("Depends");
+  }
+  if (window || dynamicallyLinked(ZOLTEN_BINARY)) EXPECT_NE(field("Depends").find("libc6"), std::string::npos) << field("Depends");
   else EXPECT_EQ(field("Depends"), "");
 
   // Debian's own checks: a copyright file, a changelog, a stripped program, compressed manual

@@ -1,0 +1,154 @@
+#include "platform/window/window_keyboard.h"
+
+namespace window {
+namespace {
+
+using namespace terminal;
+namespace scan = pc::scan;
+
+bool isKeypadDigit(const KeyStroke& k) { return !k.grey && keypadDigit(k.make) >= 0; }
+
+}  // namespace
+
+void WindowKeyboard::setLocks(bool caps, bool num, bool scroll) {
+  capsOn_ = caps;
+  numOn_ = num;
+  scrollOn_ = scroll;
+}
+
+void WindowKeyboard::press(PcKey key, bool repeat, int typed) {
+  if (modifierKey(key, true) || lockKey(key, true, repeat)) return;
+  KeyStroke k;
+  k.make = key.make;
+  k.grey = key.grey;
+  k.mods = held_;
+  if (feedAltKeypadEntry(k)) return;
+  const bool shift = held_ & ANY_SHIFT, ctrl = held_ & ANY_CTRL, alt = held_ & ANY_ALT;
+  if (typed == TYPED_FOREIGN && !ctrl && !alt) {
+    foreignChars++;
+    return;
+  }
+  if (typed >= 0 && !ctrl && !alt) k.text = typed;
+  // The keypad's 47h-53h give their digit when Num Lock and Shift disagree.
+  if (!k.grey && (keypadDigit(k.make) >= 0 || k.make == scan::DEL)) k.numeric = numOn_ != shift ? 1 : 0;
+  const bool actsAsIns = k.make == scan::INS && (k.grey || k.numeric == 0);
+  if (actsAsIns && !ctrl && !alt && !repeat) insertOn_ = !insertOn_;
+  if (std::optional<Pair> pair = biosPair(k)) push(pair->ch, pair->scan, held_);
+}
+
+void WindowKeyboard::release(PcKey key) {
+  if (modifierKey(key, false)) return;
+  lockKey(key, false, false);
+}
+
+// The Shift, Ctrl and Alt keys; true when the key was one.
+bool WindowKeyboard::modifierKey(PcKey key, bool press) {
+  uint8_t bit = 0;
+  if (key.make == scan::LEFT_SHIFT && !key.grey) bit = SHIFT_L;
+  else if (key.make == scan::RIGHT_SHIFT && !key.grey) bit = SHIFT_R;
+  else if (key.make == scan::CTRL_KEY) bit = key.grey ? CTRL_R : CTRL_L;
+  else if (key.make == scan::ALT_KEY) bit = key.grey ? ALT_R : ALT_L;
+  if (!bit) return false;
+  if (press) {
+    held_ |= bit;
+    return true;
+  }
+  held_ &= static_cast<uint8_t>(~bit);
+  if ((bit & ANY_ALT) && !(held_ & ANY_ALT)) finishAltKeypadEntry();
+  return true;
+}
+
+// Caps Lock, Num Lock and Scroll Lock; true when the key was one.
+bool WindowKeyboard::lockKey(PcKey key, bool press, bool repeat) {
+  if (key.grey) return false;
+  bool *held, *on;
+  switch (key.make) {
+    case scan::CAPS_LOCK: held = &capsHeld_, on = &capsOn_; break;
+    case scan::NUM_LOCK: held = &numHeld_, on = &numOn_; break;
+    case scan::SCROLL_LOCK: held = &scrollHeld_, on = &scrollOn_; break;
+    default: return false;
+  }
+  if (!press) {
+    *held = false;
+    return true;
+  }
+  // With Ctrl held the lock keys are Pause and Break on the PC: they neither toggle nor count as held.
+  if (held_ & ANY_CTRL) return true;
+  if (!repeat) *on = !*on;
+  *held = true;
+  return true;
+}
+
+// Alt held with keypad digits: the digits build a character code, entered with scan code 0 when
+// Alt is released. True when the key went into the entry.
+bool WindowKeyboard::feedAltKeypadEntry(const KeyStroke& k) {
+  if ((k.mods & ANY_ALT) && isKeypadDigit(k)) {
+    altEntryActive_ = true;
+    altEntryCode_ = (altEntryCode_ * 10 + keypadDigit(k.make)) % 256;
+    return true;
+  }
+  // On the PC any other key but Space and Tab, pressed while Alt is still held, starts it over.
+  if (altEntryActive_ && k.make != scan::SPACE && k.make != scan::TAB) altEntryCode_ = 0;
+  return false;
+}
+
+void WindowKeyboard::finishAltKeypadEntry() {
+  if (altEntryActive_ && altEntryCode_ != 0) push(static_cast<uint8_t>(altEntryCode_), 0, 0);
+  altEntryActive_ = false;
+  altEntryCode_ = 0;
+}
+
+void WindowKeyboard::focusLost() {
+  held_ = 0;
+  capsHeld_ = numHeld_ = scrollHeld_ = false;
+  altEntryActive_ = false;
+  altEntryCode_ = 0;
+}
+
+void WindowKeyboard::paste(std::string_view cp866) {
+  for (size_t i = 0; i < cp866.size(); i++) {
+    const uint8_t ch = static_cast<uint8_t>(cp866[i]);
+    if (ch == '\r' || ch == '\n') {
+      if (ch == '\r' && i + 1 < cp866.size() && cp866[i + 1] == '\n') i++;
+      // A line end splits the line at the cursor (Alt-S) and goes to the start of the new line
+      // (Enter), so that the pasted lines are inserted and do not overwrite the lines below.
+      push(0x00, 0x1F, ALT_L);
+      push(0x0D, 0x1C, 0);
+      continue;
+    }
+    // Scan code 0: typed as it is, as the Alt-keypad entry gives it, so that a TAB is typed and
+    // not taken for the Tab key.
+    push(ch, 0, 0);
+  }
+}
+
+void WindowKeyboard::inject(uint8_t ch, uint8_t scan, uint8_t mods) { push(ch, scan, mods); }
+
+void WindowKeyboard::push(uint8_t ch, uint8_t scan, uint8_t mods) {
+  keys.push_back({ch, scan, shiftFlags(mods), shiftFlags2(mods)});
+}
+
+uint8_t WindowKeyboard::shiftFlags(uint8_t mods) const {
+  uint8_t f = 0;
+  if (mods & SHIFT_L) f |= pc::kbd::LEFT_SHIFT;
+  if (mods & SHIFT_R) f |= pc::kbd::RIGHT_SHIFT;
+  if (mods & ANY_CTRL) f |= pc::kbd::CTRL;
+  if (mods & ANY_ALT) f |= pc::kbd::ALT;
+  if (scrollOn_) f |= pc::kbd::SCROLL_ON;
+  if (numOn_) f |= pc::kbd::NUM_ON;
+  if (capsOn_) f |= pc::kbd::CAPS_ON;
+  if (insertOn_) f |= pc::kbd::INSERT_ON;
+  return f;
+}
+
+uint8_t WindowKeyboard::shiftFlags2(uint8_t mods) const {
+  uint8_t f = 0;
+  if (mods & CTRL_L) f |= pc::kbd::LEFT_CTRL_HELD;
+  if (mods & ALT_L) f |= pc::kbd::LEFT_ALT_HELD;
+  if (scrollHeld_) f |= pc::kbd::SCROLL_HELD;
+  if (numHeld_) f |= pc::kbd::NUM_HELD;
+  if (capsHeld_) f |= pc::kbd::CAPS_HELD;
+  return f;
+}
+
+}  // namespace window

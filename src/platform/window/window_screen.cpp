@@ -1,0 +1,56 @@
+#include "platform/window/window_screen.h"
+
+#include "platform/window/vga_font.h"
+
+namespace window {
+namespace {
+
+constexpr uint32_t PALETTE[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                  0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+constexpr uint8_t SHAPE_HIDDEN = 0x20;  // bit 5 of the start line hides the cursor
+constexpr int BIOS_SHAPE_LINES = 8;
+
+}  // namespace
+
+uint32_t vgaColour(uint8_t index) { return PALETTE[index & 0x0F]; }
+
+CursorRows cursorRows(uint8_t start, uint8_t end) {
+  if (start & SHAPE_HIDDEN) return NO_CURSOR;
+  const int lines = CELL_HEIGHT / BIOS_SHAPE_LINES;
+  const int first = (start & 0x1F) * lines, last = (end & 0x1F) * lines + lines - 1;
+  if (first > last || first >= CELL_HEIGHT) return NO_CURSOR;
+  return {first, last < CELL_HEIGHT ? last : CELL_HEIGHT - 1};
+}
+
+void paintCell(uint16_t cell, const CellLook& look, const uint32_t palette[16], int scale, uint32_t* at, int pitch) {
+  const uint8_t ch = static_cast<uint8_t>(cell & 0xFF), attr = static_cast<uint8_t>(cell >> 8);
+  const uint32_t bg = palette[look.brightBackground ? attr >> 4 : (attr >> 4) & 7];
+  const uint32_t fg = cellBlinks(cell, look.brightBackground) && !look.blinkShown ? bg : palette[attr & 0x0F];
+  const uint8_t* glyph = VGA_FONT[ch];
+  for (int y = 0; y < CELL_HEIGHT; y++) {
+    const bool cursorLine = y >= look.cursor.first && y <= look.cursor.last;
+    const uint8_t bits = cursorLine ? 0xFF : glyph[y];
+    uint32_t* line = at + size_t(y) * size_t(scale) * size_t(pitch);
+    uint32_t* p = line;
+    for (int x = 0; x < CELL_WIDTH; x++) {
+      const uint32_t colour = (bits & (0x80 >> x)) ? (cursorLine ? palette[attr & 0x0F] : fg) : bg;
+      for (int s = 0; s < scale; s++) *p++ = colour;
+    }
+    // The other lines of a scaled font line are copies of the first.
+    for (int s = 1; s < scale; s++) {
+      uint32_t* copy = line + size_t(s) * size_t(pitch);
+      for (int x = 0; x < CELL_WIDTH * scale; x++) copy[x] = line[x];
+    }
+  }
+}
+
+bool anythingBlinks(const terminal::ScreenSource& s, bool brightBackground) {
+  if (s.cursorVisible && !cursorRows(s.shapeStart, s.shapeEnd).none()) return true;
+  if (brightBackground) return false;
+  for (int row = 0; row < s.rows; row++)
+    for (int col = 0; col < s.cols; col++)
+      if (cellBlinks(s.cells[row * s.stride + col], false)) return true;
+  return false;
+}
+
+}  // namespace window

@@ -1,0 +1,120 @@
+// The window's keyboard state machine without a window: presses and releases by key position, the
+// character the layout typed, and the words with shift flags that come out.
+#include <gtest/gtest.h>
+
+#ifdef ZOLTEN_WINDOW_BINARY
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/window/window_keyboard.h"
+
+namespace {
+
+using window::PcKey;
+using window::TYPED_FOREIGN;
+using window::TYPED_NONE;
+using window::WindowKeyboard;
+
+namespace scan = pc::scan;
+constexpr PcKey LSHIFT{scan::LEFT_SHIFT, false}, RSHIFT{scan::RIGHT_SHIFT, false}, LCTRL{scan::CTRL_KEY, false},
+    LALT{scan::ALT_KEY, false}, RALT{scan::ALT_KEY, true}, NUM{scan::NUM_LOCK, false}, CAPS{scan::CAPS_LOCK, false},
+    KEY_A{scan::A, false}, SPACE{scan::SPACE, false}, INS{scan::INS, true}, KP_DEL{scan::DEL, false},
+    GREY_DEL{scan::DEL, true}, KP_0{scan::INS, false}, KP_1{scan::END, false}, KP_2{scan::DOWN, false},
+    KP_3{scan::PGDN, false}, KP_5{scan::KP_5, false}, KP_6{scan::RIGHT, false}, KP_7{scan::HOME, false};
+
+// One step: a press (typed: what the layout typed, repeat: the key held), a release, or the
+// window losing the keyboard.
+struct Step {
+  enum Kind { PRESS, REPEAT, RELEASE, FOCUS_LOST } kind;
+  PcKey key{};
+  int typed = TYPED_NONE;
+};
+Step press(PcKey k, int typed = TYPED_NONE) { return {Step::PRESS, k, typed}; }
+Step repeat(PcKey k, int typed = TYPED_NONE) { return {Step::REPEAT, k, typed}; }
+Step release(PcKey k) { return {Step::RELEASE, k}; }
+
+std::vector<std::string> run(WindowKeyboard& kb, const std::vector<Step>& steps) {
+  for (const Step& s : steps) {
+    if (s.kind == Step::PRESS || s.kind == Step::REPEAT) kb.press(s.key, s.kind == Step::REPEAT, s.typed);
+    else if (s.kind == Step::RELEASE) kb.release(s.key);
+    else kb.focusLost();
+  }
+  std::vector<std::string> words;
+  for (const pc::kbd::Key& k : kb.keys) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02X %02X %02X %02X", k.ch, k.scan, k.shift, k.shift2);
+    words.push_back(text);
+  }
+  return words;
+}
+
+struct Case {
+  const char* name;
+  std::vector<Step> steps;
+  std::vector<std::string> words;  // CH SCAN 0417h 0418h; Num Lock starts on, as on a PC
+};
+
+TEST(WindowKeyboard, KeysBecomeTheWordsAndShiftFlagsOfAPcKeyboard) {
+  const Case cases[] = {
+      {"the layout's character with its key's scan code", {press(KEY_A, 0xE4)}, {"E4 1E 20 00"}},
+      {"Ctrl with a letter goes by the key, whatever was typed",
+       {press(LCTRL), press(KEY_A, TYPED_NONE)}, {"01 1E 24 01"}},
+      {"right Alt: Alt, but not the left one held", {press(RALT), press(KEY_A)}, {"00 1E 28 00"}},
+      {"right Shift alone", {press(RSHIFT), press(KEY_A, 'A')}, {"41 1E 21 00"}},
+      {"Ctrl with Num Lock is Pause: no toggle, the keypad still gives digits",
+       {press(LCTRL), press(NUM), release(NUM), release(LCTRL), press(KP_1)}, {"31 4F 20 00"}},
+      {"a held Num Lock repeats without toggling again, and is held until released",
+       {press(NUM), repeat(NUM), press(KP_1), release(NUM), press(KP_1)}, {"00 4F 00 20", "00 4F 00 00"}},
+      {"Shift reverses Num Lock on the keypad", {press(LSHIFT), press(KP_1)}, {"00 4F 22 00"}},
+      {"the keypad's Del with Num Lock: the point; the grey Del stays Del",
+       {press(KP_DEL), press(GREY_DEL)}, {"2E 53 20 00", "E0 53 20 00"}},
+      {"the keypad's 0 with Num Lock off is Ins and toggles Insert",
+       {press(NUM), release(NUM), press(KP_0)}, {"00 52 80 00"}},
+      {"Ins toggles Insert once when held", {press(INS), repeat(INS)}, {"E0 52 A0 00", "E0 52 A0 00"}},
+      {"Caps Lock held: on and held", {press(CAPS), press(KEY_A, 'A')}, {"41 1E 60 40"}},
+      {"Alt with keypad digits: the code when Alt is released",
+       {press(LALT), press(KP_1), press(KP_7), press(KP_6), release(LALT)}, {"B0 00 20 00"}},
+      {"a code above 255 keeps its last byte",
+       {press(LALT), press(KP_3), press(KP_0), press(KP_0), release(LALT)}, {"2C 00 20 00"}},
+      {"another key while Alt is held starts the code over",
+       {press(LALT), press(KP_1), press(KP_2), press(KEY_A), press(KP_6), press(KP_5), release(LALT)},
+       {"00 1E 28 02", "41 00 20 00"}},
+      {"Space while Alt is held keeps the code",
+       {press(LALT), press(KP_1), press(SPACE), press(KP_7), press(KP_6), release(LALT)},
+       {"20 39 28 02", "B0 00 20 00"}},
+      {"the code 0 types nothing", {press(LALT), press(KP_0), release(LALT), press(KP_5)}, {"35 4C 20 00"}},
+      {"a character the code page lacks types nothing", {press(KEY_A, TYPED_FOREIGN)}, {}},
+      {"the keys held are released when another window takes the keyboard",
+       {press(LSHIFT), press(LCTRL), {Step::FOCUS_LOST}, press(KEY_A, 'a')}, {"61 1E 20 00"}},
+      {"Alt released elsewhere ends no Alt-keypad entry",
+       {press(LALT), press(KP_2), {Step::FOCUS_LOST}, press(KP_7), release(LALT)}, {"37 47 20 00"}},
+  };
+  for (const Case& c : cases) {
+    WindowKeyboard kb;
+    kb.setLocks(false, true, false);
+    EXPECT_EQ(run(kb, c.steps), c.words) << c.name;
+  }
+}
+
+TEST(WindowKeyboard, APasteTypesEachCharacterAndSplitsTheLineAtEachLineEnd) {
+  WindowKeyboard kb;
+  kb.setLocks(false, false, false);
+  kb.paste(std::string("a\r\nb\nc\t\xE0", 8));
+  EXPECT_EQ(run(kb, {}), (std::vector<std::string>{"61 00 00 00", "00 1F 08 02", "0D 1C 00 00", "62 00 00 00",
+                                                   "00 1F 08 02", "0D 1C 00 00", "63 00 00 00", "09 00 00 00",
+                                                   "E0 00 00 00"}));
+}
+
+TEST(WindowKeyboard, ACharacterTheCodePageLacksIsCountedForTheRefusalTone) {
+  WindowKeyboard kb;
+  kb.press(KEY_A, false, TYPED_FOREIGN);
+  kb.press(KEY_A, true, TYPED_FOREIGN);
+  EXPECT_EQ(kb.foreignChars, 2);
+  EXPECT_TRUE(kb.keys.empty());
+}
+
+}  // namespace
+#else
+TEST(WindowKeyboard, Skipped) { GTEST_SKIP() << "this build has no window program (SDL2 or the console font was missing)"; }
+#endif
