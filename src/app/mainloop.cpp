@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/undo_steps.h"
 #include "commands/dispatch.h"
 #include "commands/movement.h"
 #include "core/key_input.h"
@@ -198,7 +199,12 @@ Stage waitStage() {
     if (ed.mousePresent) {
       event = pollMouse();
       if (event != MOUSE_NONE) releaseTextDrawing();
-      Stage next = handleMouse(event);
+      Stage next = WAIT_STAGE;
+      if (event != MOUSE_NONE) {
+        CommandStep step({});
+        next = handleMouse(event);
+        step.finish();
+      }
       if (next != WAIT_STAGE) return next;
       if (const int notches = pc::mouse::takeWheel()) {
         scrollByWheel(notches);
@@ -212,10 +218,13 @@ Stage waitStage() {
     // otherwise nothing can change before the next input.
     if (event == MOUSE_NONE) pc::waitForInput();
   }
+  const bool replayed = ed.stuffedKeys == 1;
   const KeyCode key = readKey();
   holdDrawingWhileInputWaits();
   ed.nextStage = WAIT_STAGE;
+  CommandStep step({replayed, pc::kbd::pasteOfLastKey()});
   dispatchKey(key);
+  step.finish();
   return ed.nextStage;
 }
 
@@ -251,7 +260,9 @@ void mainLoop() {
         // A replace run that asks at each occurrence comes back once the occurrence is shown.
         if (ed.replacePending) {
           ed.nextStage = WAIT_STAGE;
+          CommandStep step({});
           resumeReplaceRun();
+          step.finish();
           stage = ed.nextStage;
           continue;
         }

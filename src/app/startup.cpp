@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "app/cmdline.h"
 #include "automation/abbreviations.h"
@@ -12,6 +13,7 @@
 #include "core/message.h"
 #include "core/output.h"
 #include "core/state.h"
+#include "core/undo_history.h"
 #include "files/channel.h"
 #include "files/load.h"
 #include "files/write.h"
@@ -26,8 +28,21 @@ namespace {
 
 void ignoreCtrlBreak() {}
 
+// $ZOLTEN_UNDO_KB: the undo history's budget per text in KB (0: no history); the default when
+// unset or not a number.
+void setUndoBudgetFromEnvironment() {
+  size_t budget = DEFAULT_UNDO_BUDGET;
+  if (const char* kb = std::getenv("ZOLTEN_UNDO_KB"); kb && *kb) {
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(kb, &end, 10);
+    if (*end == 0 && value <= (1ull << 30)) budget = static_cast<size_t>(value) * 1024;
+  }
+  setUndoBudget(budget);
+}
+
 void setProgramStartValues() {
   ed = EditorState{};
+  setUndoBudgetFromEnvironment();
   ed.markerString.assign("??");
   for (int i = 1; i <= 32; i++) ed.tabStops[i] = static_cast<uint8_t>(1 + (i - 1) * 8);
   for (int i = 33; i <= TAB_STOP_COUNT; i++) ed.tabStops[i] = 254;

@@ -41,7 +41,7 @@ void convertRect(const InPlaceMapping& m) {
   ed.modified = 1;
   if (rectOnCurrentLineOnly()) saveCurrentLineOnce();
   for (int n = ed.rectFirstLine; n <= ed.rectLastLine; n++) {
-    uint8_t* line = linePtr(n);
+    uint8_t* line = lineForChange(n);
     const int last = std::min<int>(ed.rectLastCol, line[0]);
     for (int c = ed.rectFirstCol; c <= last; c++)
       if (!m.apply(line, c)) return;
@@ -52,7 +52,7 @@ void convertRect(const InPlaceMapping& m) {
 // first blank; the character at the line's very end belongs to the word too.
 void convertWordAtCursor(const InPlaceMapping& m) {
   saveCurrentLineOnce();
-  uint8_t* line = linePtr(ed.curLine);
+  uint8_t* line = lineForChange(ed.curLine);
   for (int c = ed.curCol - 1; c > 0 && c <= line[0] && line[c] > ' '; c--)
     if (!m.apply(line, c)) return;
   for (int c = ed.curCol; c >= 1 && c <= line[0] && line[c] != ' '; c++)
@@ -99,7 +99,7 @@ void FillBlock() {
   if (fillsWith(key)) {
     for (int n = ed.rectFirstLine; n <= ed.rectLastLine; n++) {
       saveLineToHistory(n);
-      uint8_t* line = linePtr(n);
+      uint8_t* line = lineForChange(n);
       const int last = std::min<int>(ed.rectLastCol, line[0]);
       for (int c = ed.rectFirstCol; c <= last; c++) line[c] = key.ch;
     }

@@ -83,7 +83,7 @@ void copyLineBlock() {
     int16_t t = static_cast<int16_t>(ed.curLine + 1);
     insertLine(width, t);
     if (ed.failFlag != FAIL_NONE) return;
-    std::copy_n(linePtr(ed.lineBlockLast - i), width + 1, linePtr(t));
+    std::copy_n(linePtr(ed.lineBlockLast - i), width + 1, lineForChange(t));
     copyRemembered(ed.depth, lineRef(ed.lineBlockLast - i), lineRef(t));
   }
   ed.modified = 1;

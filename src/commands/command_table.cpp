@@ -11,6 +11,7 @@
 #include "commands/keycommands.h"
 #include "commands/lineedit.h"
 #include "commands/movement.h"
+#include "commands/undo_commands.h"
 #include "core/state.h"
 #include "files/commands.h"
 #include "nesting/nesting.h"

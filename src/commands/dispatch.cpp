@@ -20,8 +20,11 @@ namespace scan = pc::scan;
 
 constexpr uint8_t BACKSLASH = 0x5C;
 
+Cmd lastDispatched = Cmd::NONE;
+
 // A key whose command is not built is ignored like an unlisted one.
 void run(Cmd command, Stage whenIgnored) {
+  lastDispatched = command;
   if (commandDrawing(command) != Drawing::THROUGH_STAGES) releaseTextDrawing();
   runCommand(command, whenIgnored);
 }
@@ -73,6 +76,7 @@ void runCharacterKey(bool shifted) {
 void dispatchKey(KeyCode key) {
   ed.keyChar = key.ch;
   ed.keyScan = key.scan;
+  lastDispatched = Cmd::NONE;
   if (ed.keyChar != BACKSLASH) ed.completionState = 0;
   takeKeyUndoCopy();
   const bool shifted = shiftHeld(), ctrl = ctrlHeld(), alt = altHeld();
@@ -94,14 +98,18 @@ void dispatchKey(KeyCode key) {
     run(extendedKeyCommand(ed.keyScan), WAIT_STAGE);
   } else if (ed.keyScan == 0 && !ctrl) {
     // Entered with Alt and the keypad, or stored by another program: typed as it is.
-    if (ed.keyChar == 0x1A)
+    if (ed.keyChar == 0x1A) {
       enterStage(WAIT_STAGE);
-    else
+    } else {
+      lastDispatched = Cmd::TypeCharacter;
       typeKeyCharacter(ed.keyChar);
+    }
   } else {
     runCharacterKey(shifted);
   }
 }
+
+Cmd dispatchedCommand() { return lastDispatched; }
 
 bool runMouseCommand(uint8_t event) {
   switch (event) {

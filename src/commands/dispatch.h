@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "core/command.h"
 #include "core/state.h"
 
 // Runs the command of the key (it is left in ed.keyChar / ed.keyScan, where the commands look
@@ -11,3 +12,6 @@ void dispatchKey(KeyCode key);
 // The commands of the main loop's mouse events: scroll down at the top corner, up at the bottom
 // corner, a page up or down from row 2, the main menu. False when the event has no command (yet).
 bool runMouseCommand(uint8_t event);
+// The command the last key ran (TypeCharacter for a character typed as it is), NONE when it ran
+// none: the undo history joins some commands that follow each other into one step.
+Cmd dispatchedCommand();

@@ -46,7 +46,7 @@ void convertWordInitial(uint8_t (*convert)(uint8_t)) {
   if (p >= 1 && p <= lineLength(ed.curLine)) {
     // The change goes through the history like every other, so the text counts as modified.
     if (ed.lineSaved == 0) saveLineToHistory(ed.curLine);
-    uint8_t* chars = linePtr(ed.curLine);
+    uint8_t* chars = lineForChange(ed.curLine);
     chars[p] = convert(chars[p]);
   }
   enterStage(LINE_STAGE);

@@ -24,6 +24,8 @@ constexpr ExtendedKey EXTENDED_KEYS[] = {
     {scan::E, Cmd::MarkRectToEnd},  // Alt-E
     {scan::R, Cmd::RestoreNextLine},  // Alt-R
     {scan::T, Cmd::TemplateString},  // Alt-T
+    {scan::Y, Cmd::Undo},  // Alt-Y
+    {scan::D, Cmd::Redo},  // Alt-D
     {scan::U, Cmd::Unmark},  // Alt-U
     {scan::P, Cmd::TemplatePop},  // Alt-P
     {scan::LEFT_BRACKET, Cmd::TypeAltPunctuation},  // Alt-[

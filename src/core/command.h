@@ -92,6 +92,8 @@ enum class Drawing : uint8_t { THROUGH_STAGES, UP_TO_DATE };
   X(RestoreLine,            LINE_STAGE,   UP_TO_DATE)                                            \
   X(RestoreNextLine,        TEXT_STAGE,   UP_TO_DATE)                                            \
   X(UndoLastChange,         LINE_STAGE,   UP_TO_DATE)                                            \
+  X(Undo,                   HEADER_STAGE, UP_TO_DATE)                                            \
+  X(Redo,                   HEADER_STAGE, UP_TO_DATE)                                            \
   /* files, nested texts, leaving */                                                             \
   X(SaveFile,               TEXT_STAGE,   UP_TO_DATE)                                            \
   X(SaveToDrive,            TEXT_STAGE,   UP_TO_DATE)                                            \

@@ -62,3 +62,27 @@ void moveOrigin(int level, uint32_t from, uint32_t to) {
 void forgetOrigin(int level, uint32_t line) {
   if (validLevel(level)) origins[level].erase(line);
 }
+
+std::optional<LineOrigin> takeOrigin(int level, uint32_t line) {
+  if (!validLevel(level)) return std::nullopt;
+  auto it = origins[level].find(line);
+  if (it == origins[level].end()) return std::nullopt;
+  std::optional<LineOrigin> origin(std::move(it->second));
+  origins[level].erase(it);
+  return origin;
+}
+
+// Every field is copied: one added to LineOrigin must be added here too.
+static_assert(sizeof(LineOrigin) == 32, "cloneOrigin copies every field of LineOrigin");
+
+LineOrigin cloneOrigin(const LineOrigin& o) {
+  LineOrigin c;
+  c.textHash = o.textHash;
+  if (o.raw) c.raw = std::make_unique<std::string>(*o.raw);
+  if (o.remembered) c.remembered = std::make_unique<std::vector<RememberedChar>>(*o.remembered);
+  c.trailingBlanks = o.trailingBlanks;
+  c.end = o.end;
+  c.read = o.read;
+  c.rememberedChanged = o.rememberedChanged;
+  return c;
+}

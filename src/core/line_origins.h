@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,3 +53,7 @@ LineOrigin& originFor(int level, uint32_t line);
 // The line's storage moved (it grew): its origin goes with it.
 void moveOrigin(int level, uint32_t from, uint32_t to);
 void forgetOrigin(int level, uint32_t line);
+// The line's origin, taken out (the line is deleted; the undo history may keep it whole).
+std::optional<LineOrigin> takeOrigin(int level, uint32_t line);
+// A copy of an origin, all of it (the undo history keeps a line's origin as it was).
+LineOrigin cloneOrigin(const LineOrigin& origin);

@@ -17,6 +17,7 @@
 #include "core/output.h"
 #include "core/state.h"
 #include "core/typography.h"
+#include "core/undo_history.h"
 #include "platform/dos.h"
 #include "platform/ems.h"
 #include "platform/heap.h"
@@ -28,8 +29,6 @@ namespace {
 
 // Line table entry 0: the status line and the menus build their row here.
 uint8_t scratchLine[256];
-
-uint32_t* lineTable() { return lineTableOf(ed); }
 
 pc::heap::FarRef allocateOrFail(uint32_t size) {
   pc::heap::FarRef ref = pc::heap::allocate(size);
@@ -43,6 +42,68 @@ void checkLineNumber(int n) {
 
 void showOutOfMemory() { showMessage(cp("НЕ ХВАТАЕТ ПАМЯТИ!\a")); }
 
+uint32_t* lineTable();
+
+// Before line n changes: the undo history keeps it, and its origin where an edit changes that
+// too (the remembered characters of a text that holds any).
+void noteSet(int n, const uint8_t* stored) {
+  const bool withOrigin = holdsRemembered(ed.depth);
+  noteLineSet(n, stored, withOrigin, withOrigin ? originOf(ed.depth, lineTable()[n]) : nullptr);
+}
+
+// Marks, blocks and the cursor's line follow count lines inserted at n, as they would follow
+// count insertions one after another.
+void renumberForInserted(int n, int count) {
+  for (auto& m : ed.lineMarks)
+    if (m >= n) m = static_cast<uint16_t>(m + count);
+  for (int k = 0; k < 2; k++) {
+    if (ed.posMarkLine[k] >= n) ed.posMarkLine[k] = static_cast<uint16_t>(ed.posMarkLine[k] + count);
+    if (ed.posMarkTop[k] >= n) ed.posMarkTop[k] = static_cast<uint16_t>(ed.posMarkTop[k] + count);
+  }
+  if (ed.curLine > n) ed.curLine = static_cast<int16_t>(ed.curLine + count);
+  for (int16_t* v : {&ed.lineBlockFirst, &ed.lineBlockLast, &ed.rectFirstLine, &ed.rectLastLine})
+    if (*v >= n) *v = static_cast<int16_t>(*v + count);
+}
+
+// The same for line n deleted: a mark on it is gone.
+void renumberForDeleted(int n) {
+  auto renumber = [&](uint16_t& mark) {
+    if (mark > n)
+      mark--;
+    else if (mark == n)
+      mark = 0;
+  };
+  for (auto& m : ed.lineMarks) renumber(m);
+  for (auto& m : ed.posMarkLine) renumber(m);
+  for (auto& t : ed.posMarkTop)
+    if (t > n) t--;
+  if (ed.lineBlockFirst > n) ed.lineBlockFirst--;
+  if (ed.rectFirstLine > n) ed.rectFirstLine--;
+  if (ed.lineBlockLast >= n) ed.lineBlockLast--;
+  if (ed.rectLastLine >= n) ed.rectLastLine--;
+}
+
+// Takes count lines out at n with one move of the table; each is reported to the undo history
+// with its origin, as deleting them one by one at n would.
+void removeLines(int n, int count) {
+  uint32_t* table = lineTable();
+  for (int i = 0; i < count; i++) {
+    const uint32_t ref = table[n + i];
+    const uint8_t* stored = pc::heap::pointer(ref);
+    noteLineDeleted(n, stored, takeOrigin(ed.depth, ref));
+    pc::heap::release(ref, stored[0] + 1u);
+  }
+  std::memmove(table + n, table + n + count, (ed.lineCount - n - count + 1) * sizeof(uint32_t));
+  ed.lineCount = static_cast<int16_t>(ed.lineCount - count);
+  for (int i = 0; i < count; i++) renumberForDeleted(n);
+  if (ed.lineBlockFirst > ed.lineBlockLast) ed.lineBlockFirst = ed.lineBlockLast = 0;
+  if (ed.rectFirstLine > ed.rectLastLine) ed.rectFirstLine = ed.rectLastLine = 0;
+}
+
+}  // namespace
+
+namespace {
+uint32_t* lineTable() { return lineTableOf(ed); }
 }  // namespace
 
 uint32_t* lineTableOf(const EditorState& text) {
@@ -50,10 +111,18 @@ uint32_t* lineTableOf(const EditorState& text) {
   return reinterpret_cast<uint32_t*>(pc::heap::pointer(text.lineTableRef));
 }
 
-uint8_t* linePtr(int n) {
+const uint8_t* linePtr(int n) {
   if (n == 0) return scratchLine;
   checkLineNumber(n);
   return pc::heap::pointer(lineTable()[n]);
+}
+
+uint8_t* lineForChange(int n) {
+  if (n == 0) return scratchLine;
+  checkLineNumber(n);
+  uint8_t* stored = pc::heap::pointer(lineTable()[n]);
+  noteSet(n, stored);
+  return stored;
 }
 
 uint32_t lineRef(int n) {
@@ -147,6 +216,7 @@ void storeLine(const LineStr& text, int n) {
     std::memcpy(scratchLine, text.data, text.length() + 1u);
     return;
   }
+  noteSet(n, linePtr(n));
   int current = lineLength(n);
   const int given = text.length();
   // Only text beyond the block makes it grow: with blanks alone there (a typed character pushes
@@ -174,7 +244,7 @@ void storeLine(const LineStr& text, int n) {
   }
   // Shorter text is padded with blanks up to the line's length (a line never shrinks); what does
   // not fit in the block is cut off silently.
-  uint8_t* stored = linePtr(n);
+  uint8_t* stored = pc::heap::pointer(lineTable()[n]);
   const int kept = std::min(given, current);
   std::memcpy(stored + 1, text.data + 1, static_cast<size_t>(kept));
   std::memset(stored + 1 + kept, ' ', static_cast<size_t>(current - kept));
@@ -186,6 +256,7 @@ void widenLine(int n, int width) {
   int current = lineLength(n);
   width = std::min(width, 255);
   if (n == 0 || width <= current) return;
+  noteSet(n, linePtr(n));
   LineStr work = getLine(n);
   std::memset(work.data + 1 + current, ' ', width - current);
   work.setLength(width);
@@ -221,16 +292,8 @@ void insertLine(int width, int16_t& n) {
   uint8_t* p = pc::heap::pointer(ref);
   std::memset(p + 1, ' ', width);
   p[0] = static_cast<uint8_t>(width);
-
-  for (auto& m : ed.lineMarks)
-    if (m >= n) m++;
-  for (int k = 0; k < 2; k++) {
-    if (ed.posMarkLine[k] >= n) ed.posMarkLine[k]++;
-    if (ed.posMarkTop[k] >= n) ed.posMarkTop[k]++;
-  }
-  if (ed.curLine > n) ed.curLine++;
-  for (int16_t* v : {&ed.lineBlockFirst, &ed.lineBlockLast, &ed.rectFirstLine, &ed.rectLastLine})
-    if (*v >= n) (*v)++;
+  noteLineInserted(n);
+  renumberForInserted(n, 1);
   ed.modified = 1;
 }
 
@@ -243,29 +306,9 @@ void deleteLine(int16_t& n) {
     blankToEndOfLine();
     return;
   }
-  uint32_t* table = lineTable();
-  takeOutLine(ed.depth, table[n], std::string_view(reinterpret_cast<const char*>(linePtr(n) + 1), lineLength(n)));
-  forgetOrigin(ed.depth, table[n]);
-  pc::heap::release(table[n], lineLength(n) + 1u);
-  std::memmove(table + n, table + n + 1, (ed.lineCount - n) * sizeof(uint32_t));
-
-  auto renumber = [&](uint16_t& mark) {
-    if (mark > n)
-      mark--;
-    else if (mark == n)
-      mark = 0;
-  };
-  for (auto& m : ed.lineMarks) renumber(m);
-  for (auto& m : ed.posMarkLine) renumber(m);
-  for (auto& t : ed.posMarkTop)
-    if (t > n) t--;
-  if (ed.lineBlockFirst > n) ed.lineBlockFirst--;
-  if (ed.rectFirstLine > n) ed.rectFirstLine--;
-  if (ed.lineBlockLast >= n) ed.lineBlockLast--;
-  if (ed.rectLastLine >= n) ed.rectLastLine--;
-
+  takeOutLine(ed.depth, lineTable()[n], std::string_view(reinterpret_cast<const char*>(linePtr(n) + 1), lineLength(n)));
+  removeLines(n, 1);
   const int deleted = n;
-  ed.lineCount--;
   if (n > ed.lineCount) n = ed.lineCount;
   ed.lineSaved = 0;
   if (ed.curLine > n) ed.curLine--;
@@ -293,7 +336,7 @@ void deleteChars(int n, int pos, int count) {
 
 void blankToEndOfLine() {
   if (ed.lineSaved == 0) saveLineToHistory(ed.curLine);
-  uint8_t* p = linePtr(ed.curLine);
+  uint8_t* p = lineForChange(ed.curLine);
   const std::string_view line(reinterpret_cast<const char*>(p + 1), p[0]);
   const int from = std::max<int>(ed.curCol, 1);
   realignRemembered(ed.depth, lineRef(ed.curLine), line, line.substr(0, std::min<size_t>(from - 1, line.size())), from);
@@ -406,6 +449,7 @@ void resetFileState() {
   ed.utf8Bom = 0;
   ed.readOnlyText = 0;
   clearOrigins(ed.depth);
+  clearHistory(ed.depth);
   clearRemembered(ed.depth);
 }
 
@@ -425,4 +469,67 @@ void placeStartingView() {
   ed.curCol = ed.tabStops[1];
   ed.columnMark = ed.tabStops[1];
   ed.drawnTopLine = ed.topLine;
+}
+
+namespace {
+
+// A line as the undo history keeps it: the characters up to its padding.
+void copyStored(uint8_t* block, std::string_view stored) {
+  const size_t length = static_cast<uint8_t>(stored[0]);
+  const size_t kept = std::min(stored.size() - 1, length);
+  std::memcpy(block, stored.data(), kept + 1);
+  std::memset(block + 1 + kept, ' ', length - kept);
+}
+
+}  // namespace
+
+void restoreStoredLine(int n, std::string_view stored, bool originKept, std::optional<LineOrigin> origin) {
+  checkLineNumber(n);
+  if (n == 0 || stored.empty()) return;
+  // The inverse keeps the origin whenever this change puts one back.
+  const bool withOrigin = originKept || holdsRemembered(ed.depth);
+  noteLineSet(n, linePtr(n), withOrigin, withOrigin ? originOf(ed.depth, lineTable()[n]) : nullptr);
+  const uint32_t size = static_cast<uint8_t>(stored[0]) + 1u;
+  const pc::heap::FarRef old = lineTable()[n];
+  if (pc::heap::pointer(old)[0] + 1u != size) {
+    pc::heap::release(old, pc::heap::pointer(old)[0] + 1u);
+    const pc::heap::FarRef ref = allocateOrFail(size);
+    lineTable()[n] = ref;
+    moveOrigin(ed.depth, old, ref);
+    moveRemembered(ed.depth, old, ref);
+  }
+  copyStored(pc::heap::pointer(lineTable()[n]), stored);
+  if (!originKept) return;
+  if (origin)
+    setOrigin(ed.depth, lineTable()[n], std::move(*origin));
+  else
+    forgetOrigin(ed.depth, lineTable()[n]);
+}
+
+void insertStoredLines(int n, std::span<StoredLine> lines) {
+  const int count = static_cast<int>(lines.size());
+  if (n < 1 || n > ed.lineCount + 1 || ed.lineCount + count > ed.maxLines) throw RunTimeFailure{FAILURE_RANGE};
+  uint32_t* table = lineTable();
+  std::memmove(table + n + count, table + n, (ed.lineCount - n + 1) * sizeof(uint32_t));
+  ed.lineCount = static_cast<int16_t>(ed.lineCount + count);
+  // Reported as insertions at n one after another, the last line first: undone, they are taken
+  // out at n again in the order they stand.
+  for (int i = count - 1; i >= 0; i--) {
+    StoredLine& line = lines[i];
+    const uint32_t size = static_cast<uint8_t>(line.stored[0]) + 1u;
+    const pc::heap::FarRef ref = allocateOrFail(size);
+    copyStored(pc::heap::pointer(ref), line.stored);
+    table[n + i] = ref;
+    if (line.origin) setOrigin(ed.depth, ref, std::move(*line.origin));
+    noteLineInserted(n);
+  }
+  renumberForInserted(n, count);
+  ed.modified = 1;
+}
+
+void removeStoredLines(int n, int count) {
+  if (n < 1 || count < 1 || n + count - 1 > ed.lineCount || count >= ed.lineCount) throw RunTimeFailure{FAILURE_RANGE};
+  removeLines(n, count);
+  if (ed.curLine > ed.lineCount) ed.curLine = ed.lineCount;
+  ed.modified = 1;
 }

@@ -2,7 +2,12 @@
 // of exactly length + 1 bytes holding a LineStr; they never shrink.
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
 
+#include "core/line_origins.h"
 #include "core/linestr.h"
 #include "platform/lowmem.h"
 
@@ -12,7 +17,9 @@ struct EditorState;
 // mapped while nested texts are open. No checks, no allocation: safe in a signal handler.
 uint32_t* lineTableOf(const EditorState& text);
 // The stored line n (0 = scratchLine); its byte 0 is its length (capacity).
-uint8_t* linePtr(int n);
+const uint8_t* linePtr(int n);
+// The same, to be changed in place: the undo history keeps the line as it was first.
+uint8_t* lineForChange(int n);
 // The heap reference of line n's storage, by which its origin is known.
 uint32_t lineRef(int n);
 inline uint8_t lineLength(int n) { return linePtr(n)[0]; }
@@ -51,3 +58,18 @@ void placeStartingView();
 void setBlankLine();
 // The vector 67h found when the expanded-memory stub was installed (restored at exit).
 pc::InterruptHandler& savedEmsVector();
+
+// ---- for the undo history: the lines exactly as they were stored ----
+struct StoredLine {
+  std::string stored;  // the length byte, then the characters (blanks up to the length left out)
+  std::optional<LineOrigin> origin;
+};
+// Line n takes these stored bytes (its block resized to them); with originKept, also that origin
+// (none: the line has none), else its origin is kept.
+void restoreStoredLine(int n, std::string_view stored, bool originKept, std::optional<LineOrigin> origin);
+// The lines go in at n, in their order, with their origins (the caller made sure the table and
+// the heap hold them); marks follow as with insertLine.
+void insertStoredLines(int n, std::span<StoredLine> lines);
+// count lines from n are taken out with their origins; the history's line stays for the header
+// and the view, which the undo puts back itself.
+void removeStoredLines(int n, int count);

@@ -15,6 +15,7 @@
 #include "core/output.h"
 #include "core/state.h"
 #include "core/typography.h"
+#include "core/undo_history.h"
 #include "files/channel.h"
 #include "files/recovery_file.h"
 #include "files/write.h"
@@ -235,6 +236,7 @@ int Loader::openText(const std::string& name) {
 // The lines a save would not write back as they were read keep what they were read from.
 void Loader::recordOrigins() {
   clearOrigins(ed.depth);
+  clearHistory(ed.depth);
   const CodePage page = codePageOf(ed);
   const LineEnding usual = ed.lfLineEnds ? LineEnding::LF : LineEnding::CR_LF;
   const int count = std::min<int>(ed.lineCount, static_cast<int>(notes_.size()));
@@ -558,7 +560,7 @@ void convertLoadedText(uint8_t (*convert)(uint8_t), CodePage page, std::unordere
     comesBack[b] = encodeCharacterInto(table[b], page, written) == 1 && static_cast<uint8_t>(written[0]) == b;
   }
   for (int n = 1; n <= ed.lineCount; n++) {
-    uint8_t* s = linePtr(n);
+    uint8_t* s = lineForChange(n);
     bool back = true;
     for (int p = 1; p <= s[0]; p++) back = back && comesBack[s[p]];
     if (!back && keptBytes) (*keptBytes)[n] = std::string(reinterpret_cast<const char*>(s + 1), s[0]);

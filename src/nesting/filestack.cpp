@@ -9,6 +9,7 @@
 #include "core/line_origins.h"
 #include "core/linestr.h"
 #include "core/message.h"
+#include "core/undo_history.h"
 #include "platform/heap.h"
 
 // The copy is taken and put back byte for byte.
@@ -43,6 +44,7 @@ void pushFile() {
 
 void popFile() {
   clearOrigins(ed.depth);
+  clearHistory(ed.depth);
   const uint32_t mark = ed.heapMarks[ed.depth];
   std::memcpy(&ed, pc::heap::pointer(ed.stateCopies[ed.depth]), sizeof(EditorState));
   pc::heap::releaseTo(mark);

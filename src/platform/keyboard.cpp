@@ -36,8 +36,10 @@ uint16_t wordAt(uint16_t offset) { return peekWord(BDA_SEGMENT_BASE + normalized
 // area become those of the key the editor takes, also for keys typed ahead.
 struct SlotFlags {
   uint8_t shift = 0, shift2 = 0;
+  uint16_t paste = 0;
   char32_t foreign = 0;
 };
+uint16_t lastPaste = 0;
 SlotFlags slotFlags[(bda::KBD_BUFFER_END - bda::KBD_BUFFER_START) / 2];
 
 SlotFlags& flagsOfSlot(uint16_t offset) { return slotFlags[(normalized(offset) - bda::KBD_BUFFER_START) / 2]; }
@@ -48,6 +50,7 @@ int leftOut = 0;
 
 void takeFlagsOf(uint16_t offset) {
   const SlotFlags& f = flagsOfSlot(offset);
+  lastPaste = f.paste;
   pokeByte(bda::SHIFT_FLAGS, f.shift);
   pokeByte(bda::SHIFT_FLAGS2, f.shift2);
   foreignTaken = f.foreign;
@@ -90,6 +93,8 @@ bool viewAs84Key(uint16_t& word) {
 
 }  // namespace
 
+uint16_t pasteOfLastKey() { return lastPaste; }
+
 bool bufferHasKey() { return normalized(head()) != normalized(tail()); }
 
 bool keyPending() {
@@ -104,7 +109,7 @@ uint16_t peekHeadWord() {
 
 // Keys stored by software (the timer's F2, the keystroke buffer) carry the state of the moment.
 bool storeKey(uint8_t ch, uint8_t scan) {
-  return store(static_cast<uint16_t>(scan << 8 | ch), {shiftFlags(), shiftFlags2()});
+  return store(static_cast<uint16_t>(scan << 8 | ch), {shiftFlags(), shiftFlags2(), 0});
 }
 
 uint16_t readKey00() {
@@ -157,7 +162,7 @@ bool deliverKey(const Key& key) {
 }
 
 bool typeAhead(const Key& key) {
-  if (!store(static_cast<uint16_t>(key.scan << 8 | key.ch), {key.shift, key.shift2, key.foreign})) return false;
+  if (!store(static_cast<uint16_t>(key.scan << 8 | key.ch), {key.shift, key.shift2, key.paste, key.foreign})) return false;
   // The keyboard's state is that of the last key pressed until the editor takes a key.
   pokeByte(bda::SHIFT_FLAGS, key.shift);
   pokeByte(bda::SHIFT_FLAGS2, key.shift2);

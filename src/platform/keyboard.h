@@ -18,6 +18,7 @@ struct Key {
   uint8_t scan = 0;
   uint8_t shift = 0;   // flags of 0417h the key was pressed with
   uint8_t shift2 = 0;  // flags of 0418h the key was pressed with
+  uint16_t paste = 0;  // the front-end's number of the paste the key is part of; 0: typed
   // A character no key of the PC gives (code page 866 lacks it), typed as its stand-in ch with
   // scan code 0 where the editor takes it; 0 for every other key.
   char32_t foreign = 0;
@@ -28,6 +29,9 @@ bool bufferHasKey();
 // Asks the front-end (without waiting) for the next key when the buffer is empty; then tells
 // whether a key is in the buffer. This is what "a key is pending" means to the editor.
 bool keyPending();
+// The paste (Key::paste) of the key last looked at or taken: the keys of one paste make one
+// step of the undo history.
+uint16_t pasteOfLastKey();
 uint16_t peekHeadWord();        // the raw word at the head (undefined when empty); its flags
 bool storeKey(uint8_t ch, uint8_t scan);  // INT 16h 05h: false when the buffer is full
 uint16_t readKey00();           // INT 16h 00h: waits; the 84-key view (see the key reference)

@@ -129,6 +129,14 @@ void shutdown() {
   if (machineConfig.persistSearchRecord && recordChanged()) saveSearchRecord();
 }
 
+int runUntilHalt(const std::function<int()>& runEditor) {
+  try {
+    return runEditor();
+  } catch (const MachineHalt& halt) {
+    return halt.exitCode;
+  }
+}
+
 FrontEnd& frontEnd() { return *currentFrontEnd; }
 
 void setWindowTitle(const std::string& utf8Title) {

@@ -1,6 +1,7 @@
 // The emulated PC as a whole: set up once, with a front-end, and shut down at the end.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,8 @@ struct MachineConfig {
 
 void boot(const MachineConfig& config, FrontEnd* frontEnd);
 void shutdown();  // writes the shared search record back
+// Runs the editor on the booted machine: its exit code, or the one the machine halted with.
+int runUntilHalt(const std::function<int()>& runEditor);
 FrontEnd& frontEnd();
 const MachineConfig& config();
 

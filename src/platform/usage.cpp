@@ -69,6 +69,8 @@ the highest. With --plain-exit: 0 saved, unchanged or discarded; not 0 only
 when a failure ended the run or a text could not be set up.
 
 Leave with Esc or Alt-X; a modified text asks: 1 save, 0 discard, Esc go on.
+Undo with Alt-Y and redo with Alt-D, step by step back to the text as loaded
+($ZOLTEN_UNDO_KB: the history's memory per text in KB, 4096; 0 keeps none).
 {HELP}
 {README}
 The manual: man zolten.
@@ -133,6 +135,9 @@ constexpr std::string_view RUSSIAN = R"(zolten: полноэкранный те�
 
 Выход: Esc или Alt-X; если текст изменён: 1 записать, 0 не записывать, Esc
 продолжить редактирование.
+Отмена изменений: Alt-Y (назад), возврат отменённого: Alt-D (вперёд), шаг за
+шагом до текста, как он был прочитан ($ZOLTEN_UNDO_KB: память истории на текст
+в КБ, 4096; 0 - без истории).
 {HELP}
 {README}
 Руководство: man zolten.

@@ -127,7 +127,7 @@ int choiceOfKey(const Menu& menu) {
 void drawMenuLine(std::string_view text, uint8_t row, uint8_t attr) {
   std::string padded(text.substr(0, MENU_WIDTH));
   padded.resize(MENU_WIDTH, ' ');
-  uint8_t* scratch = linePtr(0);
+  uint8_t* scratch = lineForChange(0);
   scratch[0] = static_cast<uint8_t>(padded.size());
   std::copy(padded.begin(), padded.end(), scratch + 1);
   const int columns = menuColumns();

@@ -106,7 +106,7 @@ void drawStatusLine() {
   fillRow(1, 0x0720);
 
   LineStr row(buildStatusText());
-  uint8_t* scratch = linePtr(0);
+  uint8_t* scratch = lineForChange(0);
   std::copy(row.data, row.data + row.length() + 1, scratch);
   drawLine(0, 0, 1);
 

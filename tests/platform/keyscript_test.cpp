@@ -145,6 +145,19 @@ TEST(PlatformKeyScript, PastedTextBecomesTheKeysOfAPaste) {
   EXPECT_TRUE(r.items[0].burst[2].shift & pc::kbd::ALT);
 }
 
+// Every key of a paste carries the paste's number (the undo history takes a paste back as one
+// step); typed keys carry none.
+TEST(PlatformKeyScript, EachPasteNumbersItsKeys) {
+  headless::ScriptResult r = parseKeyScript("a<paste>b<Enter>c</paste>d<paste>e</paste>");
+  ASSERT_EQ(r.error, "");
+  std::vector<uint16_t> numbers;
+  for (const ScriptItem& item : r.items) {
+    if (item.kind == Kind::Key) numbers.push_back(item.key.paste);
+    for (const pc::kbd::Key& k : item.burst) numbers.push_back(k.paste);
+  }
+  EXPECT_EQ(numbers, (std::vector<uint16_t>{0, 1, 1, 1, 1, 0, 2}));
+}
+
 TEST(PlatformKeyScript, SyntaxErrorsNameTheirPlace) {
   struct Case {
     const char* script;

@@ -127,7 +127,7 @@ TEST_F(DrawLineTest, ScratchLineIgnoresOffsetHeaderAndBlocks) {
   ed.rectLastCol = 5;
   ed.fileKind = 3;
   LineStr scratch("ab;cd");
-  std::copy(scratch.data, scratch.data + 256, linePtr(0));
+  std::copy(scratch.data, scratch.data + 256, lineForChange(0));
   drawLine(2, 0, 1);
   EXPECT_EQ(text(1, 1, 5), "ab;cd");
   for (int col = 1; col <= screenCols(); col++) EXPECT_EQ(attr(1, col), 0x07) << col;

@@ -106,6 +106,18 @@ TEST(WindowKeyboard, APasteTypesEachCharacterAndSplitsTheLineAtEachLineEnd) {
                                                    "E0 00 00 00"}));
 }
 
+// The keys of each paste carry its number (the undo history takes a paste back as one step);
+// typed keys carry none.
+TEST(WindowKeyboard, EachPasteNumbersItsKeys) {
+  WindowKeyboard kb;
+  kb.paste("a\nb");
+  kb.inject('x', 0x2D, 0);
+  kb.paste("c");
+  std::vector<uint16_t> numbers;
+  for (const pc::kbd::Key& k : kb.keys) numbers.push_back(k.paste);
+  EXPECT_EQ(numbers, (std::vector<uint16_t>{1, 1, 1, 1, 0, 2}));
+}
+
 TEST(WindowKeyboard, ACharacterTheCodePageLacksIsCountedForTheRefusalTone) {
   WindowKeyboard kb;
   kb.press(KEY_A, false, TYPED_FOREIGN);

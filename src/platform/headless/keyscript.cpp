@@ -217,6 +217,7 @@ class Parser {
   size_t pos_ = 0;
   bool caps_ = false;
   bool inBurst_ = false;
+  uint16_t pastes_ = 0;  // the pastes so far: the number of the current one
   size_t burstStart_ = 0;
   ScriptItem burst_;
   ScriptResult result_;
@@ -252,17 +253,22 @@ class Parser {
   // end, nothing else.
   void addPasted(const Key& key, size_t where) {
     const uint8_t locks = key.shift & (kbd::NUM_ON | kbd::CAPS_ON);
+    // Every key of the paste carries its number, as the terminal's do.
+    auto add = [&](Key pasted) {
+      pasted.paste = pastes_;
+      burst_.burst.push_back(pasted);
+    };
     if (key.foreign != 0) {
       // A character 866 lacks: the front-end makes it its stand-in, or leaves it out.
       Key pasted = kbd::pastedCharacter(0, locks);
       pasted.foreign = key.foreign;
-      burst_.burst.push_back(pasted);
+      add(pasted);
     } else if (key.ch == 0x0D && key.scan == pc::scan::ENTER && (key.shift & ~locks) == 0) {
-      burst_.burst.push_back(kbd::pastedLineSplit(locks));
-      burst_.burst.push_back(kbd::pastedLineStart(locks));
+      add(kbd::pastedLineSplit(locks));
+      add(kbd::pastedLineStart(locks));
     } else if ((key.ch >= 0x20 || key.ch == 0x09) && (key.shift & (kbd::CTRL | kbd::ALT)) == 0 &&
                !(key.ch == pc::scan::GREY_KEY && key.scan != 0)) {
-      burst_.burst.push_back(kbd::pastedCharacter(key.ch, locks));
+      add(kbd::pastedCharacter(key.ch, locks));
     } else {
       failAt(where, "only text and <Enter> can be pasted inside <paste>");
     }
@@ -374,6 +380,7 @@ class Parser {
       burst_ = ScriptItem{};
       burst_.kind = ScriptItem::Kind::Burst;
       burst_.pasted = paste;
+      if (paste) pastes_++;
     } else if (!burst_.burst.empty()) {
       result_.items.push_back(std::move(burst_));
     }

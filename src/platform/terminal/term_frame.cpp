@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/cp866.h"
+#include "platform/video.h"
 
 namespace terminal {
 
@@ -79,6 +80,20 @@ void markPendingPrefix(Frame& frame, const std::string& cp866Mark, const ScreenS
   const int length = std::min<int>(static_cast<int>(cp866Mark.size()), shownCols);
   for (int i = 0; i < length; i++)
     frame.at(row, shownCols - length + i) = static_cast<uint16_t>(PREFIX_MARK_ATTR << 8 | uint8_t(cp866Mark[i]));
+}
+
+ScreenSource currentScreen() {
+  ScreenSource s;
+  const int page = pc::video::activePage();
+  s.cells = pc::video::pageCells(page);
+  s.cols = pc::video::columns();
+  s.rows = pc::video::rows();
+  s.stride = pc::video::rowStride();
+  pc::video::getCursorPos(page, s.cursorRow, s.cursorCol);
+  s.cursorVisible = pc::video::cursorVisible();
+  pc::video::getCursorShape(s.shapeStart, s.shapeEnd);
+  s.border = pc::video::border();
+  return s;
 }
 
 }  // namespace terminal

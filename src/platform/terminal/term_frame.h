@@ -19,6 +19,9 @@ struct ScreenSource {
   uint8_t border = 0;  // the overscan colour: the rest of a larger terminal is shown in it
 };
 
+// The emulated adapter's displayed page as it is now.
+ScreenSource currentScreen();
+
 constexpr uint8_t NOTICE_ATTR = 0x4F;
 constexpr uint8_t PREFIX_MARK_ATTR = 0x70;  // black on grey
 

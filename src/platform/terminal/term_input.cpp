@@ -97,6 +97,7 @@ void TerminalInput::setConsoleState(uint8_t heldMods, std::optional<uint8_t> loc
 
 void TerminalInput::handle(const InputEvent& e) {
   using Kind = InputEvent::Kind;
+  if (e.kind != Kind::PASTE_CHAR && e.kind != Kind::FOREIGN_CHAR) inPaste_ = false;
   switch (e.kind) {
     case Kind::KEY: onKey(e); return;
     case Kind::MODIFIER_KEY: onModifierKey(e); return;
@@ -308,12 +309,18 @@ void TerminalInput::onPaste(int value) {
     else droppedLines_.character();
     return;
   }
+  if (!inPaste_) {
+    inPaste_ = true;
+    // Never 0, which marks typed keys.
+    pasteNumber_ = static_cast<uint16_t>(pasteNumber_ == 0xFFFF ? 1 : pasteNumber_ + 1);
+  }
   const size_t pastedBefore = std::min(pastedAtBack_, keys.size());
   if (value == '\r') {
     // A line end splits the line at the cursor (Alt-S) and goes to the start of the new line
     // (Enter), so that the pasted lines are inserted and do not overwrite the lines below.
     push(0x00, scan::S, ALT_L);
     push(0x0D, scan::ENTER, 0);
+    keys.end()[-2].paste = keys.end()[-1].paste = pasteNumber_;
     pastedAtBack_ = pastedBefore + 2;
     return;
   }
@@ -321,6 +328,7 @@ void TerminalInput::onPaste(int value) {
   // TAB is typed and not taken for the Tab key and a "\" or a blank is not taken for the
   // abbreviation keys.
   push(static_cast<uint8_t>(value), 0, 0);
+  keys.back().paste = pasteNumber_;
   pastedAtBack_ = pastedBefore + 1;
 }
 

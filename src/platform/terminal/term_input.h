@@ -120,6 +120,10 @@ class TerminalInput {
   bool ctrlNext_ = false, shiftNext_ = false;
 
   uint16_t buttons_ = 0;
+  // Pastes are numbered; the characters of one carry its number, so that the editor takes the
+  // paste back as one change. Anything else from the terminal ends the paste.
+  uint16_t pasteNumber_ = 0;
+  bool inPaste_ = false;
 };
 
 }  // namespace terminal

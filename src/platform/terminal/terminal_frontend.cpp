@@ -403,16 +403,7 @@ void TerminalFrontEnd::applyMouse(const MouseReport& r) {
 
 void TerminalFrontEnd::present() {
   if (gone_ || !tty_.entered()) return;
-  ScreenSource s;
-  const int page = pc::video::activePage();
-  s.cells = pc::video::pageCells(page);
-  s.cols = pc::video::columns();
-  s.rows = pc::video::rows();
-  s.stride = pc::video::rowStride();
-  pc::video::getCursorPos(page, s.cursorRow, s.cursorCol);
-  s.cursorVisible = pc::video::cursorVisible();
-  pc::video::getCursorShape(s.shapeStart, s.shapeEnd);
-  s.border = pc::video::border();
+  ScreenSource s = currentScreen();
   followCursor(origin_, s, cols_, rows_);
   Frame frame = composeFrame(s, cols_, rows_, origin_);
   shownMark_ = input_.pendingPrefixMark();

@@ -21,12 +21,7 @@ int runInTerminal(const pc::PlatformOptions& options, const std::function<int()>
     return 1;
   }
   pc::boot(pc::machineConfigFor(options, frontEnd.displayCols(), frontEnd.displayRows()), &frontEnd);
-  int exitCode;
-  try {
-    exitCode = runEditor();
-  } catch (const pc::MachineHalt& halt) {
-    exitCode = halt.exitCode;
-  }
+  const int exitCode = pc::runUntilHalt(runEditor);
   frontEnd.close();
   pc::shutdown();
   return exitCode;

@@ -460,19 +460,7 @@ void WindowFrontEnd::layout() {
   offsetY_ = std::max(0, (h - shownRows_ * CELL_HEIGHT * scale_) / 2);
 }
 
-terminal::ScreenSource WindowFrontEnd::screenSource() const {
-  terminal::ScreenSource s;
-  const int page = pc::video::activePage();
-  s.cells = pc::video::pageCells(page);
-  s.cols = pc::video::columns();
-  s.rows = pc::video::rows();
-  s.stride = pc::video::rowStride();
-  pc::video::getCursorPos(page, s.cursorRow, s.cursorCol);
-  s.cursorVisible = pc::video::cursorVisible();
-  pc::video::getCursorShape(s.shapeStart, s.shapeEnd);
-  s.border = pc::video::border();
-  return s;
-}
+terminal::ScreenSource WindowFrontEnd::screenSource() const { return terminal::currentScreen(); }
 
 void WindowFrontEnd::present() {
   if (!open_ || gone_) return;

@@ -106,6 +106,10 @@ void WindowKeyboard::focusLost() {
 }
 
 void WindowKeyboard::paste(std::string_view cp866) {
+  // The keys of one paste carry its number (never 0, which marks typed keys): the undo history
+  // takes the paste back as one step.
+  pasteNumber_ = static_cast<uint16_t>(pasteNumber_ == 0xFFFF ? 1 : pasteNumber_ + 1);
+  const size_t first = keys.size();
   for (size_t i = 0; i < cp866.size(); i++) {
     const uint8_t ch = static_cast<uint8_t>(cp866[i]);
     if (ch == '\r' || ch == '\n') {
@@ -120,6 +124,7 @@ void WindowKeyboard::paste(std::string_view cp866) {
     // not taken for the Tab key.
     push(ch, 0, 0);
   }
+  for (size_t k = first; k < keys.size(); k++) keys[k].paste = pasteNumber_;
 }
 
 void WindowKeyboard::inject(uint8_t ch, uint8_t scan, uint8_t mods) { push(ch, scan, mods); }

@@ -69,6 +69,7 @@ class WindowKeyboard {
   bool capsHeld_ = false, numHeld_ = false, scrollHeld_ = false;
   bool altEntryActive_ = false;
   int altEntryCode_ = 0;
+  uint16_t pasteNumber_ = 0;  // of the last paste
 };
 
 }  // namespace window

@@ -470,6 +470,16 @@ TEST(TerminalInputPaste, TextIsTypedAndLinesAreSplit) {
   });
 }
 
+// The keys of one paste carry its number (the undo history takes a paste back as one step);
+// typed keys carry none, and a paste after a typed key is another one.
+TEST(TerminalInputPaste, EachPasteNumbersItsKeys) {
+  TerminalInput in({});
+  in.feed("\x1b[200~a\nb\x1b[201~x\x1b[200~c\x1b[201~", 0);
+  std::vector<uint16_t> numbers;
+  for (const pc::kbd::Key& k : in.keys) numbers.push_back(k.paste);
+  EXPECT_EQ(numbers, (std::vector<uint16_t>{1, 1, 1, 1, 0, 2}));
+}
+
 TEST(TerminalInputPaste, WaitsForItsEndMarkWithoutTimeout) {
   TerminalInput in({});
   in.feed("\x1b[200~ab\x1b[20", 0);

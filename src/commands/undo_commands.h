@@ -1,0 +1,5 @@
+// The undo history's commands: every change taken back step by step, and done again.
+#pragma once
+
+void Undo();  // Alt-Y
+void Redo();  // Alt-D
