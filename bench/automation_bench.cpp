@@ -23,6 +23,8 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 
+using namespace zolten;
+
 namespace {
 
 constexpr int PLAYS = 100;
@@ -82,7 +84,7 @@ void BM_CompletionSearchFullText(benchmark::State& state) {
   ed = EditorState{};
   allocateLineTable();
   resetFileState();
-  ed.wordDelimiters.assign(".,:;?!/()-");
+  ed.file.wordDelimiters.assign(".,:;?!/()-");
   std::string line;
   while (line.size() + LINE.size() <= 250) line += LINE;
   for (int i = 0; i < MAX_LINES; i++)

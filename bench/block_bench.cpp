@@ -18,6 +18,8 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 
+using namespace zolten;
+
 namespace {
 
 constexpr int TEXT_LINES = 7000;
@@ -55,8 +57,8 @@ void loadText(BenchFrontEnd& fe) {
   resetFileState();
   ed.lineWidth = 100;
   setBlankLine();
-  ed.formatWidth = 100;
-  for (int i = 1; i <= 40; i++) ed.tabStops[i] = static_cast<uint8_t>(1 + (i - 1) * 8);
+  ed.file.formatWidth = 100;
+  for (int i = 1; i <= 40; i++) ed.file.tabStops[i] = static_cast<uint8_t>(1 + (i - 1) * 8);
   const std::string prose =
       "\xE1\xEA\xA0\xA7\xAA\xA0 \xAE \xE6\xA0\xE0\xA5 \xE1\xA0\xAB\xE2\xA0\xAD\xA5 the quick brown fox jumps "
       "over the lazy dog \xA8 \xE1\xAD\xAE\xA2\xA0 ";
@@ -85,17 +87,17 @@ void runOnFreshText(benchmark::State& state, Prepare markAndPlace, Body body) {
 }
 
 void markLines(int16_t curLine) {
-  ed.lineBlockFirst = BLOCK_FIRST;
-  ed.lineBlockLast = BLOCK_LAST;
+  ed.blocks.lineFirst = BLOCK_FIRST;
+  ed.blocks.lineLast = BLOCK_LAST;
   ed.curLine = curLine;
   ed.curCol = 1;
 }
 
 void markRect() {
-  ed.rectFirstLine = 101;
-  ed.rectLastLine = 100 + RECT_LINES;
-  ed.rectFirstCol = 5;
-  ed.rectLastCol = 4 + RECT_COLS;
+  ed.blocks.rectFirstLine = 101;
+  ed.blocks.rectLastLine = 100 + RECT_LINES;
+  ed.blocks.rectFirstCol = 5;
+  ed.blocks.rectLastCol = 4 + RECT_COLS;
   ed.curLine = 50;
   ed.curCol = 1;
 }

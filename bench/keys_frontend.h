@@ -14,6 +14,8 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 
+using namespace zolten;
+
 class KeysFrontEnd : public pc::FrontEnd {
  public:
   KeysFrontEnd(benchmark::State& state, std::deque<pc::kbd::Key> keys, size_t startAt)

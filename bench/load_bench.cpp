@@ -16,6 +16,8 @@
 #include "platform/frontend.h"
 #include "platform/machine.h"
 
+using namespace zolten;
+
 namespace {
 
 // The loader only waits when it shows a warning; none is expected here.
@@ -59,7 +61,7 @@ void BM_LoadFullText(benchmark::State& state) {
     state.PauseTiming();
     pc::boot(config, &fe);
     ed = EditorState{};
-    ed.fileName.assign(path);
+    ed.file.name.assign(path);
     allocateLineTable();
     resetFileState();
     state.ResumeTiming();

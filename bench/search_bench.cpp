@@ -29,6 +29,8 @@
 #include "search/replace.h"
 #include "search/search.h"
 
+using namespace zolten;
+
 namespace {
 
 // Keys are given one at a time from a queue; waits end at once in virtual time, so that a
@@ -79,10 +81,10 @@ void loadText(const std::vector<std::string>& lines, int rightMargin) {
   ed = EditorState{};
   allocateLineTable();
   resetFileState();
-  ed.wordDelimiters.assign(".,:;?!/()-");
-  ed.tabStops[1] = 1;
-  ed.tabStops[2] = 9;
-  ed.formatWidth = static_cast<uint8_t>(rightMargin);
+  ed.file.wordDelimiters.assign(".,:;?!/()-");
+  ed.file.tabStops[1] = 1;
+  ed.file.tabStops[2] = 9;
+  ed.file.formatWidth = static_cast<uint8_t>(rightMargin);
   for (const auto& l : lines) appendLoadedLine(reinterpret_cast<const uint8_t*>(l.data()), int(l.size()), ed.lineWidth);
   ed.curLine = ed.topLine = 1;
   ed.curCol = 1;
@@ -163,7 +165,7 @@ void BM_WriteWholeText(benchmark::State& state) {
   }
   const std::string name = "/dev/shm/zolten-write-bench.txt";
   loadText(benchText(), DEFAULT_LINE_WIDTH);
-  ed.lfLineEnds = 1;
+  ed.file.lfLineEnds = 1;
   for (auto _ : state) {
     if (openForWriting(mainChannel, name) != pc::dos::OK) {
       state.SkipWithError("cannot write in /dev/shm");

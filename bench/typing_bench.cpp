@@ -20,6 +20,8 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 
+using namespace zolten;
+
 namespace {
 
 // The extension sets the width: "txt" 254, a number that many columns.

@@ -14,6 +14,8 @@
 #include "keys_frontend.h"
 #include "platform/keyboard.h"
 
+using namespace zolten;
+
 namespace {
 
 std::string writeText(int lines) {

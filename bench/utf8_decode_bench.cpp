@@ -13,6 +13,8 @@
 #include "core/linestr.h"
 #include "text/codepage.h"
 
+using namespace zolten;
+
 namespace {
 
 std::vector<std::string> makeLines() {

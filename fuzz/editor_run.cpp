@@ -18,6 +18,8 @@
 #include "platform/headless/runner.h"
 #include "platform/options.h"
 
+using namespace zolten;
+
 namespace fuzz_run {
 namespace {
 
@@ -41,7 +43,7 @@ int runTrapped(const std::vector<std::string>& params) {
   } catch (const std::exception&) {
     failed("run-time failure", FAILURE_INTERNAL);
   }
-  return exitHandler(ed.exitStatus);
+  return exitHandler(ed.run.exitStatus);
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "support/fake_frontend.h"
 #include "support/fresh_text.h"
 
+using namespace zolten;
+
 namespace {
 
 // In memory where there is such a folder: every save syncs its file to the disk.
@@ -48,7 +50,7 @@ bool loadAndSave(const std::string& path, uint32_t heapKB, std::string& saved) {
   startFreshText(&fe, heapKB);
   bool done = false;
   try {
-    ed.fileName.assign(path);
+    ed.file.name.assign(path);
     loadTextFile();
     if (ed.failFlag == FAIL_NONE && ed.lineCount >= 1) {
       saveFile();

@@ -9,6 +9,8 @@
 
 #include "text/codepage.h"
 
+using namespace zolten;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view raw(reinterpret_cast<const char*>(data), size);
   const DecodedLine blocks = decodeUtf8Line(raw);

@@ -23,6 +23,8 @@
 #include "platform/window/window_runner.h"
 #endif
 
+using namespace zolten;
+
 namespace {
 
 // The editor's own parameters; --largest-mode becomes the switch of that mode, found once the
@@ -95,4 +97,3 @@ int main(int argc, char** argv) {
   }
   return terminal::runInTerminal(options, run);
 }
-

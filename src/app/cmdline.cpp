@@ -13,6 +13,8 @@
 #include "screen/video_modes.h"
 #include "text/mappings.h"
 
+namespace zolten {
+
 namespace {
 
 bool isSwitch(const std::string& p) { return !p.empty() && (p[0] == '/' || p[0] == '-'); }
@@ -115,7 +117,7 @@ bool parseCommandLine(const std::vector<std::string>& params, const TextArgument
   if (text && !text->standardInput && !text->hostPath.empty()) {
     const std::string name = pc::dos::nameForHostPath(text->hostPath);
     nameTaken = !name.empty();
-    ed.fileName.assign(name);
+    ed.file.name.assign(name);
   }
   std::string tail;
   for (const std::string& param : params) {
@@ -132,18 +134,18 @@ bool parseCommandLine(const std::vector<std::string>& params, const TextArgument
     switch (upperCase866(charAt(slash + 1))) {
       case 'T': ed.tabOffset = static_cast<uint8_t>(charAt(arg) - 48); break;
       case 'C': ed.commentColor = static_cast<uint8_t>(charAt(arg) - 48); break;
-      case 'J': ed.halfScreenScroll = 0; break;
+      case 'J': ed.view.halfScreenScroll = 0; break;
       case 'G': ed.boxDrawing = 0; break;
-      case 'K': ed.loadKeystrokesAtStart = 1; break;
-      case 'L': ed.pageLength = static_cast<uint8_t>((charAt(arg) - 48) * 10 + (charAt(arg + 1) - 48)); break;
+      case 'K': ed.run.loadKeystrokesAtStart = 1; break;
+      case 'L': ed.print.pageLength = static_cast<uint8_t>((charAt(arg) - 48) * 10 + (charAt(arg + 1) - 48)); break;
       case 'P': {
         // The rest of the switches: the texts are never part of it.
-        ed.printerSetupString.assign(switches.substr(std::min(arg, switches.size()), 31));
+        ed.print.setupString.assign(switches.substr(std::min(arg, switches.size()), 31));
         break;
       }
       case 'D': {
         int units = autosaveUnits(charAt(arg), charAt(arg + 1));
-        ed.autosaveTicks = units < 0 ? DEFAULT_AUTOSAVE_TICKS : int32_t(units) * AUTOSAVE_TICKS_PER_UNIT;
+        ed.run.autosaveTicks = units < 0 ? DEFAULT_AUTOSAVE_TICKS : int32_t(units) * AUTOSAVE_TICKS_PER_UNIT;
         installTimerHandler();
         break;
       }
@@ -161,3 +163,5 @@ std::string largestModeSwitch() {
   const int mode = VideoModeTable[largestVideoModeIndex()];
   return "/" + std::to_string(mode / 10) + std::to_string(mode % 10);
 }
+
+}  // namespace zolten

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace zolten {
+
 // One text the command line names, to be edited in its turn.
 struct TextArgument {
   std::string hostPath;        // as the shell gave it (any bytes); empty for the standard input
@@ -27,7 +29,7 @@ struct CommandLine {
 // is a switch, which may start with "/" or "-".
 CommandLine splitCommandLine(const std::vector<std::string>& params);
 
-// Acts on the switches (in code page 866, as DOS passes them) and sets ed.fileName for text
+// Acts on the switches (in code page 866, as DOS passes them) and sets ed.file.name for text
 // (nullptr, or one with neither a path nor the standard input: an unnamed text) with the name
 // that stands for its host path (platform/hostnames.h); the user's default switches are acted
 // on so, without a text. Returns false when no name can stand for it (longer than the system's path limit): fileName
@@ -40,3 +42,5 @@ std::string largestModeSwitch();
 
 // Entries 1..25 of the video-mode table.
 extern const uint8_t VideoModeTable[26];
+
+}  // namespace zolten

@@ -10,6 +10,8 @@
 #include "platform/cp866.h"
 #include "platform/video.h"
 
+namespace zolten {
+
 namespace {
 
 void appendJsonString(std::string& out, std::string_view cp866Text) {
@@ -76,75 +78,75 @@ std::string stateJson() {
   f.add("lineCount", ed.lineCount);
   f.add("modified", ed.modified);
   f.add("insertMode", ed.insertMode);
-  f.add("fileName", ed.fileName.view());
-  f.add("fileKind", ed.fileKind);
+  f.add("fileName", ed.file.name.view());
+  f.add("fileKind", ed.file.kind);
   f.add("lineWidth", ed.lineWidth);
-  f.add("formatWidth", ed.formatWidth);
-  f.add("headerLineCount", ed.headerLineCount);
-  f.addArray("tabStops", ed.tabStops + 1, TAB_STOP_COUNT);
-  f.add("lineBlockFirst", ed.lineBlockFirst);
-  f.add("lineBlockLast", ed.lineBlockLast);
-  f.add("rectFirstLine", ed.rectFirstLine);
-  f.add("rectLastLine", ed.rectLastLine);
-  f.add("rectFirstCol", ed.rectFirstCol);
-  f.add("rectLastCol", ed.rectLastCol);
-  f.addArray("lineMarks", ed.lineMarks, 3);
-  f.add("historyCount", ed.historyCount);
-  f.add("exitStatus", ed.exitStatus);
+  f.add("formatWidth", ed.file.formatWidth);
+  f.add("headerLineCount", ed.view.headerLineCount);
+  f.addArray("tabStops", ed.file.tabStops + 1, TAB_STOP_COUNT);
+  f.add("lineBlockFirst", ed.blocks.lineFirst);
+  f.add("lineBlockLast", ed.blocks.lineLast);
+  f.add("rectFirstLine", ed.blocks.rectFirstLine);
+  f.add("rectLastLine", ed.blocks.rectLastLine);
+  f.add("rectFirstCol", ed.blocks.rectFirstCol);
+  f.add("rectLastCol", ed.blocks.rectLastCol);
+  f.addArray("lineMarks", ed.marks.lineMarks, 3);
+  f.add("historyCount", ed.history.historyCount);
+  f.add("exitStatus", ed.run.exitStatus);
   f.add("depth", ed.depth);
-  f.add("convertTo1251", ed.convertTo1251);
-  f.add("utf8Text", ed.utf8Text);
-  f.add("koi8Text", ed.koi8Text);
+  f.add("convertTo1251", ed.file.convertTo1251);
+  f.add("utf8Text", ed.file.utf8Text);
+  f.add("koi8Text", ed.file.koi8Text);
   f.add("failFlag", ed.failFlag);
   // Further fields, useful to tests.
-  f.add("hScroll", ed.hScroll);
-  f.add("maxLines", ed.maxLines);
-  f.add("firstTextLine", ed.firstTextLine);
-  f.add("firstTextRow", ed.firstTextRow);
-  f.add("lineSaved", ed.lineSaved);
-  f.add("autosaveTicks", ed.autosaveTicks);
-  f.add("tickCount", ed.tickCount);
+  f.add("hScroll", ed.view.hScroll);
+  f.add("maxLines", ed.table.maxLines);
+  f.add("firstTextLine", ed.view.firstTextLine);
+  f.add("firstTextRow", ed.view.firstTextRow);
+  f.add("lineSaved", ed.history.lineSaved);
+  f.add("autosaveTicks", ed.run.autosaveTicks);
+  f.add("tickCount", ed.run.tickCount);
   f.add("tabOffset", ed.tabOffset);
   f.add("commentColor", ed.commentColor);
-  f.add("halfScreenScroll", ed.halfScreenScroll);
+  f.add("halfScreenScroll", ed.view.halfScreenScroll);
   f.add("boxDrawing", ed.boxDrawing);
-  f.add("pageLength", ed.pageLength);
-  f.add("readOnlyText", ed.readOnlyText);
-  f.add("printerSetupString", ed.printerSetupString.view());
+  f.add("pageLength", ed.print.pageLength);
+  f.add("readOnlyText", ed.file.readOnlyText);
+  f.add("printerSetupString", ed.print.setupString.view());
   f.add("videoModeIndex", ed.videoModeIndex);
-  f.add("mousePresent", ed.mousePresent);
-  f.add("emsHandle", ed.emsHandle);
-  f.add("lineTableInEms", ed.lineTableInEms);
-  f.add("reloadWidth", ed.reloadWidth);
-  f.add("lfLineEnds", ed.lfLineEnds);
-  f.add("columnMark", ed.columnMark);
-  f.add("keyChar", ed.keyChar);
-  f.add("keyScan", ed.keyScan);
-  f.add("wordDelimiters", ed.wordDelimiters.view());
-  f.add("markerString", ed.markerString.view());
-  f.add("blockFileName", ed.blockFileName.view());
-  f.add("messageFillCell", ed.messageFillCell);
-  f.add("tabView", ed.tabView);
-  f.add("searchText", ed.searchText.view());
-  f.add("searchCase", ed.searchCase);
-  f.add("lastSearchCase", ed.lastSearchCase);
-  f.add("menuItem", ed.menuItem);
-  f.add("pairMode", ed.pairMode);
-  f.add("lastReplaceLine", ed.lastReplaceLine);
-  f.add("lastReplaceCol", ed.lastReplaceCol);
+  f.add("mousePresent", ed.input.mousePresent);
+  f.add("emsHandle", ed.table.emsHandle);
+  f.add("lineTableInEms", ed.table.lineTableInEms);
+  f.add("reloadWidth", ed.file.reloadWidth);
+  f.add("lfLineEnds", ed.file.lfLineEnds);
+  f.add("columnMark", ed.marks.columnMark);
+  f.add("keyChar", ed.input.keyChar);
+  f.add("keyScan", ed.input.keyScan);
+  f.add("wordDelimiters", ed.file.wordDelimiters.view());
+  f.add("markerString", ed.file.markerString.view());
+  f.add("blockFileName", ed.file.blockFileName.view());
+  f.add("messageFillCell", ed.view.messageFillCell);
+  f.add("tabView", ed.view.tabView);
+  f.add("searchText", ed.search.text.view());
+  f.add("searchCase", ed.search.caseRule);
+  f.add("lastSearchCase", ed.search.lastCaseRule);
+  f.add("menuItem", ed.search.menuItem);
+  f.add("pairMode", ed.replace.pairMode);
+  f.add("lastReplaceLine", ed.replace.lastLine);
+  f.add("lastReplaceCol", ed.replace.lastCol);
   f.add("paragraphMode", ed.paragraphMode);
-  f.add("prevTop", ed.prevTop);
-  f.add("prevLine", ed.prevLine);
-  f.add("prevCol", ed.prevCol);
-  f.add("macrosOn", ed.macrosOn);
-  f.add("macrosModified", ed.macrosModified);
-  f.add("notRecording", ed.notRecording);
-  f.add("stuffedKeys", ed.stuffedKeys);
-  f.addArray("keyBufferImage", ed.keyBufferImage, KEY_BUFFER_IMAGE_SIZE);
-  f.add("completionCount", ed.completionCount);
-  f.add("replacementCount", ed.replacementCount);
-  f.add("hiddenHeaderCount", ed.hiddenHeaderCount);
-  f.add("pageStep", ed.pageStep);
+  f.add("prevTop", ed.marks.prevTop);
+  f.add("prevLine", ed.marks.prevLine);
+  f.add("prevCol", ed.marks.prevCol);
+  f.add("macrosOn", ed.macros.on);
+  f.add("macrosModified", ed.macros.modified);
+  f.add("notRecording", ed.keyBuffer.notRecording);
+  f.add("stuffedKeys", ed.input.stuffedKeys);
+  f.addArray("keyBufferImage", ed.keyBuffer.image, KEY_BUFFER_IMAGE_SIZE);
+  f.add("completionCount", ed.abbrevs.completionCount);
+  f.add("replacementCount", ed.abbrevs.replacementCount);
+  f.add("hiddenHeaderCount", ed.view.hiddenHeaderCount);
+  f.add("pageStep", ed.view.pageStep);
   f.add("videoMode", pc::video::currentMode());
   f.add("border", pc::video::border());
   return f.done();
@@ -152,7 +154,7 @@ std::string stateJson() {
 
 std::string linesJson() {
   std::string out = "[";
-  if (ed.lineCount > 0 && (ed.lineTableInEms || ed.lineTableRef)) {
+  if (ed.lineCount > 0 && (ed.table.lineTableInEms || ed.table.lineTableRef)) {
     for (int n = 1; n <= ed.lineCount; n++) {
       const uint8_t* p = linePtr(n);
       int len = p[0];
@@ -164,3 +166,5 @@ std::string linesJson() {
   out += "]";
   return out;
 }
+
+}  // namespace zolten

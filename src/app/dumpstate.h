@@ -2,5 +2,9 @@
 #pragma once
 #include <string>
 
+namespace zolten {
+
 std::string stateJson();
 std::string linesJson();
+
+}  // namespace zolten

@@ -16,6 +16,8 @@
 #include "platform/video.h"
 #include "screen/prompt.h"
 
+namespace zolten {
+
 namespace {
 
 void restoreMachine() {
@@ -24,10 +26,10 @@ void restoreMachine() {
 }
 
 void releaseExpandedMemory() {
-  if (ed.emsHandle < EMS_NOT_USED) {
-    if (ed.emsVectorSaved) pc::setVector(0x67, savedEmsVector());
-    pc::ems::release(ed.emsHandle);
-    ed.emsHandle = EMS_NOT_USED;
+  if (ed.table.emsHandle < EMS_NOT_USED) {
+    if (ed.table.emsVectorSaved) pc::setVector(0x67, savedEmsVector());
+    pc::ems::release(ed.table.emsHandle);
+    ed.table.emsHandle = EMS_NOT_USED;
   }
 }
 
@@ -43,23 +45,23 @@ int failureDialogue(int code) {
   bool declined = false;
   for (;;) {
     while (ed.modified) {
-      LineStr question(cp("Записать ") + ed.fileName.str() + cp(" (1, Enter) ? \a"));
+      LineStr question(cp("Записать ") + ed.file.name.str() + cp(" (1, Enter) ? \a"));
       if (ask(question, CURSOR_OFF_SCREEN) <= 0) {
         declined = true;
         break;
       }
       saveFile();
-      if (ed.failFlag == FAIL_NONE) ed.exitStatus = 1;
+      if (ed.failFlag == FAIL_NONE) ed.run.exitStatus = 1;
     }
     if (ed.depth == 0) break;
     popFile();
   }
-  return declined ? 3 : ed.exitStatus;
+  return declined ? 3 : ed.run.exitStatus;
 }
 
 void restoreCursorAndMouse() {
   pc::video::setCursorShape(6, 7);
-  if (ed.mousePresent) pc::mouse::hide();
+  if (ed.input.mousePresent) pc::mouse::hide();
 }
 
 }  // namespace
@@ -78,3 +80,5 @@ int endAfterSecondFailure(int code) {
   restoreCursorAndMouse();
   return code;
 }
+
+}  // namespace zolten

@@ -30,6 +30,8 @@
 #include "screen/video_modes.h"
 #include "search/replace.h"
 
+namespace zolten {
+
 namespace {
 
 // The screen the last full layout was made for. When the display changes under the editor (a
@@ -47,7 +49,7 @@ Geometry currentGeometry() { return {pc::video::currentMode(), screenCols(), scr
 void layoutStage() {
   laidOut = currentGeometry();
   clearMessageLine();
-  ed.replacePending = 0;
+  ed.replace.pending = 0;
   if (ed.insertMode)
     pc::video::setCursorShape(4, 7);
   else
@@ -57,17 +59,17 @@ void layoutStage() {
 void headerStage() {
   mouseHide();
   if (!textDrawingHeld())
-    for (int n = 1; n <= ed.headerLineCount; n++) drawLine(ed.hScroll, static_cast<int16_t>(n), static_cast<uint8_t>(n + 2));
+    for (int n = 1; n <= ed.view.headerLineCount; n++) drawLine(ed.view.hScroll, static_cast<int16_t>(n), static_cast<uint8_t>(n + 2));
   mouseShow();
-  ed.drawnTopLine = static_cast<int16_t>(ed.topLine + 1);
+  ed.view.drawnTopLine = static_cast<int16_t>(ed.topLine + 1);
 }
 
 void textStage() {
   mouseHide();
   redrawTextArea();
-  if (ed.lineBlockFirst > 0) {
+  if (ed.blocks.lineFirst > 0) {
     char size[16];
-    std::snprintf(size, sizeof size, "%5d ", ed.lineBlockLast - ed.lineBlockFirst + 1);
+    std::snprintf(size, sizeof size, "%5d ", ed.blocks.lineLast - ed.blocks.lineFirst + 1);
     writeAt(75, 2, LineStr(size));
   }
   mouseShow();
@@ -75,15 +77,15 @@ void textStage() {
 
 void lineStage() {
   mouseHide();
-  if (!textDrawingHeld()) drawLine(ed.hScroll, ed.curLine, static_cast<uint8_t>(ed.cursorRow));
+  if (!textDrawingHeld()) drawLine(ed.view.hScroll, ed.curLine, static_cast<uint8_t>(ed.view.cursorRow));
   mouseShow();
 }
 
 // The terminal's window title names the text and the three keys a newcomer needs first.
 void showWindowTitle() {
   std::string name = "zolten";
-  if (!ed.fileName.empty()) {
-    name = pc::cp866::toUtf8(ed.fileName.view());
+  if (!ed.file.name.empty()) {
+    name = pc::cp866::toUtf8(ed.file.name.view());
     name.erase(0, name.find_last_of('/') + 1);
   }
   pc::setWindowTitle(name + " — F1 помощь · F10 меню · Esc выход");
@@ -92,27 +94,27 @@ void showWindowTitle() {
 // Places the cursor; returns the stage to go back to when the window must move, or IDLE_STAGE.
 Stage placeStage() {
   const int width = screenCols();
-  ed.cursorCol = static_cast<int16_t>(ed.curCol - ed.hScroll);
-  ed.cursorRow = static_cast<int16_t>(ed.curLine - ed.topLine + ed.firstTextRow);
-  if (ed.cursorRow < 3) {
-    if (ed.curLine <= ed.headerLineCount) {
-      ed.cursorRow = static_cast<int16_t>(ed.curLine + 2);
-      ed.topLine = ed.firstTextLine;
+  ed.view.cursorCol = static_cast<int16_t>(ed.curCol - ed.view.hScroll);
+  ed.view.cursorRow = static_cast<int16_t>(ed.curLine - ed.topLine + ed.view.firstTextRow);
+  if (ed.view.cursorRow < 3) {
+    if (ed.curLine <= ed.view.headerLineCount) {
+      ed.view.cursorRow = static_cast<int16_t>(ed.curLine + 2);
+      ed.topLine = ed.view.firstTextLine;
     } else {
       ed.topLine = ed.curLine;
     }
     return TEXT_STAGE;
   }
-  if (ed.cursorRow > screenRows()) {
-    ed.topLine = static_cast<int16_t>(ed.topLine + ed.cursorRow - screenRows());
+  if (ed.view.cursorRow > screenRows()) {
+    ed.topLine = static_cast<int16_t>(ed.topLine + ed.view.cursorRow - screenRows());
     return TEXT_STAGE;
   }
-  if (ed.cursorCol > width) {
-    ed.hScroll = static_cast<uint8_t>(ed.halfScreenScroll ? ed.hScroll + width / 2 : ed.curCol - width);
+  if (ed.view.cursorCol > width) {
+    ed.view.hScroll = static_cast<uint8_t>(ed.view.halfScreenScroll ? ed.view.hScroll + width / 2 : ed.curCol - width);
     return HEADER_STAGE;
   }
-  if (ed.cursorCol < 1) {
-    ed.hScroll = static_cast<uint8_t>(ed.halfScreenScroll ? std::max(0, ed.hScroll - width / 2) : ed.curCol - 1);
+  if (ed.view.cursorCol < 1) {
+    ed.view.hScroll = static_cast<uint8_t>(ed.view.halfScreenScroll ? std::max(0, ed.view.hScroll - width / 2) : ed.curCol - 1);
     return HEADER_STAGE;
   }
   if (!textDrawingHeld()) {
@@ -124,7 +126,7 @@ Stage placeStage() {
 }
 
 void moveToMouseTarget(int targetLine) {
-  ed.mouseTargetLine = static_cast<int16_t>(targetLine);
+  ed.input.mouseTargetLine = static_cast<int16_t>(targetLine);
   moveCursorToMouse();
 }
 
@@ -132,14 +134,14 @@ void moveToMouseTarget(int targetLine) {
 Stage handleMouse(uint8_t event) {
   switch (event) {
     case MOUSE_TEXT_CLICK:
-      moveToMouseTarget(ed.lastMouseRow + ed.topLine - (ed.headerLineCount + 2));
+      moveToMouseTarget(ed.input.lastMouseRow + ed.topLine - (ed.view.headerLineCount + 2));
       return PLACE_STAGE;
     case MOUSE_HEADER_CLICK:
-      ed.prevTop = ed.topLine;
-      ed.prevLine = ed.curLine;
-      ed.prevCol = static_cast<uint8_t>(ed.curCol);
-      ed.topLine = ed.firstTextLine;
-      moveToMouseTarget(ed.lastMouseRow - 1);
+      ed.marks.prevTop = ed.topLine;
+      ed.marks.prevLine = ed.curLine;
+      ed.marks.prevCol = static_cast<uint8_t>(ed.curCol);
+      ed.topLine = ed.view.firstTextLine;
+      moveToMouseTarget(ed.input.lastMouseRow - 1);
       return TEXT_STAGE;
     case MOUSE_DONE: return HEADER_STAGE;
     case MOUSE_TOP_CORNER:
@@ -192,11 +194,11 @@ Stage waitStage() {
   startTypographyTurn();
   for (;;) {
     if (!(currentGeometry() == laidOut)) {
-      ed.pageStep = static_cast<uint8_t>(screenRows() - ed.headerLineCount - 3);
+      ed.view.pageStep = static_cast<uint8_t>(screenRows() - ed.view.headerLineCount - 3);
       return LAYOUT_STAGE;
     }
     uint8_t event = MOUSE_NONE;
-    if (ed.mousePresent) {
+    if (ed.input.mousePresent) {
       event = pollMouse();
       if (event != MOUSE_NONE) releaseTextDrawing();
       Stage next = WAIT_STAGE;
@@ -218,7 +220,7 @@ Stage waitStage() {
     // otherwise nothing can change before the next input.
     if (event == MOUSE_NONE) pc::waitForInput();
   }
-  const bool replayed = ed.stuffedKeys == 1;
+  const bool replayed = ed.input.stuffedKeys == 1;
   const KeyCode key = readKey();
   holdDrawingWhileInputWaits();
   ed.nextStage = WAIT_STAGE;
@@ -233,8 +235,8 @@ Stage waitStage() {
 void mainLoop() {
   const HoldEndsWithLoop holdEnds;
   Stage stage = LAYOUT_STAGE;
-  ed.leavingText = 0;
-  while (!ed.leavingText) {
+  ed.run.leavingText = 0;
+  while (!ed.run.leavingText) {
     switch (stage) {
       case LAYOUT_STAGE:
         layoutStage();
@@ -256,9 +258,9 @@ void mainLoop() {
         [[fallthrough]];
       case IDLE_STAGE:
         showVideoModeReport();
-        placeCursor(ed.cursorCol, ed.cursorRow);
+        placeCursor(ed.view.cursorCol, ed.view.cursorRow);
         // A replace run that asks at each occurrence comes back once the occurrence is shown.
-        if (ed.replacePending) {
+        if (ed.replace.pending) {
           ed.nextStage = WAIT_STAGE;
           CommandStep step({});
           resumeReplaceRun();
@@ -266,7 +268,7 @@ void mainLoop() {
           stage = ed.nextStage;
           continue;
         }
-        ed.drawnTopLine = ed.topLine;
+        ed.view.drawnTopLine = ed.topLine;
         [[fallthrough]];
       case WAIT_STAGE:
         stage = waitStage();
@@ -274,5 +276,7 @@ void mainLoop() {
     }
   }
   releaseTextDrawing();
-  ed.leavingText = 0;
+  ed.run.leavingText = 0;
 }
+
+}  // namespace zolten

@@ -12,6 +12,8 @@
 #include "nesting/filestack.h"
 #include "platform/rescue.h"
 
+namespace zolten {
+
 namespace {
 
 // One line of the report on standard error for a text.
@@ -34,7 +36,7 @@ void reportText(const EditorState& text, const char* writtenTo) {
 // Writes one text when it is modified; false when it was and could not be written.
 bool rescueText(const EditorState& text) {
   // A nested text still being loaded is the file as it is on disk.
-  if (!text.modified || text.levelStarting) return true;
+  if (!text.modified || text.run.levelStarting) return true;
   const char* path = writeRecoveryFile(text);
   reportText(text, path);
   return path != nullptr;
@@ -56,3 +58,5 @@ bool emergencySave() {
   }
   return all;
 }
+
+}  // namespace zolten

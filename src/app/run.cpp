@@ -14,6 +14,8 @@
 #include "core/state.h"
 #include "platform/heap.h"
 
+namespace zolten {
+
 namespace {
 
 // Exit codes 0 to 3 tell what became of the text, so a failure must never be reported as one
@@ -54,7 +56,7 @@ TextEnd runOneText(const std::vector<std::string>& switches, const TextArgument&
   std::optional<int> failure = runTrappingFailures([&] {
     started = startUp(switches, &text, defaultSwitches);
     if (started) mainLoop();
-    end.code = ed.exitStatus;
+    end.code = ed.run.exitStatus;
   });
   if (failure) end.code = end.failure = *failure;
   end.failed = failure.has_value() || !started;
@@ -92,3 +94,5 @@ int runEditor(const std::vector<std::string>& params, const std::vector<std::str
   }
   return worst;
 }
+
+}  // namespace zolten

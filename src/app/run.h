@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace zolten {
+
 // How the run's exit code tells what became of the texts.
 enum class ExitStatuses {
   // 0 saved with F2 and unchanged since, 1 saved on leaving, 2 never changed, 3 changes
@@ -22,3 +24,5 @@ enum class ExitStatuses {
 // end of every text.
 int runEditor(const std::vector<std::string>& params, const std::vector<std::string>& defaultSwitches = {},
               ExitStatuses statuses = ExitStatuses::DETAILED);
+
+}  // namespace zolten

@@ -24,6 +24,8 @@
 #include "screen/mouse_input.h"
 #include "screen/status.h"
 
+namespace zolten {
+
 namespace {
 
 void ignoreCtrlBreak() {}
@@ -43,9 +45,9 @@ void setUndoBudgetFromEnvironment() {
 void setProgramStartValues() {
   ed = EditorState{};
   setUndoBudgetFromEnvironment();
-  ed.markerString.assign("??");
-  for (int i = 1; i <= 32; i++) ed.tabStops[i] = static_cast<uint8_t>(1 + (i - 1) * 8);
-  for (int i = 33; i <= TAB_STOP_COUNT; i++) ed.tabStops[i] = 254;
+  ed.file.markerString.assign("??");
+  for (int i = 1; i <= 32; i++) ed.file.tabStops[i] = static_cast<uint8_t>(1 + (i - 1) * 8);
+  for (int i = 33; i <= TAB_STOP_COUNT; i++) ed.file.tabStops[i] = 254;
 }
 
 // A file name from the command line that the editor could not take is treated as an invalid
@@ -57,11 +59,11 @@ bool askForAnotherName() { return askAnotherTextName(BAD_NAME_MESSAGE) != NameAn
 // of the input, with the code page found as for any file.
 void loadStandardInput() {
   if (std::optional<std::string> copy = pc::standardInputCopy()) {
-    ed.fileName.assign(pc::dos::nameForHostPath(*copy));
+    ed.file.name.assign(pc::dos::nameForHostPath(*copy));
     loadTextFile();
     pc::removeStandardInputCopy();
   }
-  ed.fileName.clear();
+  ed.file.name.clear();
   recordDiskStamp(std::nullopt);
   if (ed.lineCount == 0) {
     int16_t first = 1;
@@ -72,7 +74,7 @@ void loadStandardInput() {
 // Steps 10 to 12 of start-up: the store and the text. False when the program must end.
 bool loadText(bool nameTaken, bool standardInput) {
   ed.modified = 0;
-  ed.macrosModified = 0;
+  ed.macros.modified = 0;
   allocateLineTable();
   if (ed.failFlag != FAIL_NONE) return false;
   resetFileState();
@@ -80,7 +82,7 @@ bool loadText(bool nameTaken, bool standardInput) {
   if (standardInput) {
     loadStandardInput();
     if (ed.failFlag != FAIL_NONE) return false;
-  } else if (!ed.fileName.empty()) {
+  } else if (!ed.file.name.empty()) {
     loadTextFile();
     if (ed.failFlag != FAIL_NONE) return false;
   } else {
@@ -98,8 +100,8 @@ bool loadText(bool nameTaken, bool standardInput) {
 // go-to-line command puts it; a line or column beyond the text's is its last.
 void placeCursorAt(int line, int column) {
   const int n = std::min(line, static_cast<int>(ed.lineCount));
-  if (n > ed.headerLineCount) {
-    ed.topLine = static_cast<int16_t>(std::max<int>(n, ed.firstTextLine));
+  if (n > ed.view.headerLineCount) {
+    ed.topLine = static_cast<int16_t>(std::max<int>(n, ed.view.firstTextLine));
     ed.curLine = static_cast<int16_t>(n);
   } else if (n > 0) {
     ed.curLine = static_cast<int16_t>(n);
@@ -112,7 +114,7 @@ void placeCursorAt(int line, int column) {
 bool startUp(const std::vector<std::string>& switches, const TextArgument* text,
              const std::vector<std::string>& defaultSwitches) {
   setProgramStartValues();
-  ed.formatWidth = 0;
+  ed.file.formatWidth = 0;
   setUpMouse();
   clearScreen();
   pc::setVector(0x23, ignoreCtrlBreak);
@@ -120,13 +122,13 @@ bool startUp(const std::vector<std::string>& switches, const TextArgument* text,
   pc::kbd::setForeignStandIn(standInTyped);
   captureKeptStatusCell();
   ed.boxDrawing = 1;
-  ed.blockFileName.assign("KEYDEF.ZLT");
-  ed.convertTo1251 = 0;
+  ed.file.blockFileName.assign("KEYDEF.ZLT");
+  ed.file.convertTo1251 = 0;
   // The user's defaults first, each switch of them on its own: the command line's come after.
   for (const std::string& s : defaultSwitches) parseCommandLine({s}, nullptr);
   const bool nameTaken = parseCommandLine(switches, text);
-  if (ed.loadKeystrokesAtStart) keyBufferFile(KEY_BUFFER_READ);
-  ed.wordDelimiters.assign(".,:;?!/()-");
+  if (ed.run.loadKeystrokesAtStart) keyBufferFile(KEY_BUFFER_READ);
+  ed.file.wordDelimiters.assign(".,:;?!/()-");
   macroFile(MACRO_FILE_READ);
   loadAbbreviations();
   if (!loadText(nameTaken, text && text->standardInput)) return false;
@@ -134,3 +136,5 @@ bool startUp(const std::vector<std::string>& switches, const TextArgument* text,
   if (text && text->line > 0) placeCursorAt(text->line, text->column);
   return true;
 }
+
+}  // namespace zolten

@@ -2,7 +2,11 @@
 // buffer when the interval has passed while the text is modified.
 #pragma once
 
+namespace zolten {
+
 void timerHandler();
 void installTimerHandler();
 // Gives the tick vector back to the hook found at installation.
 void removeTimerHandler();
+
+}  // namespace zolten

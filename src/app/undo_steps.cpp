@@ -4,6 +4,8 @@
 #include "core/state.h"
 #include "core/undo_history.h"
 
+namespace zolten {
+
 namespace {
 
 // The commands whose runs on one line make one step.
@@ -71,3 +73,5 @@ CommandStep::~CommandStep() {
   } catch (...) {
   }
 }
+
+}  // namespace zolten

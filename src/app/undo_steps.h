@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+namespace zolten {
+
 // Where the key of a command came from.
 struct KeySource {
   bool replayed = false;   // put into the keyboard buffer by the keystroke buffer's replay
@@ -30,3 +32,5 @@ class CommandStep {
   int16_t startLine_, startCol_;
   bool finished_ = false;
 };
+
+}  // namespace zolten

@@ -22,6 +22,8 @@
 #include "text/mappings.h"
 #include "text/words.h"
 
+namespace zolten {
+
 namespace {
 
 constexpr const char* ABBREVIATION_FILE_NAME = "shorts.zlt";
@@ -66,18 +68,18 @@ bool addToList(uint32_t* list, uint8_t* depths, uint8_t& count, std::string_view
 }
 
 void readAbbreviationLines() {
-  releaseList(ed.completionList, ed.completionDepth, ed.completionCount);
-  releaseList(ed.replacementList, ed.replacementDepth, ed.replacementCount);
+  releaseList(ed.abbrevs.completionList, ed.abbrevs.completionDepth, ed.abbrevs.completionCount);
+  releaseList(ed.abbrevs.replacementList, ed.abbrevs.replacementDepth, ed.abbrevs.replacementCount);
   TextLine line;
   while (readTextLine(abbreviationChannel, line)) {
     const std::string_view text = line.text.view();
     if (pc::heap::largestFreeBlock() <= text.size()) break;
     const bool replacement = text.find(static_cast<char>(BELL)) != std::string_view::npos;
     bool stored = true;
-    if (replacement && ed.replacementCount < ABBREVIATION_LIST_SIZE)
-      stored = addToList(ed.replacementList, ed.replacementDepth, ed.replacementCount, text);
-    else if (!replacement && ed.completionCount < ABBREVIATION_LIST_SIZE)
-      stored = addToList(ed.completionList, ed.completionDepth, ed.completionCount, text);
+    if (replacement && ed.abbrevs.replacementCount < ABBREVIATION_LIST_SIZE)
+      stored = addToList(ed.abbrevs.replacementList, ed.abbrevs.replacementDepth, ed.abbrevs.replacementCount, text);
+    else if (!replacement && ed.abbrevs.completionCount < ABBREVIATION_LIST_SIZE)
+      stored = addToList(ed.abbrevs.completionList, ed.abbrevs.completionDepth, ed.abbrevs.completionCount, text);
     if (!stored) break;
   }
   closeChannel(abbreviationChannel);
@@ -120,8 +122,8 @@ Offer offer(const CompletionCandidate& c) {
     pc::kbd::flush();
     outcome = Offer::ACCEPTED;
   } else if (key == BACKSLASH_KEY) {
-    ed.completionLine = c.line;
-    ed.completionState = static_cast<uint8_t>(c.restStart);
+    ed.abbrevs.completionLine = c.line;
+    ed.abbrevs.completionState = static_cast<uint8_t>(c.restStart);
     outcome = Offer::CHARACTERWISE;
   } else if (key == BACKSPACE_KEY) {
     readKey();
@@ -145,20 +147,20 @@ bool startsWith(std::string_view s, std::string_view prefix) { return s.size() >
 
 // Types the next character of the candidate line; false when the line has no more.
 bool typeNextCandidateCharacter() {
-  if (ed.completionState > ed.completionLine.length()) return false;
-  const char c = static_cast<char>(ed.completionLine[ed.completionState]);
+  if (ed.abbrevs.completionState > ed.abbrevs.completionLine.length()) return false;
+  const char c = static_cast<char>(ed.abbrevs.completionLine[ed.abbrevs.completionState]);
   typeString(std::string_view(&c, 1), false);
-  ed.completionState++;
+  ed.abbrevs.completionState++;
   return true;
 }
 
 void completeWord() {
-  if (ed.completionState > 0) {
+  if (ed.abbrevs.completionState > 0) {
     if (typeNextCandidateCharacter()) {
       enterStage(TEXT_STAGE);
       return;
     }
-    ed.completionState = 0;
+    ed.abbrevs.completionState = 0;
   }
   const LineStr prefix = completionPrefix();
   if (prefix.length() == 0) {
@@ -167,8 +169,8 @@ void completeWord() {
   }
   int entry = 0;
   auto fromList = [&](CompletionCandidate& c) {
-    while (entry < ed.completionCount) {
-      const std::string_view text = heapText(ed.completionList[entry++]);
+    while (entry < ed.abbrevs.completionCount) {
+      const std::string_view text = heapText(ed.abbrevs.completionList[entry++]);
       if (text == prefix.view() || !startsWith(text, prefix.view())) continue;
       c.line.assign(text);
       c.from = 1;
@@ -342,12 +344,12 @@ bool replaceAbbreviation() {
   if (ed.curCol <= 1 || lineChar(ed.curLine, ed.curCol - 1) == ' ') return false;
   const LineStr prefix = wordBeforeCursor();
   if (prefix.length() == 0) return false;
-  for (int i = 0; i < ed.replacementCount; i++) {
-    const std::string_view entry = heapText(ed.replacementList[i]);
+  for (int i = 0; i < ed.abbrevs.replacementCount; i++) {
+    const std::string_view entry = heapText(ed.abbrevs.replacementList[i]);
     const size_t bell = entry.find(static_cast<char>(BELL));
     // The abbreviation is what stands before the bell, at least one character.
     if (bell == 0 || entry.substr(0, bell) != prefix.view()) continue;
-    if (ed.lineSaved == 0) saveLineToHistory(ed.curLine);
+    if (ed.history.lineSaved == 0) saveLineToHistory(ed.curLine);
     ed.curCol = static_cast<int16_t>(ed.curCol - prefix.length());
     if (ed.insertMode == 1) deleteChars(ed.curLine, ed.curCol, prefix.length());
     std::string expansion(entry.substr(bell + 1));
@@ -378,3 +380,5 @@ void AppendLine() {
   if (first == 0 || last < first) return;
   appendText(line.view().substr(first - 1, last - first + 1));
 }
+
+}  // namespace zolten

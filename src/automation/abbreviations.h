@@ -7,6 +7,8 @@
 
 #include "core/linestr.h"
 
+namespace zolten {
+
 // Reads shorts.zlt into both lists; when there is no such file, or it cannot be opened, the
 // lists stay as they were.
 void loadAbbreviations();
@@ -55,3 +57,5 @@ class TextCompletions {
 void ExpandAbbrev();  // "\": completeWord
 void AppendWord();
 void AppendLine();
+
+}  // namespace zolten

@@ -5,6 +5,8 @@
 #include "core/state.h"
 #include "platform/heap.h"
 
+namespace zolten {
+
 uint32_t storeHeapText(std::string_view text) {
   const size_t length = text.size() > 255 ? 255 : text.size();
   const uint32_t ref = pc::heap::allocate(static_cast<uint32_t>(length + 1));
@@ -25,3 +27,5 @@ void releaseHeapText(uint32_t ref, uint8_t storedAtDepth) {
   if (ref == 0 || storedAtDepth != ed.depth) return;
   pc::heap::release(ref, pc::heap::pointer(ref)[0] + 1u);
 }
+
+}  // namespace zolten

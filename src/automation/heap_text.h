@@ -6,8 +6,12 @@
 #include <cstdint>
 #include <string_view>
 
+namespace zolten {
+
 // A copy of text in a new heap block; 0 when the heap has no block for it.
 uint32_t storeHeapText(std::string_view text);
 std::string_view heapText(uint32_t ref);
 // Releases the text when it was stored at the current depth; a text of a lower depth stays.
 void releaseHeapText(uint32_t ref, uint8_t storedAtDepth);
+
+}  // namespace zolten

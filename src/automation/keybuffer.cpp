@@ -17,6 +17,8 @@
 #include "platform/pckeys.h"
 #include "platform/scancodes.h"
 
+namespace zolten {
+
 namespace {
 
 constexpr const char* KEY_BUFFER_FILE_NAME = "KBDBUFER.ZLT";
@@ -41,15 +43,15 @@ bool isSlotOffset(uint16_t offset) { return offset >= FIRST_SLOT && offset <= LA
 void endRecording() {
   const uint16_t tail = pc::peekWord(pc::bda::KBD_TAIL);
   setTail(tail > FIRST_SLOT ? static_cast<uint16_t>(tail - 2) : LAST_SLOT);
-  pc::kbd::saveBufferArea(ed.keyBufferImage, ed.keyBufferShift);
-  ed.keyBufferShiftKnown = 1;
+  pc::kbd::saveBufferArea(ed.keyBuffer.image, ed.keyBuffer.shift);
+  ed.keyBuffer.shiftKnown = 1;
   for (int i = 4; i < KEY_BUFFER_IMAGE_SIZE; i += 2)
-    if (ed.keyBufferImage[i] == pc::scan::FILL_IN && ed.keyBufferImage[i + 1] != 0) ed.keyBufferImage[i] = 0;
+    if (ed.keyBuffer.image[i] == pc::scan::FILL_IN && ed.keyBuffer.image[i + 1] != 0) ed.keyBuffer.image[i] = 0;
   clearMessageLine();
 }
 
 void writeImage() {
-  writeBytes(keyBufferChannel, std::string_view(reinterpret_cast<const char*>(ed.keyBufferImage), KEY_BUFFER_IMAGE_SIZE));
+  writeBytes(keyBufferChannel, std::string_view(reinterpret_cast<const char*>(ed.keyBuffer.image), KEY_BUFFER_IMAGE_SIZE));
   if (closeChannel(keyBufferChannel) != pc::dos::OK)
     showWriteError();
 }
@@ -71,39 +73,39 @@ void readImage() {
     showMessage(cp("Файл буфера испорчен!\a"), MESSAGE_ERROR);
     return;
   }
-  std::memcpy(ed.keyBufferImage, image, sizeof image);
-  ed.keyBufferShiftKnown = 0;
+  std::memcpy(ed.keyBuffer.image, image, sizeof image);
+  ed.keyBuffer.shiftKnown = 0;
 }
 
 // The replay's copy of the image in the BIOS area. A keypad Enter in it would start the replay
 // again from its first key, without end: it becomes a key without a command.
 void loadReplayArea() {
   uint8_t area[KEY_BUFFER_IMAGE_SIZE];
-  std::memcpy(area, ed.keyBufferImage, sizeof area);
+  std::memcpy(area, ed.keyBuffer.image, sizeof area);
   for (int i = 4; i < KEY_BUFFER_IMAGE_SIZE; i += 2)
     if (wordAt(area, i) == KEYPAD_ENTER) area[i] = area[i + 1] = 0;
-  pc::kbd::loadBufferArea(area, ed.keyBufferShiftKnown ? ed.keyBufferShift : nullptr);
+  pc::kbd::loadBufferArea(area, ed.keyBuffer.shiftKnown ? ed.keyBuffer.shift : nullptr);
 }
 
 }  // namespace
 
 void toggleRecording() {
   pc::pokeWord(pc::bda::KBD_HEAD, FIRST_SLOT);
-  if (ed.notRecording == 1)
+  if (ed.keyBuffer.notRecording == 1)
     showMessage(cp("  Набирайте команды, в конце набора снова нажмите Alt-`."));
   else
     endRecording();
   setTail(FIRST_SLOT);
-  ed.notRecording = static_cast<uint8_t>(ed.notRecording ^ 1);
+  ed.keyBuffer.notRecording = static_cast<uint8_t>(ed.keyBuffer.notRecording ^ 1);
 }
 
 void replayKeys() {
   // A replay would move the head and tail that the recording under way depends on. A replay
   // asked for by the replayed keys themselves (the menu's "Воспр. буфер" at the end of the
   // recording or of a buffer file) would start them again for ever: only a key typed starts one.
-  if (ed.notRecording == 0 || lastKeyReplayed()) return;
+  if (ed.keyBuffer.notRecording == 0 || lastKeyReplayed()) return;
   loadReplayArea();
-  ed.stuffedKeys = pc::kbd::bufferHasKey() ? 1 : 0;
+  ed.input.stuffedKeys = pc::kbd::bufferHasKey() ? 1 : 0;
 }
 
 void keyBufferFile(uint8_t mode) {
@@ -122,3 +124,5 @@ void BufferRecord() { toggleRecording(); }
 void BufferPlay() { replayKeys(); }
 void BufferWrite() { keyBufferFile(KEY_BUFFER_ASK_WRITE); }
 void BufferRead() { keyBufferFile(KEY_BUFFER_ASK_READ); }
+
+}  // namespace zolten

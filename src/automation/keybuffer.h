@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+namespace zolten {
+
 enum KeyBufferFileMode : uint8_t {
   KEY_BUFFER_ASK_READ = 0,   // asks for the name, then reads it
   KEY_BUFFER_ASK_WRITE = 1,  // asks for the name, then writes the recording
@@ -20,3 +22,5 @@ void BufferRecord();
 void BufferPlay();
 void BufferWrite();
 void BufferRead();
+
+}  // namespace zolten

@@ -17,6 +17,8 @@
 #include "platform/scancodes.h"
 #include "screen/prompt.h"
 
+namespace zolten {
+
 namespace {
 
 constexpr const char* MACRO_FILE_NAME = "KEYDEF.ZLT";
@@ -27,8 +29,8 @@ constexpr int LONGEST_KEY_NUMBER = 9;
 
 TextChannel macroChannel;
 
-bool inKeySet(uint8_t key) { return (ed.macroKeySet[key >> 3] >> (key & 7)) & 1; }
-void addToKeySet(uint8_t key) { ed.macroKeySet[key >> 3] = static_cast<uint8_t>(ed.macroKeySet[key >> 3] | 1 << (key & 7)); }
+bool inKeySet(uint8_t key) { return (ed.macros.keySet[key >> 3] >> (key & 7)) & 1; }
+void addToKeySet(uint8_t key) { ed.macros.keySet[key >> 3] = static_cast<uint8_t>(ed.macros.keySet[key >> 3] | 1 << (key & 7)); }
 
 // The heap has room for a text of this length (the same margin every other store keeps).
 bool roomFor(size_t length) { return pc::heap::largestFreeBlock() > length; }
@@ -81,12 +83,12 @@ void writeMacroLines() {
     showWriteError();
     return;
   }
-  ed.macrosModified = 0;
+  ed.macros.modified = 0;
 }
 
 // Binding, steps 2 to 5, for a key code already normalised.
 void takeWordFor(uint8_t key) {
-  if (ed.macrosOn == 0 || key >= MACRO_KEYS) {
+  if (ed.macros.on == 0 || key >= MACRO_KEYS) {
     enterStage(PLACE_STAGE);
     return;
   }
@@ -95,11 +97,11 @@ void takeWordFor(uint8_t key) {
   promptLine(text, PROMPT_MACRO_WORD);
   if (ed.failFlag != FAIL_NONE || text.length() == 0) return;
   if (!roomFor(text.length())) return;
-  if (defineMacro(key, text.view())) ed.macrosModified = 1;
+  if (defineMacro(key, text.view())) ed.macros.modified = 1;
 }
 
 void playFor(uint8_t key) {
-  if (ed.macrosOn == 0) {
+  if (ed.macros.on == 0) {
     enterStage(PLACE_STAGE);
     return;
   }
@@ -135,16 +137,16 @@ bool defineMacro(uint8_t key, std::string_view text) {
   // The new text is stored first: when the heap cannot take it, the old binding stays.
   const uint32_t ref = storeHeapText(text);
   if (ref == 0) return false;
-  if (inKeySet(key)) releaseHeapText(ed.macroText[key], ed.macroDepth[key]);
-  ed.macroText[key] = ref;
-  ed.macroDepth[key] = ed.depth;
+  if (inKeySet(key)) releaseHeapText(ed.macros.text[key], ed.macros.depth[key]);
+  ed.macros.text[key] = ref;
+  ed.macros.depth[key] = ed.depth;
   addToKeySet(key);
   return true;
 }
 
 bool macroBound(uint8_t key) { return key < MACRO_KEYS && inKeySet(key); }
 
-std::string_view macroText(uint8_t key) { return macroBound(key) ? heapText(ed.macroText[key]) : std::string_view(); }
+std::string_view macroText(uint8_t key) { return macroBound(key) ? heapText(ed.macros.text[key]) : std::string_view(); }
 
 void macroFile(uint8_t mode) {
   if (mode > MACRO_FILE_READ) return;
@@ -160,18 +162,20 @@ void macroFile(uint8_t mode) {
 }
 
 void offerMacroSave() {
-  if (ed.macrosModified == 0) return;
+  if (ed.macros.modified == 0) return;
   const LineStr question(cp("Макросы записать в файл (да - 1 или ВВОД, нет - 0 или Esc) ?\a"));
   if (ask(question, CURSOR_OFF_SCREEN) > 0) macroFile(MACRO_FILE_ASK_WRITE);
 }
 
 void reloadMacroFile() { macroFile(MACRO_FILE_READ); }
 
-void MacroTakeWord() { takeWordFor(macroKeyCode(ed.keyChar, ed.keyScan)); }
-void MacroPlay() { playFor(macroKeyCode(ed.keyChar, ed.keyScan)); }
+void MacroTakeWord() { takeWordFor(macroKeyCode(ed.input.keyChar, ed.input.keyScan)); }
+void MacroPlay() { playFor(macroKeyCode(ed.input.keyChar, ed.input.keyScan)); }
 void MacroTakeWordAsked() { takeWordFor(askMacroKey()); }
 void MacroPlayAsked() { playFor(askMacroKey()); }
 void MacroReload() { macroFile(MACRO_FILE_ASK_READ); }
 void MacroSave() { macroFile(MACRO_FILE_ASK_WRITE); }
-void MacrosOn() { ed.macrosOn = 1; }
-void MacrosOff() { ed.macrosOn = 0; }
+void MacrosOn() { ed.macros.on = 1; }
+void MacrosOff() { ed.macros.on = 0; }
+
+}  // namespace zolten

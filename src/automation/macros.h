@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace zolten {
+
 // What macroFile does.
 enum MacroFileMode : uint8_t {
   MACRO_FILE_ASK_READ = 0,   // asks for the name, then reads it (merging)
@@ -39,3 +41,5 @@ void MacrosOff();
 // state it is pressed with.
 void MacroTakeWordAsked();
 void MacroPlayAsked();
+
+}  // namespace zolten

@@ -6,6 +6,8 @@
 #include "core/state.h"
 #include "edit/typing.h"
 
+namespace zolten {
+
 namespace {
 
 // Columns of the table: Pascal, assembler, every other text.
@@ -55,7 +57,7 @@ constexpr KeywordTemplate POP_KEYWORD = caps("pop ");
 constexpr KeywordTemplate ASSIGNMENT = exact(" := ");
 
 void typeIfKind(uint8_t kind, const KeywordTemplate& keyword) {
-  if (ed.fileKind == kind) typeTemplate(keyword);
+  if (ed.file.kind == kind) typeTemplate(keyword);
   enterStage(TEXT_STAGE);
 }
 
@@ -78,10 +80,12 @@ void typeTemplate(const KeywordTemplate& keyword) {
 }
 
 void CtrlKeyTemplate() {
-  if (const KeywordTemplate* t = ctrlKeyTemplate(ed.keyChar, ed.fileKind)) typeTemplate(*t);
+  if (const KeywordTemplate* t = ctrlKeyTemplate(ed.input.keyChar, ed.file.kind)) typeTemplate(*t);
   enterStage(TEXT_STAGE);
 }
 
 void TemplateString() { typeIfKind(PASCAL_SOURCE, STRING_KEYWORD); }
 void TemplatePop() { typeIfKind(ASSEMBLER_SOURCE, POP_KEYWORD); }
 void TemplateAssign() { typeIfKind(PASCAL_SOURCE, ASSIGNMENT); }
+
+}  // namespace zolten

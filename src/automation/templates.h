@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace zolten {
+
 constexpr uint8_t PLAIN_TEXT = 0, PASCAL_SOURCE = 2, ASSEMBLER_SOURCE = 3;
 
 struct KeywordTemplate {
@@ -16,8 +18,10 @@ const KeywordTemplate* ctrlKeyTemplate(uint8_t code, uint8_t fileKind);
 // Types a template at the cursor as if the user had typed it.
 void typeTemplate(const KeywordTemplate& keyword);
 
-// The Ctrl key in ed.keyChar types its keyword; without one for this kind it does nothing.
+// The Ctrl key in ed.input.keyChar types its keyword; without one for this kind it does nothing.
 void CtrlKeyTemplate();
 void TemplateString();  // Alt-T: "string" in a Pascal text
 void TemplatePop();     // Alt-P: "pop " in an assembler text
 void TemplateAssign();  // Ctrl or Alt with the space key in a Pascal text: " := "
+
+}  // namespace zolten

@@ -12,6 +12,8 @@
 #include "core/state.h"
 #include "text/marking.h"
 
+namespace zolten {
+
 namespace {
 
 // The characters of one line are mapped in place, within its stored length. False when the
@@ -28,22 +30,22 @@ struct InPlaceMapping {
 };
 
 void saveCurrentLineOnce() {
-  if (ed.lineSaved == 0) saveLineToHistory(ed.curLine);
+  if (ed.history.lineSaved == 0) saveLineToHistory(ed.curLine);
 }
 
 void convertLineBlock(CharMapping mapping) {
-  if (ed.lineBlockFirst == ed.lineBlockLast && ed.lineBlockFirst == ed.curLine) saveCurrentLineOnce();
-  for (int n = ed.lineBlockFirst; n <= ed.lineBlockLast; n++) storeLine(convertString(getLine(n), mapping), n);
+  if (ed.blocks.lineFirst == ed.blocks.lineLast && ed.blocks.lineFirst == ed.curLine) saveCurrentLineOnce();
+  for (int n = ed.blocks.lineFirst; n <= ed.blocks.lineLast; n++) storeLine(convertString(getLine(n), mapping), n);
   ed.modified = 1;
 }
 
 void convertRect(const InPlaceMapping& m) {
   ed.modified = 1;
   if (rectOnCurrentLineOnly()) saveCurrentLineOnce();
-  for (int n = ed.rectFirstLine; n <= ed.rectLastLine; n++) {
+  for (int n = ed.blocks.rectFirstLine; n <= ed.blocks.rectLastLine; n++) {
     uint8_t* line = lineForChange(n);
-    const int last = std::min<int>(ed.rectLastCol, line[0]);
-    for (int c = ed.rectFirstCol; c <= last; c++)
+    const int last = std::min<int>(ed.blocks.rectLastCol, line[0]);
+    for (int c = ed.blocks.rectFirstCol; c <= last; c++)
       if (!m.apply(line, c)) return;
   }
 }
@@ -97,15 +99,17 @@ void FillBlock() {
   }
   const KeyCode key = askFillCharacter();
   if (fillsWith(key)) {
-    for (int n = ed.rectFirstLine; n <= ed.rectLastLine; n++) {
+    for (int n = ed.blocks.rectFirstLine; n <= ed.blocks.rectLastLine; n++) {
       saveLineToHistory(n);
       uint8_t* line = lineForChange(n);
-      const int last = std::min<int>(ed.rectLastCol, line[0]);
-      for (int c = ed.rectFirstCol; c <= last; c++) line[c] = key.ch;
+      const int last = std::min<int>(ed.blocks.rectLastCol, line[0]);
+      for (int c = ed.blocks.rectFirstCol; c <= last; c++) line[c] = key.ch;
     }
     // The newest history slot is the block's last line, not necessarily the current one.
-    if (!rectOnCurrentLineOnly()) ed.lineSaved = 0;
+    if (!rectOnCurrentLineOnly()) ed.history.lineSaved = 0;
   }
-  if (ed.rectFirstLine < ed.curLine) requestFullRedraw();
+  if (ed.blocks.rectFirstLine < ed.curLine) requestFullRedraw();
   enterStage(TEXT_STAGE);
 }
+
+}  // namespace zolten

@@ -4,6 +4,8 @@
 
 #include "text/mappings.h"
 
+namespace zolten {
+
 // Applies mapping to the line block, the rectangle or the word at the cursor. For the layout
 // exchange of Shift-F3 the first Cyrillic letter stops the conversion (of each line of a line
 // block; of the whole command otherwise).
@@ -14,3 +16,5 @@ void CyrillicToLatin();
 void BlockToUpper();
 void BlockToLower();
 void FillBlock();
+
+}  // namespace zolten

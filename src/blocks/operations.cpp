@@ -18,14 +18,16 @@
 #include "edit/typing.h"
 #include "text/marking.h"
 
+namespace zolten {
+
 namespace {
 
-int rectWidth() { return ed.rectLastCol - ed.rectFirstCol + 1; }
-int rectHeight() { return ed.rectLastLine - ed.rectFirstLine + 1; }
+int rectWidth() { return ed.blocks.rectLastCol - ed.blocks.rectFirstCol + 1; }
+int rectHeight() { return ed.blocks.rectLastLine - ed.blocks.rectFirstLine + 1; }
 
 // The block's characters of line n (fewer where the line is shorter).
 std::string rectCharsOf(int n) {
-  return std::string(slice(getLine(n), ed.rectFirstCol, ed.rectLastCol));
+  return std::string(slice(getLine(n), ed.blocks.rectFirstCol, ed.blocks.rectLastCol));
 }
 
 // Every block line's characters, taken before any line changes: a target inside the block's own
@@ -33,7 +35,7 @@ std::string rectCharsOf(int n) {
 std::vector<std::string> rectRows() {
   std::vector<std::string> rows;
   rows.reserve(static_cast<size_t>(rectHeight()));
-  for (int n = ed.rectFirstLine; n <= ed.rectLastLine; n++) rows.push_back(rectCharsOf(n));
+  for (int n = ed.blocks.rectFirstLine; n <= ed.blocks.rectLastLine; n++) rows.push_back(rectCharsOf(n));
   return rows;
 }
 
@@ -41,23 +43,23 @@ std::vector<std::string> rectRows() {
 // with them.
 void offerRectRow(int n) {
   const uint8_t* line = linePtr(n);
-  offerCopied(ed.depth, lineRef(n), std::string_view(reinterpret_cast<const char*>(line + 1), line[0]), ed.rectFirstCol,
-              ed.rectLastCol);
+  offerCopied(ed.depth, lineRef(n), std::string_view(reinterpret_cast<const char*>(line + 1), line[0]), ed.blocks.rectFirstCol,
+              ed.blocks.rectLastCol);
 }
 
 // The target rectangle of h lines and w columns at the cursor meets the block; a target on the
 // block's own first line that starts at or left of it is allowed.
 bool targetOverlapsRect() {
   const int h = rectHeight(), w = rectWidth();
-  if (ed.curLine == ed.rectFirstLine && ed.curCol <= ed.rectFirstCol) return false;
-  return ed.curLine <= ed.rectLastLine && ed.curCol <= ed.rectLastCol && ed.curLine + h - 1 >= ed.rectFirstLine &&
-         ed.curCol + w - 1 >= ed.rectFirstCol;
+  if (ed.curLine == ed.blocks.rectFirstLine && ed.curCol <= ed.blocks.rectFirstCol) return false;
+  return ed.curLine <= ed.blocks.rectLastLine && ed.curCol <= ed.blocks.rectLastCol && ed.curLine + h - 1 >= ed.blocks.rectFirstLine &&
+         ed.curCol + w - 1 >= ed.blocks.rectFirstCol;
 }
 
 // Block operations put lines other than the current one into the history. The newest slot is then
 // not the current line as it was, so restoring or undoing "the current line" must wait for the
 // line's next change.
-void endHistoryTurn() { ed.lineSaved = 0; }
+void endHistoryTurn() { ed.history.lineSaved = 0; }
 
 // Target line t of a rectangle copy or move, appended when the text ends above it; false when the
 // line could not be added (the line store has shown why).
@@ -72,31 +74,31 @@ bool prepareTargetLine(int16_t t) {
 }
 
 void copyLineBlock() {
-  if (ed.lineBlockFirst <= ed.curLine && ed.curLine < ed.lineBlockLast) {
+  if (ed.blocks.lineFirst <= ed.curLine && ed.curLine < ed.blocks.lineLast) {
     reportOverlap();
     return;
   }
-  const int count = ed.lineBlockLast - ed.lineBlockFirst + 1;
+  const int count = ed.blocks.lineLast - ed.blocks.lineFirst + 1;
   for (int i = 0; i < count; i++) {
     // Each insertion above the block moves it down; its bounds follow, and so does the source.
-    const int width = lineLength(ed.lineBlockLast - i);
+    const int width = lineLength(ed.blocks.lineLast - i);
     int16_t t = static_cast<int16_t>(ed.curLine + 1);
     insertLine(width, t);
     if (ed.failFlag != FAIL_NONE) return;
-    std::copy_n(linePtr(ed.lineBlockLast - i), width + 1, lineForChange(t));
-    copyRemembered(ed.depth, lineRef(ed.lineBlockLast - i), lineRef(t));
+    std::copy_n(linePtr(ed.blocks.lineLast - i), width + 1, lineForChange(t));
+    copyRemembered(ed.depth, lineRef(ed.blocks.lineLast - i), lineRef(t));
   }
   ed.modified = 1;
 }
 
 void copyOneLineRect() {
-  if (ed.curLine == ed.rectFirstLine && ed.rectFirstCol < ed.curCol && ed.curCol <= ed.rectLastCol) {
+  if (ed.curLine == ed.blocks.rectFirstLine && ed.blocks.rectFirstCol < ed.curCol && ed.curCol <= ed.blocks.rectLastCol) {
     reportOverlap();
     return;
   }
-  if (ed.lineSaved == 0) saveLineToHistory(ed.curLine);
-  offerRectRow(ed.rectFirstLine);
-  typeString(rectCharsOf(ed.rectFirstLine), false);
+  if (ed.history.lineSaved == 0) saveLineToHistory(ed.curLine);
+  offerRectRow(ed.blocks.rectFirstLine);
+  typeString(rectCharsOf(ed.blocks.rectFirstLine), false);
   ed.modified = 1;
 }
 
@@ -107,7 +109,7 @@ void copySeveralLineRect() {
   }
   ed.modified = 1;
   const std::vector<std::string> rows = rectRows();
-  for (int n = ed.rectFirstLine; n <= ed.rectLastLine; n++) offerRectRow(n);
+  for (int n = ed.blocks.rectFirstLine; n <= ed.blocks.rectLastLine; n++) offerRectRow(n);
   const int w = rectWidth();
   for (size_t i = 0; i < rows.size(); i++) {
     const int16_t t = static_cast<int16_t>(ed.curLine + static_cast<int>(i));
@@ -122,21 +124,21 @@ void copySeveralLineRect() {
 }
 
 void deleteLineBlock() {
-  ed.lineSaved = 0;
-  const int count = ed.lineBlockLast - ed.lineBlockFirst + 1;
-  const int16_t first = ed.lineBlockFirst;
+  ed.history.lineSaved = 0;
+  const int count = ed.blocks.lineLast - ed.blocks.lineFirst + 1;
+  const int16_t first = ed.blocks.lineFirst;
   for (int i = 0; i < count; i++) {
     int16_t n = std::min(first, ed.lineCount);
     deleteLine(n);
   }
-  if (ed.curLine < ed.topLine) ed.topLine = std::max<int16_t>(ed.curLine, ed.firstTextLine);
+  if (ed.curLine < ed.topLine) ed.topLine = std::max<int16_t>(ed.curLine, ed.view.firstTextLine);
 }
 
 void deleteRect() {
   const int w = rectWidth();
-  for (int n = ed.rectFirstLine; n <= ed.rectLastLine; n++) {
+  for (int n = ed.blocks.rectFirstLine; n <= ed.blocks.rectLastLine; n++) {
     saveLineToHistory(n);
-    deleteChars(n, ed.rectFirstCol, w);
+    deleteChars(n, ed.blocks.rectFirstCol, w);
   }
   endHistoryTurn();
 }
@@ -144,29 +146,29 @@ void deleteRect() {
 // The block moves within its own lines: the cursor column counts with the block taken out.
 bool moveRectSideways() {
   const int w = rectWidth();
-  if (ed.curCol > ed.rectLastCol) {
+  if (ed.curCol > ed.blocks.rectLastCol) {
     ed.curCol = static_cast<int16_t>(ed.curCol - w);
-  } else if (ed.curCol > ed.rectFirstCol) {
+  } else if (ed.curCol > ed.blocks.rectFirstCol) {
     reportOverlap();
     return false;
   }
-  for (int n = ed.rectFirstLine; n <= ed.rectLastLine; n++) {
+  for (int n = ed.blocks.rectFirstLine; n <= ed.blocks.rectLastLine; n++) {
     saveLineToHistory(n);
     LineStr line = getLine(n);
-    const std::string cut(slice(line, ed.rectFirstCol, ed.rectLastCol));
-    deleteAt(line, ed.rectFirstCol, w);
+    const std::string cut(slice(line, ed.blocks.rectFirstCol, ed.blocks.rectLastCol));
+    deleteAt(line, ed.blocks.rectFirstCol, w);
     insertAt(line, ed.curCol, cut);
-    hintEditColumn(lineRef(n), std::min<int>(ed.rectFirstCol, ed.curCol));
+    hintEditColumn(lineRef(n), std::min<int>(ed.blocks.rectFirstCol, ed.curCol));
     storeLine(line, n);
   }
   return true;
 }
 
 bool moveOneLineRect() {
-  const int16_t n = ed.rectFirstLine;
+  const int16_t n = ed.blocks.rectFirstLine;
   saveLineToHistory(n);
   const std::string cut = rectCharsOf(n);
-  deleteChars(n, ed.rectFirstCol, rectWidth());
+  deleteChars(n, ed.blocks.rectFirstCol, rectWidth());
   saveLineToHistory(ed.curLine);
   typeString(cut, false);
   return true;
@@ -181,7 +183,7 @@ bool moveSeveralLineRect() {
   }
   const std::vector<std::string> rows = rectRows();
   std::vector<int> shift(rows.size(), 0);
-  const int first = ed.rectFirstLine, w = rectWidth();
+  const int first = ed.blocks.rectFirstLine, w = rectWidth();
   for (size_t i = 0; i < rows.size(); i++) {
     const int k = first + static_cast<int>(i);
     const int16_t t = static_cast<int16_t>(ed.curLine + static_cast<int>(i));
@@ -191,14 +193,14 @@ bool moveSeveralLineRect() {
       return false;
     }
     LineStr source = getLine(k);
-    deleteAt(source, ed.rectFirstCol + shift[i], w);
+    deleteAt(source, ed.blocks.rectFirstCol + shift[i], w);
     storeLine(source, k);
     LineStr target = getLine(t);
     insertAt(target, ed.curCol, rows[i]);
     hintEditColumn(lineRef(t), ed.curCol);
     storeLine(target, t);
     const int ti = t - first;
-    if (ti >= 0 && ti < static_cast<int>(rows.size()) && ed.curCol <= ed.rectFirstCol + shift[ti])
+    if (ti >= 0 && ti < static_cast<int>(rows.size()) && ed.curCol <= ed.blocks.rectFirstCol + shift[ti])
       shift[ti] += static_cast<int>(rows[i].size());
   }
   return true;
@@ -230,7 +232,7 @@ struct LineBelow {
 
 LineBelow lineBelowBefore(int c0) {
   if (c0 + 1 > ed.lineCount) return {};
-  return {trimmedLength(linePtr(c0 + 1)), ed.rectFirstCol};
+  return {trimmedLength(linePtr(c0 + 1)), ed.blocks.rectFirstCol};
 }
 
 // After a copy kept its marking in insert mode, the rectangle follows the source text that the
@@ -238,21 +240,21 @@ LineBelow lineBelowBefore(int c0) {
 void followKeptRect(int c0, int w, const LineBelow& below) {
   if (!rectBlockMarked() || ed.insertMode != 1) return;
   bool corrected = false;
-  if (ed.rectLastLine > ed.rectFirstLine && ed.rectFirstLine == c0 && ed.rectLastCol + 1 >= ed.curCol) {
-    ed.rectFirstCol = static_cast<int16_t>(ed.rectFirstCol + w);
-    ed.rectLastCol = static_cast<int16_t>(ed.rectLastCol + w);
+  if (ed.blocks.rectLastLine > ed.blocks.rectFirstLine && ed.blocks.rectFirstLine == c0 && ed.blocks.rectLastCol + 1 >= ed.curCol) {
+    ed.blocks.rectFirstCol = static_cast<int16_t>(ed.blocks.rectFirstCol + w);
+    ed.blocks.rectLastCol = static_cast<int16_t>(ed.blocks.rectLastCol + w);
     corrected = true;
-  } else if (ed.wrapShift > 0 && ed.rectFirstLine == c0 + 1) {
+  } else if (ed.wrapShift > 0 && ed.blocks.rectFirstLine == c0 + 1) {
     // Everything that entered the block's line went in left of the block: the wrapped word at
     // its start and the characters typed after it. The line's text grew by that much, and the
     // typing's own block follow-up has already moved the rectangle part of the way.
     const int grown = trimmedLength(linePtr(c0 + 1)) - below.textLength;
-    const int by = grown - (ed.rectFirstCol - below.firstCol);
-    ed.rectFirstCol = static_cast<int16_t>(ed.rectFirstCol + by);
-    ed.rectLastCol = static_cast<int16_t>(ed.rectLastCol + by);
+    const int by = grown - (ed.blocks.rectFirstCol - below.firstCol);
+    ed.blocks.rectFirstCol = static_cast<int16_t>(ed.blocks.rectFirstCol + by);
+    ed.blocks.rectLastCol = static_cast<int16_t>(ed.blocks.rectLastCol + by);
     corrected = true;
   }
-  if (corrected && ed.rectLastCol > ed.formatWidth) unmarkBlock();
+  if (corrected && ed.blocks.rectLastCol > ed.file.formatWidth) unmarkBlock();
 }
 
 bool copyToCursor() {
@@ -267,8 +269,8 @@ void shiftLineBlock(bool right) {
     enterStage(TEXT_STAGE);
     return;
   }
-  ed.lineSaved = 0;
-  for (int n = ed.lineBlockFirst; n <= ed.lineBlockLast; n++) {
+  ed.history.lineSaved = 0;
+  for (int n = ed.blocks.lineFirst; n <= ed.blocks.lineLast; n++) {
     LineStr line = getLine(n);
     if (right)
       insertAt(line, 1, ' ');
@@ -289,10 +291,10 @@ void reportOverlap() {
 
 void copyBlock() {
   ed.failFlag = FAIL_NONE;
-  ed.lineSaved = 0;
+  ed.history.lineSaved = 0;
   if (lineBlockMarked())
     copyLineBlock();
-  else if (rectBlockMarked() && ed.rectFirstLine == ed.rectLastLine)
+  else if (rectBlockMarked() && ed.blocks.rectFirstLine == ed.blocks.rectLastLine)
     copyOneLineRect();
   else if (rectBlockMarked())
     copySeveralLineRect();
@@ -333,15 +335,15 @@ void MoveBlock() {
   else if (!rectBlockMarked()) {
     reportNoBlock();
     moved = false;
-  } else if (ed.curLine == ed.rectFirstLine)
+  } else if (ed.curLine == ed.blocks.rectFirstLine)
     moved = moveRectSideways();
-  else if (ed.rectFirstLine == ed.rectLastLine)
+  else if (ed.blocks.rectFirstLine == ed.blocks.rectLastLine)
     moved = moveOneLineRect();
   else
     moved = moveSeveralLineRect();
   if (!moved) return endRefused();
   unmarkBlock();
-  ed.lineSaved = 0;
+  ed.history.lineSaved = 0;
   endDone();
 }
 
@@ -355,3 +357,5 @@ void DeleteBlock() {
 
 void ShiftBlockRight() { shiftLineBlock(true); }
 void ShiftBlockLeft() { shiftLineBlock(false); }
+
+}  // namespace zolten

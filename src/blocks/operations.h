@@ -3,6 +3,8 @@
 // bounds follow it.
 #pragma once
 
+namespace zolten {
+
 // Copies the marked block to the cursor; failFlag FAIL_REFUSED when it refused or an insertion failed.
 void copyBlock();
 // Deletes the marked block's text; the marking is left to the caller.
@@ -16,3 +18,5 @@ void MoveBlock();
 void DeleteBlock();
 void ShiftBlockRight();
 void ShiftBlockLeft();
+
+}  // namespace zolten

@@ -13,6 +13,8 @@
 #include "screen/status.h"
 #include "text/words.h"
 
+namespace zolten {
+
 namespace {
 
 constexpr uint8_t CARRIAGE_RETURN = 13;
@@ -65,7 +67,7 @@ std::string backgroundPickerLine() {
 }
 
 Pick pick(const std::string& title, const MenuColours& colours) {
-  ed.menuItem = 1;
+  ed.search.menuItem = 1;
   const uint8_t choice = runMenu(title, "", colours);
   if (choice == MENU_LEAVE) return {Pick::LEAVE};
   if (choice == MENU_BACK) return {Pick::BACK};
@@ -107,7 +109,7 @@ int wordStartWithMarks() {
 
 void writeMark(ColourScope scope, const std::string& mark) {
   const int16_t remembered = ed.curCol;
-  if (ed.lineSaved == 0) saveLineToHistory(ed.curLine);
+  if (ed.history.lineSaved == 0) saveLineToHistory(ed.curLine);
   switch (scope) {
     case SCOPE_WORD:
       ed.curCol = static_cast<int16_t>(wordStartWithMarks());
@@ -174,14 +176,16 @@ std::string colourMark(ColourScope scope, uint8_t f, uint8_t g) {
 
 void Colours() {
   captureKeptStatusCell();
-  ed.menuItem = 1;
+  ed.search.menuItem = 1;
   for (;;) {
     const uint8_t scope = runMenu(cp(SCOPE_MENU), "", MENU_CYAN);
     if (scope == MENU_BACK || scope == MENU_LEAVE) break;
     const Outcome outcome =
         scope == SCOPE_SYMBOL ? insertSymbol() : colourText(static_cast<ColourScope>(scope));
     if (outcome == Outcome::DONE) break;
-    ed.menuItem = scope;
+    ed.search.menuItem = scope;
   }
   enterStage(TEXT_STAGE);
 }
+
+}  // namespace zolten

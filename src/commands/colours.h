@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace zolten {
+
 enum ColourScope : uint8_t {
   SCOPE_SYMBOL = 1,  // a control character at the cursor
   SCOPE_WORD = 2,    // the word under the cursor
@@ -16,3 +18,5 @@ enum ColourScope : uint8_t {
 std::string colourMark(ColourScope scope, uint8_t foreground, uint8_t background);
 
 void Colours();
+
+}  // namespace zolten

@@ -26,6 +26,8 @@
 #include "tools/blocksum.h"
 #include "tools/shell.h"
 
+namespace zolten {
+
 namespace {
 
 // Every command's row of core/command.h with its body, the function of the same name: a command
@@ -41,3 +43,5 @@ constexpr CommandRow ROWS[] = {
 std::span<const CommandRow> editorCommands() { return ROWS; }
 
 void installEditorCommands() { installCommands(editorCommands()); }
+
+}  // namespace zolten

@@ -4,6 +4,10 @@
 
 #include "core/command.h"
 
+namespace zolten {
+
 std::span<const CommandRow> editorCommands();
 // Installs editorCommands() as the bodies the key map, the mouse and the menus run.
 void installEditorCommands();
+
+}  // namespace zolten

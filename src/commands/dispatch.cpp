@@ -14,6 +14,8 @@
 #include "screen/held_repaint.h"
 #include "screen/mouse_input.h"
 
+namespace zolten {
+
 namespace {
 
 namespace scan = pc::scan;
@@ -32,14 +34,14 @@ void run(Cmd command, Stage whenIgnored) {
 // Before every key the current line is copied, so that the copy taken before the previous key
 // is there for the undo command.
 void takeKeyUndoCopy() {
-  ed.undoSlot ^= 1;
-  ed.keyUndo[ed.undoSlot].line = getLine(ed.curLine);
-  ed.keyUndo[ed.undoSlot].col = static_cast<uint8_t>(ed.curCol > 255 ? 255 : ed.curCol);
+  ed.history.undoSlot ^= 1;
+  ed.history.keyUndo[ed.history.undoSlot].line = getLine(ed.curLine);
+  ed.history.keyUndo[ed.history.undoSlot].col = static_cast<uint8_t>(ed.curCol > 255 ? 255 : ed.curCol);
 }
 
 // Ctrl and Alt: an unlisted key goes back to waiting, and leaves the drawing held.
 void runCtrlAltKey(bool shifted) {
-  const Cmd command = ctrlAltKeyCommand(ed.keyScan, shifted);
+  const Cmd command = ctrlAltKeyCommand(ed.input.keyScan, shifted);
   if (command == Cmd::NONE)
     enterStage(IDLE_STAGE);
   else
@@ -48,24 +50,24 @@ void runCtrlAltKey(bool shifted) {
 
 // Ctrl with a Shift: the macro of the key, played with the left Shift and defined with the right.
 void runMacroKey() {
-  if (ed.keyChar == 0 && ed.keyScan >= scan::CTRL_F1 && ed.keyScan <= scan::CTRL_F10)
-    ed.keyScan = static_cast<uint8_t>(ed.keyScan - scan::CTRL_F1 + scan::F1);
+  if (ed.input.keyChar == 0 && ed.input.keyScan >= scan::CTRL_F1 && ed.input.keyScan <= scan::CTRL_F10)
+    ed.input.keyScan = static_cast<uint8_t>(ed.input.keyScan - scan::CTRL_F1 + scan::F1);
   run(rightShiftHeld() ? Cmd::MacroTakeWord : Cmd::MacroPlay, WAIT_STAGE);
 }
 
 void runCharacterKey(bool shifted) {
-  const uint8_t ch = ed.keyChar;
+  const uint8_t ch = ed.input.keyChar;
   if (ch < 0x20) {
-    run(controlKeyCommand(ch, ed.keyScan, shifted, ed.fileKind), WAIT_STAGE);
+    run(controlKeyCommand(ch, ed.input.keyScan, shifted, ed.file.kind), WAIT_STAGE);
   } else if (ch == ' ') {
     run(Cmd::SpaceKey, WAIT_STAGE);
   } else if (ch == BACKSLASH) {
     run(Cmd::ExpandAbbrev, WAIT_STAGE);
   } else if (ch == 0x7F) {
     run(Cmd::DeleteWordLeft, WAIT_STAGE);
-  } else if ((ch == scan::GREY_KEY || ch == scan::FILL_IN) && ed.keyScan != 0) {
+  } else if ((ch == scan::GREY_KEY || ch == scan::FILL_IN) && ed.input.keyScan != 0) {
     // A grey key of the enhanced keyboard.
-    run(extendedKeyCommand(ed.keyScan), WAIT_STAGE);
+    run(extendedKeyCommand(ed.input.keyScan), WAIT_STAGE);
   } else {
     run(Cmd::TypeCharacter, WAIT_STAGE);
   }
@@ -74,10 +76,10 @@ void runCharacterKey(bool shifted) {
 }  // namespace
 
 void dispatchKey(KeyCode key) {
-  ed.keyChar = key.ch;
-  ed.keyScan = key.scan;
+  ed.input.keyChar = key.ch;
+  ed.input.keyScan = key.scan;
   lastDispatched = Cmd::NONE;
-  if (ed.keyChar != BACKSLASH) ed.completionState = 0;
+  if (ed.input.keyChar != BACKSLASH) ed.abbrevs.completionState = 0;
   takeKeyUndoCopy();
   const bool shifted = shiftHeld(), ctrl = ctrlHeld(), alt = altHeld();
   if (ctrl && alt) {
@@ -89,20 +91,20 @@ void dispatchKey(KeyCode key) {
     return;
   }
   if (scrollLockHeld()) {
-    run(scrollLockKeyCommand(ed.keyChar, ed.keyScan), WAIT_STAGE);
+    run(scrollLockKeyCommand(ed.input.keyChar, ed.input.keyScan), WAIT_STAGE);
     return;
   }
   ed.wrapShift = 0;
   ed.lastTakenLine = 0;
-  if (ed.keyChar == 0) {
-    run(extendedKeyCommand(ed.keyScan), WAIT_STAGE);
-  } else if (ed.keyScan == 0 && !ctrl) {
+  if (ed.input.keyChar == 0) {
+    run(extendedKeyCommand(ed.input.keyScan), WAIT_STAGE);
+  } else if (ed.input.keyScan == 0 && !ctrl) {
     // Entered with Alt and the keypad, or stored by another program: typed as it is.
-    if (ed.keyChar == 0x1A) {
+    if (ed.input.keyChar == 0x1A) {
       enterStage(WAIT_STAGE);
     } else {
       lastDispatched = Cmd::TypeCharacter;
-      typeKeyCharacter(ed.keyChar);
+      typeKeyCharacter(ed.input.keyChar);
     }
   } else {
     runCharacterKey(shifted);
@@ -114,9 +116,9 @@ Cmd dispatchedCommand() { return lastDispatched; }
 bool runMouseCommand(uint8_t event) {
   switch (event) {
     case MOUSE_TOP_CORNER:
-      if (ed.curLine > 1 && ed.topLine > ed.firstTextLine) {
+      if (ed.curLine > 1 && ed.topLine > ed.view.firstTextLine) {
         ed.curLine--;
-        ed.lineSaved = 0;
+        ed.history.lineSaved = 0;
         ScrollDown();
         return true;
       }
@@ -124,8 +126,8 @@ bool runMouseCommand(uint8_t event) {
     case MOUSE_BOTTOM_CORNER:
       if (ed.curLine < ed.lineCount) {
         ed.curLine++;
-        ed.lineSaved = 0;
-        ed.lastMouseCol = MOUSE_NO_CELL;
+        ed.history.lineSaved = 0;
+        ed.input.lastMouseCol = MOUSE_NO_CELL;
         ScrollUp();
         return true;
       }
@@ -139,3 +141,5 @@ bool runMouseCommand(uint8_t event) {
     default: return false;
   }
 }
+
+}  // namespace zolten

@@ -5,7 +5,9 @@
 #include "core/command.h"
 #include "core/state.h"
 
-// Runs the command of the key (it is left in ed.keyChar / ed.keyScan, where the commands look
+namespace zolten {
+
+// Runs the command of the key (it is left in ed.input.keyChar / ed.input.keyScan, where the commands look
 // at it, as a menu leaves the code of the key it stands for); the command ends by entering a
 // main-loop stage.
 void dispatchKey(KeyCode key);
@@ -15,3 +17,5 @@ bool runMouseCommand(uint8_t event);
 // The command the last key ran (TypeCharacter for a character typed as it is), NONE when it ran
 // none: the undo history joins some commands that follow each other into one step.
 Cmd dispatchedCommand();
+
+}  // namespace zolten

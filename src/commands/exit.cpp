@@ -13,13 +13,15 @@
 #include "nesting/filestack.h"
 #include "screen/prompt.h"
 
+namespace zolten {
+
 namespace {
 
 // Back to the enclosing text, with the data files the nested text may have changed read again.
 void leaveNestedText() {
   popFile();
   // The scratch string of the restored text still holds the name the nested level opened.
-  if (namesAbbreviationFile(ed.scratchString.view())) reloadAbbreviationFile();
+  if (namesAbbreviationFile(ed.history.scratchString.view())) reloadAbbreviationFile();
   reloadMacroFile();
   requestFullRedraw();
   enterStage(LAYOUT_STAGE);
@@ -28,7 +30,7 @@ void leaveNestedText() {
 }  // namespace
 
 void ExitEditor() {
-  const uint8_t statusBefore = ed.exitStatus;
+  const uint8_t statusBefore = ed.run.exitStatus;
   clearScreen();
   if (ed.modified == 1) {
     LineStr question(cp("Записать в файл (да - 1, нет - 0, продолжить редактирование - Esc) ?\a"));
@@ -39,25 +41,27 @@ void ExitEditor() {
         return;
       }
       // Enter is not an answer here: the question is asked again.
-      if (answer > 0 && ed.keyChar == 0x0D) continue;
-      ed.exitStatus = answer > 0 ? 1 : 3;
+      if (answer > 0 && ed.input.keyChar == 0x0D) continue;
+      ed.run.exitStatus = answer > 0 ? 1 : 3;
       break;
     }
   }
-  if (ed.exitStatus == 1) {
+  if (ed.run.exitStatus == 1) {
     saveFile();
     // The save did not complete (a write error, or Esc on the name prompt): back to the text,
     // so that nothing is lost and exit code 1 always means saved.
     if (ed.failFlag != FAIL_NONE) {
-      ed.exitStatus = statusBefore;
+      ed.run.exitStatus = statusBefore;
       enterStage(LAYOUT_STAGE);
       return;
     }
   }
   offerMacroSave();
   if (ed.depth == 0) {
-    ed.leavingText = 1;
+    ed.run.leavingText = 1;
     return;
   }
   leaveNestedText();
 }
+
+}  // namespace zolten

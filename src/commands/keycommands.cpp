@@ -22,6 +22,8 @@
 #include "text/mappings.h"
 #include "text/words.h"
 
+namespace zolten {
+
 namespace {
 
 constexpr uint8_t VERTICAL_BAR = 0xB3;  // │
@@ -29,7 +31,7 @@ constexpr uint8_t VERTICAL_BAR = 0xB3;  // │
 // The keypad's . / 0 … 9 in box-drawing mode.
 constexpr uint8_t BOX_CHARACTERS[] = {0xB3, '/', 0xC4, 0xC0, 0xC1, 0xD9, 0xC3, 0xC5, 0xB4, 0xDA, 0xC2, 0xBF};
 
-bool fromNumericKeypad() { return ed.keyScan >= pc::scan::HOME && ed.keyScan <= pc::scan::DEL; }
+bool fromNumericKeypad() { return ed.input.keyScan >= pc::scan::HOME && ed.input.keyScan <= pc::scan::DEL; }
 
 // The search text kept in low memory, which outlives nested texts and runs of the editor.
 std::string sharedSearchText() {
@@ -45,7 +47,7 @@ void convertWordInitial(uint8_t (*convert)(uint8_t)) {
   const int p = wordInitial(line, ed.curCol);
   if (p >= 1 && p <= lineLength(ed.curLine)) {
     // The change goes through the history like every other, so the text counts as modified.
-    if (ed.lineSaved == 0) saveLineToHistory(ed.curLine);
+    if (ed.history.lineSaved == 0) saveLineToHistory(ed.curLine);
     uint8_t* chars = lineForChange(ed.curLine);
     chars[p] = convert(chars[p]);
   }
@@ -56,7 +58,7 @@ void convertWordInitial(uint8_t (*convert)(uint8_t)) {
 
 void typeKeyCharacter(uint8_t c) {
   // A character 866 lacks comes as its stand-in, with the character it stands for beside it.
-  if (const char32_t real = pc::kbd::foreignOfKey(); real != 0 && c == ed.keyChar)
+  if (const char32_t real = pc::kbd::foreignOfKey(); real != 0 && c == ed.input.keyChar)
     typeRemembered(c, real);
   else
     typeChar(c);
@@ -69,27 +71,27 @@ void typeKeyCharacter(uint8_t c) {
 }
 
 void TypeCharacter() {
-  if (ed.tabView) {
+  if (ed.view.tabView) {
     enterStage(WAIT_STAGE);
     return;
   }
   const int length = lineLength(ed.curLine);
   if (ed.curCol > length) ed.curCol = static_cast<int16_t>(length + 1);
-  uint8_t c = ed.keyChar;
+  uint8_t c = ed.input.keyChar;
   if (ed.boxDrawing && fromNumericKeypad() && c >= '.' && c <= '9') c = BOX_CHARACTERS[c - '.'];
   typeKeyCharacter(c);
 }
 
 void TypeAltPunctuation() {
-  ed.keyChar = ed.keyScan;
+  ed.input.keyChar = ed.input.keyScan;
   translateAltPunctuation();
-  typeKeyCharacter(ed.keyChar);
+  typeKeyCharacter(ed.input.keyChar);
 }
 
 void TypeBackslash() { typeKeyCharacter('\\'); }
 
 void SpaceKey() {
-  if (ed.fileKind == PASCAL_SOURCE && (ctrlHeld() || altHeld())) {
+  if (ed.file.kind == PASCAL_SOURCE && (ctrlHeld() || altHeld())) {
     TemplateAssign();
     return;
   }
@@ -120,7 +122,7 @@ void WordInitialUpper() { convertWordInitial(upperCase866); }
 void WordInitialLower() { convertWordInitial(lowerCase866); }
 
 void InsertLastAnswer() {
-  auto& entry = ed.promptHistory[ed.promptHistoryIndex % PROMPT_HISTORY_SIZE];
+  auto& entry = ed.prompt.history[ed.prompt.historyIndex % PROMPT_HISTORY_SIZE];
   if (entry.empty()) entry.assign(sharedSearchText());
   typeString(entry.view(), false);
   enterStage(TEXT_STAGE);
@@ -139,7 +141,7 @@ void FrameOff() {
 }
 
 void ToggleTabView() {
-  ed.tabView = static_cast<uint8_t>(1 - ed.tabView);
+  ed.view.tabView = static_cast<uint8_t>(1 - ed.view.tabView);
   enterStage(LAYOUT_STAGE);
 }
 
@@ -154,14 +156,14 @@ void UndoTakeFile() {
 }
 
 void ToggleMouse() {
-  if (ed.mousePresent != 0) {
+  if (ed.input.mousePresent != 0) {
     mouseHide();
-    ed.mousePresent = 0;
+    ed.input.mousePresent = 0;
   } else if (pc::mouse::installed()) {
     // Without a driver there is nothing to switch on.
     pc::video::setMode(3);
     ed.videoModeIndex = 1;
-    ed.mousePresent = 1;
+    ed.input.mousePresent = 1;
   }
   enterStage(LAYOUT_STAGE);
 }
@@ -169,3 +171,5 @@ void ToggleMouse() {
 void DrawOn() { ed.boxDrawing = 1; }
 
 void DrawOff() { ed.boxDrawing = 0; }
+
+}  // namespace zolten

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+namespace zolten {
+
 void TypeCharacter();              // a printable key
 void typeKeyCharacter(uint8_t c);  // types c as a key does, after the key's own checks
 void TypeAltPunctuation();         // Alt with [ ] ; ' , . and Alt-F10
@@ -23,3 +25,5 @@ void FrameOff();       // Scroll Lock held and the space key
 void ToggleTabView();  // Scroll Lock held and Tab
 void UndoTakeFile();   // Scroll Lock held and Shift-F1
 void ToggleMouse();    // the mouse item of the menu: the pointer off, or on again with mode 03h
+
+}  // namespace zolten

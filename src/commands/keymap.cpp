@@ -5,6 +5,8 @@
 #include "automation/templates.h"
 #include "platform/scancodes.h"
 
+namespace zolten {
+
 namespace {
 
 namespace scan = pc::scan;
@@ -261,3 +263,5 @@ Cmd scrollLockKeyCommand(uint8_t ch, uint8_t scan) {
     if ((key.ch == ANY_CHAR || key.ch == ch) && (key.scan == ANY_SCAN || key.scan == scan)) return key.command;
   return NO_KEY;
 }
+
+}  // namespace zolten

@@ -4,6 +4,8 @@
 
 #include "core/command.h"
 
+namespace zolten {
+
 // The command of an extended key (character code 0, or a grey key) by its scan code; Cmd::NONE
 // for an unlisted one.
 Cmd extendedKeyCommand(uint8_t scan);
@@ -19,3 +21,5 @@ Cmd ctrlAltKeyCommand(uint8_t scan, bool shifted);
 // The command of a key pressed with Scroll Lock on, by its character and scan code; Cmd::NONE for
 // an unlisted one.
 Cmd scrollLockKeyCommand(uint8_t ch, uint8_t scan);
+
+}  // namespace zolten

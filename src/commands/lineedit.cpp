@@ -20,16 +20,18 @@
 #include "text/marking.h"
 #include "text/words.h"
 
+namespace zolten {
+
 namespace {
 
-int leftMargin() { return ed.tabStops[1]; }
-int rightMargin() { return ed.formatWidth; }
+int leftMargin() { return ed.file.tabStops[1]; }
+int rightMargin() { return ed.file.formatWidth; }
 
 constexpr std::string_view TOO_MANY_LINES = "СЛИШКОМ МНОГО СТРОК! НЕ ЗАПИСЫВАЙТЕ ЭТОТ ФАЙЛ!";
 
 // The table is full: the commands that add a line refuse before changing anything.
 bool refuseTooManyLines() {
-  if (ed.lineCount < ed.maxLines) return false;
+  if (ed.lineCount < ed.table.maxLines) return false;
   showMessage(cp(TOO_MANY_LINES) + "\a", MESSAGE_ERROR);
   enterStage(TEXT_STAGE);
   return true;
@@ -46,7 +48,7 @@ void reportPasteLeftOut(std::optional<int> lines, std::string_view storeMessage)
 }
 
 void saveCurrentLineOnce() {
-  if (ed.lineSaved == 0) saveLineToHistory(ed.curLine);
+  if (ed.history.lineSaved == 0) saveLineToHistory(ed.curLine);
 }
 
 // Removes the character at the cursor; the Delete key beyond the text joins the next line instead.
@@ -57,16 +59,16 @@ void deleteCharacterStep(bool deleteKey) {
     return;
   }
   deleteChars(ed.curLine, ed.curCol, 1);
-  if (rectOnCurrentLineOnly() && ed.curCol < ed.rectFirstCol) {
-    ed.rectFirstCol--;
-    ed.rectLastCol--;
+  if (rectOnCurrentLineOnly() && ed.curCol < ed.blocks.rectFirstCol) {
+    ed.blocks.rectFirstCol--;
+    ed.blocks.rectLastCol--;
     enterStage(TEXT_STAGE);
     return;
   }
   enterStage(LINE_STAGE);
 }
 
-bool blockMarked() { return ed.lineBlockFirst > 0 || ed.rectFirstLine > 0; }
+bool blockMarked() { return ed.blocks.lineFirst > 0 || ed.blocks.rectFirstLine > 0; }
 
 // The next line does not fit behind the cursor: only its words up to the limit move up.
 // False when not even its first word fits.
@@ -113,7 +115,7 @@ void AddEmptyLine() {
     enterStage(LAYOUT_STAGE);
     return;
   }
-  ed.lineSaved = 0;
+  ed.history.lineSaved = 0;
   requestFullRedraw();
   enterStage(TEXT_STAGE);
 }
@@ -123,14 +125,14 @@ void DuplicateLine() {
   ed.curLine++;
   insertLine(lineLength(ed.curLine - 1), ed.curLine);
   if (ed.failFlag == FAIL_NONE) {
-    ed.lineSaved = 0;
+    ed.history.lineSaved = 0;
     storeLine(getLine(ed.curLine - 1), ed.curLine);
   }
   enterStage(LAYOUT_STAGE);
 }
 
 void SplitLine() {
-  if (ed.lineCount >= ed.maxLines) {
+  if (ed.lineCount >= ed.table.maxLines) {
     const std::optional<int> leftOut = dropPasteRest();
     if (leftOut.value_or(0) > 0) {
       reportPasteLeftOut(leftOut, TOO_MANY_LINES);
@@ -180,7 +182,7 @@ void JoinLines() {
   // blank before the cursor either, so the joined line keeps one blank of indentation.
   if (f > 1 && (ed.curCol == 1 || s.at(ed.curCol - 1) != ' ')) f--;
   const int textEnd = trimmedLength(next);
-  const int limit = ed.reloadWidth != 0 ? ed.reloadWidth : rightMargin();
+  const int limit = ed.file.reloadWidth != 0 ? ed.file.reloadWidth : rightMargin();
 
   if (ed.curCol + textEnd - f <= limit) {
     s.append(slice(next, f, next.length()));
@@ -192,7 +194,7 @@ void JoinLines() {
   }
   // The next line stays, and so does the cursor's turn on this line: the newest history slot
   // must again be this line's copy, or RestoreLine would put the next line's text here.
-  if (ed.historyCount >= 2) std::swap(ed.lineHistory[ed.historyCount], ed.lineHistory[ed.historyCount - 1]);
+  if (ed.history.historyCount >= 2) std::swap(ed.history.lineHistory[ed.history.historyCount], ed.history.lineHistory[ed.history.historyCount - 1]);
   if (joinWhatFits(s, next, f, limit)) storeLine(s, ed.curLine);
   enterStage(TEXT_STAGE);
 }
@@ -209,7 +211,7 @@ void DeleteLine() {
   const int before = ed.curLine;
   deleteLine(ed.curLine);
   if (ed.curLine != before) requestFullRedraw();
-  enterStage(ed.curLine <= ed.headerLineCount ? HEADER_STAGE : TEXT_STAGE);
+  enterStage(ed.curLine <= ed.view.headerLineCount ? HEADER_STAGE : TEXT_STAGE);
 }
 
 void DeleteWord() {
@@ -234,9 +236,9 @@ void DeleteWord() {
 void DeleteWordLeft() {
   saveCurrentLineOnce();
   LineStr s = getLine(ed.curLine);
-  ed.wordCrossed = 0;
+  ed.search.wordCrossed = 0;
   const int p = previousWordStart(s, ed.curCol);
-  if (ed.wordCrossed == 0) {
+  if (ed.search.wordCrossed == 0) {
     enterStage(LINE_STAGE);
     return;
   }
@@ -268,18 +270,18 @@ void DeleteToEnd() {
 }
 
 void RestoreLine() {
-  if (ed.lineSaved == 1 && ed.historyCount > 0) storeLine(ed.lineHistory[ed.historyCount], ed.curLine);
+  if (ed.history.lineSaved == 1 && ed.history.historyCount > 0) storeLine(ed.history.lineHistory[ed.history.historyCount], ed.curLine);
   enterStage(LINE_STAGE);
 }
 
 void RestoreNextLine() {
-  if (ed.historyCount > 0) {
-    ed.lineSaved = 0;
+  if (ed.history.historyCount > 0) {
+    ed.history.lineSaved = 0;
     int16_t n = ed.curLine;
-    insertLine(ed.lineHistory[ed.historyCount].length(), n);
+    insertLine(ed.history.lineHistory[ed.history.historyCount].length(), n);
     if (ed.failFlag == FAIL_NONE) {
-      storeLine(ed.lineHistory[ed.historyCount], ed.curLine);
-      ed.historyCount--;
+      storeLine(ed.history.lineHistory[ed.history.historyCount], ed.curLine);
+      ed.history.historyCount--;
     }
   }
   enterStage(TEXT_STAGE);
@@ -287,9 +289,9 @@ void RestoreNextLine() {
 
 // The copy taken before the previous key goes back into the line: pressed again, it swaps back.
 void UndoLastChange() {
-  if (ed.lineSaved == 1) {
+  if (ed.history.lineSaved == 1) {
     reopenLastTurn();
-    const KeyUndoSlot& slot = ed.keyUndo[1 - ed.undoSlot];
+    const KeyUndoSlot& slot = ed.history.keyUndo[1 - ed.history.undoSlot];
     storeLine(slot.line, ed.curLine);
     ed.curCol = std::max<int16_t>(slot.col, 1);
     enterStage(LINE_STAGE);
@@ -297,3 +299,5 @@ void UndoLastChange() {
   }
   enterStage(TEXT_STAGE);
 }
+
+}  // namespace zolten

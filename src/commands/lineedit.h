@@ -2,6 +2,8 @@
 // bringing lines back from the history and the key-undo copy.
 #pragma once
 
+namespace zolten {
+
 void DeleteChar();       // Del
 void DeleteCharLeft();   // Backspace
 void AddEmptyLine();     // F3
@@ -15,3 +17,5 @@ void DeleteToEnd();      // Ctrl-K
 void RestoreLine();      // Shift-F10
 void RestoreNextLine();  // Alt-R
 void UndoLastChange();   // Alt-\, Alt-Backspace
+
+}  // namespace zolten

@@ -22,13 +22,15 @@
 #include "text/marks.h"
 #include "text/words.h"
 
+namespace zolten {
+
 namespace {
 
-bool inHeader() { return ed.curLine <= ed.headerLineCount; }
+bool inHeader() { return ed.curLine <= ed.view.headerLineCount; }
 
 // Every move to another line ends the line's turn in the history.
 void moveToLine(int n) {
-  if (n != ed.curLine) ed.lineSaved = 0;
+  if (n != ed.curLine) ed.history.lineSaved = 0;
   ed.curLine = static_cast<int16_t>(n);
 }
 
@@ -55,7 +57,7 @@ void repeatKey(uint8_t scan, int count) {
 void showNoSuchMark() { showMessage(cp("Нет такой пометки."), MESSAGE_ERROR); }
 
 void gotoLineMark(int k) {
-  int mark = std::min<int>(ed.lineMarks[k], ed.lineCount);
+  int mark = std::min<int>(ed.marks.lineMarks[k], ed.lineCount);
   if (mark == 0) {
     showNoSuchMark();
     enterStage(TEXT_STAGE);
@@ -63,10 +65,10 @@ void gotoLineMark(int k) {
   }
   storePreviousPosition();
   if (mark != ed.curLine) {
-    if (mark > ed.headerLineCount)
-      setTop(inHeader() ? mark : std::max<int>(ed.topLine + mark - ed.curLine, ed.firstTextLine));
+    if (mark > ed.view.headerLineCount)
+      setTop(inHeader() ? mark : std::max<int>(ed.topLine + mark - ed.curLine, ed.view.firstTextLine));
     else
-      setTop(ed.firstTextLine);
+      setTop(ed.view.firstTextLine);
     moveToLine(mark);
   }
   requestFullRedraw();
@@ -74,11 +76,11 @@ void gotoLineMark(int k) {
 }
 
 void gotoLineAbove(int k) {
-  int mark = std::min<int>(ed.lineMarks[k], ed.lineCount);
+  int mark = std::min<int>(ed.marks.lineMarks[k], ed.lineCount);
   if (mark > 0) {
     moveToLine(mark);
     // A header line never becomes the top of the scrolling part.
-    setTop(std::max<int>(mark, ed.firstTextLine));
+    setTop(std::max<int>(mark, ed.view.firstTextLine));
   }
   enterStage(TEXT_STAGE);
 }
@@ -94,17 +96,17 @@ void setPositionMark(int k) {
 }
 
 void gotoPosition(int k) {
-  int line = std::min<int>(ed.posMarkLine[k], ed.lineCount);
+  int line = std::min<int>(ed.marks.posMarkLine[k], ed.lineCount);
   if (line == 0) {
     showNoSuchMark();
     enterStage(TEXT_STAGE);
     return;
   }
   storePreviousPosition();
-  ed.curCol = column(ed.posMarkCol[k]);
+  ed.curCol = column(ed.marks.posMarkCol[k]);
   if (line != ed.curLine) {
     setTop(
-        std::clamp<int>(ed.posMarkTop[k], ed.firstTextLine, std::max<int>(ed.lineCount, ed.firstTextLine)));
+        std::clamp<int>(ed.marks.posMarkTop[k], ed.view.firstTextLine, std::max<int>(ed.lineCount, ed.view.firstTextLine)));
     moveToLine(line);
   }
   requestFullRedraw();
@@ -114,9 +116,9 @@ void gotoPosition(int k) {
 }  // namespace
 
 void storePreviousPosition() {
-  ed.prevTop = ed.topLine;
-  ed.prevLine = ed.curLine;
-  ed.prevCol = static_cast<uint8_t>(std::clamp<int>(ed.curCol, 1, 255));
+  ed.marks.prevTop = ed.topLine;
+  ed.marks.prevLine = ed.curLine;
+  ed.marks.prevCol = static_cast<uint8_t>(std::clamp<int>(ed.curCol, 1, 255));
 }
 
 void lineDown() {
@@ -124,7 +126,7 @@ void lineDown() {
     showMessage(cp("Эта строка - последняя. Добавка новой - F3 или ВВОД."), MESSAGE_ERROR);
     return;
   }
-  if (shiftHeld() && ed.keyScan == pc::scan::DOWN) extendBlockDown();
+  if (shiftHeld() && ed.input.keyScan == pc::scan::DOWN) extendBlockDown();
   moveToLine(ed.curLine + 1);
 }
 
@@ -135,7 +137,7 @@ void CursorUp() {
   }
   const bool extending = shiftHeld();
   if (extending) extendBlockUp();
-  const bool onFirstTextRow = ed.cursorRow == ed.firstTextRow;
+  const bool onFirstTextRow = ed.view.cursorRow == ed.view.firstTextRow;
   moveToLine(ed.curLine - 1);
   if (onFirstTextRow) {
     ScrollDown();
@@ -145,7 +147,7 @@ void CursorUp() {
 }
 
 void CursorDown() {
-  const bool extending = shiftHeld() && ed.keyScan == pc::scan::DOWN && ed.curLine < ed.lineCount;
+  const bool extending = shiftHeld() && ed.input.keyScan == pc::scan::DOWN && ed.curLine < ed.lineCount;
   lineDown();
   endMoveOrExtension(extending);
 }
@@ -172,7 +174,7 @@ void CursorLeft() {
 
 // Home goes to the left margin first and to column 1 when pressed again.
 void LineStart() {
-  ed.curCol = ed.tabStops[1] < ed.curCol ? column(ed.tabStops[1]) : 1;
+  ed.curCol = ed.file.tabStops[1] < ed.curCol ? column(ed.file.tabStops[1]) : 1;
   endMove();
 }
 
@@ -183,8 +185,8 @@ void LineEnd() {
 
 void TabForward() {
   for (int i = 1; i <= TAB_STOP_COUNT; i++) {
-    if (ed.tabStops[i] > ed.curCol) {
-      ed.curCol = column(std::min<int>(ed.tabStops[i], lineLength(ed.curLine)));
+    if (ed.file.tabStops[i] > ed.curCol) {
+      ed.curCol = column(std::min<int>(ed.file.tabStops[i], lineLength(ed.curLine)));
       break;
     }
   }
@@ -193,8 +195,8 @@ void TabForward() {
 
 void TabBack() {
   for (int i = TAB_STOP_COUNT; i >= 1; i--) {
-    if (ed.tabStops[i] < ed.curCol) {
-      ed.curCol = column(ed.tabStops[i]);
+    if (ed.file.tabStops[i] < ed.curCol) {
+      ed.curCol = column(ed.file.tabStops[i]);
       break;
     }
   }
@@ -236,7 +238,7 @@ void NextLineStart() {
     AddEmptyLine();
     return;
   }
-  ed.curCol = column(ed.tabStops[1]);
+  ed.curCol = column(ed.file.tabStops[1]);
   CursorDown();
 }
 
@@ -256,38 +258,38 @@ void StepUp() { repeatKey(pc::scan::UP, 4); }
 void StepDown() { repeatKey(pc::scan::DOWN, 4); }
 
 void ScreenTop() {
-  ed.lineSaved = 0;
+  ed.history.lineSaved = 0;
   moveToLine(inHeader() ? 1 : ed.topLine);
   endMove();
 }
 
 void ScreenBottom() {
-  if (!inHeader()) ed.lineSaved = 0;
-  moveToLine(inHeader() ? ed.headerLineCount : std::min<int>(ed.topLine + ed.pageStep, ed.lineCount));
+  if (!inHeader()) ed.history.lineSaved = 0;
+  moveToLine(inHeader() ? ed.view.headerLineCount : std::min<int>(ed.topLine + ed.view.pageStep, ed.lineCount));
   endMove();
 }
 
 void PageUp() {
   if (!inHeader()) {
-    ed.lineSaved = 0;
-    if (ed.topLine - ed.pageStep >= ed.firstTextLine) {
-      setTop(ed.topLine - ed.pageStep);
-      moveToLine(ed.curLine - ed.pageStep);
+    ed.history.lineSaved = 0;
+    if (ed.topLine - ed.view.pageStep >= ed.view.firstTextLine) {
+      setTop(ed.topLine - ed.view.pageStep);
+      moveToLine(ed.curLine - ed.view.pageStep);
     } else {
       // The cursor keeps its screen row.
-      setTop(ed.firstTextLine);
-      moveToLine(std::clamp<int>(ed.cursorRow - 2, ed.firstTextLine, ed.lineCount));
+      setTop(ed.view.firstTextLine);
+      moveToLine(std::clamp<int>(ed.view.cursorRow - 2, ed.view.firstTextLine, ed.lineCount));
     }
   }
   endMove();
 }
 
 void PageDown() {
-  if (inHeader()) moveToLine(ed.firstTextLine);
-  ed.lineSaved = 0;
-  if (ed.topLine + ed.pageStep <= ed.lineCount) {
-    setTop(ed.topLine + ed.pageStep);
-    moveToLine(std::min<int>(ed.curLine + ed.pageStep, ed.lineCount));
+  if (inHeader()) moveToLine(ed.view.firstTextLine);
+  ed.history.lineSaved = 0;
+  if (ed.topLine + ed.view.pageStep <= ed.lineCount) {
+    setTop(ed.topLine + ed.view.pageStep);
+    moveToLine(std::min<int>(ed.curLine + ed.view.pageStep, ed.lineCount));
   } else {
     setTop(ed.lineCount);
     moveToLine(ed.lineCount);
@@ -297,26 +299,26 @@ void PageDown() {
 
 void FileTop() {
   if (!inHeader()) {
-    ed.lineSaved = 0;
+    ed.history.lineSaved = 0;
     storePreviousPosition();
-    setTop(ed.firstTextLine);
-    moveToLine(std::clamp<int>(ed.cursorRow - 2, ed.firstTextLine, ed.lineCount));
+    setTop(ed.view.firstTextLine);
+    moveToLine(std::clamp<int>(ed.view.cursorRow - 2, ed.view.firstTextLine, ed.lineCount));
   }
   endMove();
 }
 
 void FileBottom() {
-  const int t = ed.lineCount - ed.pageStep;
-  if (t > ed.headerLineCount) {
-    int row = ed.cursorRow;
+  const int t = ed.lineCount - ed.view.pageStep;
+  if (t > ed.view.headerLineCount) {
+    int row = ed.view.cursorRow;
     if (inHeader()) {
       moveToLine(ed.topLine);
-      row = ed.firstTextRow;
+      row = ed.view.firstTextRow;
     }
-    ed.lineSaved = 0;
+    ed.history.lineSaved = 0;
     storePreviousPosition();
     setTop(t);
-    moveToLine(std::clamp(row + t - ed.firstTextRow, t, static_cast<int>(ed.lineCount)));
+    moveToLine(std::clamp(row + t - ed.view.firstTextRow, t, static_cast<int>(ed.lineCount)));
   }
   endMove();
 }
@@ -327,7 +329,7 @@ void ScrollUp() {
 }
 
 void ScrollDown() {
-  if (!inHeader() && ed.topLine > ed.firstTextLine && ed.cursorRow < screenRows()) setTop(ed.topLine - 1);
+  if (!inHeader() && ed.topLine > ed.view.firstTextLine && ed.view.cursorRow < screenRows()) setTop(ed.topLine - 1);
   enterStage(TEXT_STAGE);
 }
 
@@ -339,21 +341,21 @@ namespace {
 void wheelStep(bool towardsUser) {
   if (inHeader()) return;
   // The scroll commands look at the cursor's screen row, which each step moves.
-  const auto placeRow = [] { ed.cursorRow = static_cast<int16_t>(ed.curLine - ed.topLine + ed.firstTextRow); };
+  const auto placeRow = [] { ed.view.cursorRow = static_cast<int16_t>(ed.curLine - ed.topLine + ed.view.firstTextRow); };
   placeRow();
   if (towardsUser) {
     if (ed.topLine >= ed.lineCount) return;
     if (ed.curLine == ed.topLine) {
       if (ed.curLine >= ed.lineCount) return;
       ed.curLine++;
-      ed.lineSaved = 0;
+      ed.history.lineSaved = 0;
     }
     ScrollUp();
   } else {
-    if (ed.topLine <= ed.firstTextLine) return;
-    if (ed.cursorRow >= screenRows()) {
+    if (ed.topLine <= ed.view.firstTextLine) return;
+    if (ed.view.cursorRow >= screenRows()) {
       ed.curLine--;
-      ed.lineSaved = 0;
+      ed.history.lineSaved = 0;
       placeRow();
     }
     ScrollDown();
@@ -375,19 +377,19 @@ void MakeTop() {
 
 void GotoBlockStart() {
   storePreviousPosition();
-  if (ed.lineBlockFirst > 0)
-    moveToLine(ed.lineBlockFirst);
-  else if (ed.rectFirstLine > 0)
-    moveToLine(ed.rectFirstLine);
-  setTop(std::max<int>(ed.curLine, ed.firstTextLine));
+  if (ed.blocks.lineFirst > 0)
+    moveToLine(ed.blocks.lineFirst);
+  else if (ed.blocks.rectFirstLine > 0)
+    moveToLine(ed.blocks.rectFirstLine);
+  setTop(std::max<int>(ed.curLine, ed.view.firstTextLine));
   enterStage(TEXT_STAGE);
 }
 
 void ReturnToPrevious() {
-  if (ed.prevCol > 0 && ed.prevLine <= ed.lineCount && ed.prevLine >= 1) {
-    setTop(std::max<int>(ed.prevTop, ed.firstTextLine));
-    moveToLine(ed.prevLine);
-    ed.curCol = ed.prevCol;
+  if (ed.marks.prevCol > 0 && ed.marks.prevLine <= ed.lineCount && ed.marks.prevLine >= 1) {
+    setTop(std::max<int>(ed.marks.prevTop, ed.view.firstTextLine));
+    moveToLine(ed.marks.prevLine);
+    ed.curCol = ed.marks.prevCol;
     enterStage(LAYOUT_STAGE);
     return;
   }
@@ -398,10 +400,10 @@ void GotoLineNumber() {
   long n = 0;
   for (;;) {
     showMessage(cp("     Введите номер строки:"));
-    LineStr answer(ed.gotoAnswer.view());
+    LineStr answer(ed.prompt.gotoAnswer.view());
     promptLine(answer, PROMPT_PLAIN);
     // Kept even when cancelled: the next F4 offers what was typed.
-    ed.gotoAnswer.assign(answer.view());
+    ed.prompt.gotoAnswer.assign(answer.view());
     if (ed.failFlag != FAIL_NONE || answer.length() == 0) {
       enterStage(TEXT_STAGE);
       return;
@@ -413,19 +415,19 @@ void GotoLineNumber() {
     return;
   }
   storePreviousPosition();
-  if (n > ed.headerLineCount) {
+  if (n > ed.view.headerLineCount) {
     if (n > ed.lineCount || n == ed.curLine) {
       enterStage(TEXT_STAGE);
       return;
     }
-    if (inHeader()) moveToLine(ed.firstTextLine);
-    ed.lineSaved = 0;
-    setTop(std::max<long>(n - (ed.curLine - ed.topLine), ed.firstTextLine));
+    if (inHeader()) moveToLine(ed.view.firstTextLine);
+    ed.history.lineSaved = 0;
+    setTop(std::max<long>(n - (ed.curLine - ed.topLine), ed.view.firstTextLine));
     moveToLine(static_cast<int>(n));
   } else {
-    ed.lineSaved = 0;
+    ed.history.lineSaved = 0;
     moveToLine(static_cast<int>(n));
-    setTop(ed.firstTextLine);
+    setTop(ed.view.firstTextLine);
   }
   requestFullRedraw();
   enterStage(TEXT_STAGE);
@@ -446,11 +448,13 @@ void GotoPos1() { gotoPosition(0); }
 void GotoPos2() { gotoPosition(1); }
 
 void MarkColumn() {
-  ed.columnMark = static_cast<uint8_t>(std::clamp<int>(ed.curCol, 1, 255));
+  ed.marks.columnMark = static_cast<uint8_t>(std::clamp<int>(ed.curCol, 1, 255));
   enterStage(WAIT_STAGE);
 }
 
 void GotoColumn() {
-  ed.curCol = column(ed.columnMark);
+  ed.curCol = column(ed.marks.columnMark);
   endMove();
 }
+
+}  // namespace zolten

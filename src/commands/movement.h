@@ -2,6 +2,8 @@
 // ends in a main-loop stage; keeping the cursor on the screen is the main loop's placing.
 #pragma once
 
+namespace zolten {
+
 // The cursor-down step shared by Down, Enter, typing in box-drawing mode and AddEmptyLine: on the
 // last line it shows a message instead. The caller picks the stage.
 void lineDown();
@@ -58,3 +60,5 @@ void GotoPos1();
 void GotoPos2();
 void MarkColumn();
 void GotoColumn();
+
+}  // namespace zolten

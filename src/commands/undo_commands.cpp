@@ -5,6 +5,8 @@
 #include "core/undo.h"
 #include "edit/typing.h"
 
+namespace zolten {
+
 namespace {
 
 void finish(UndoOutcome outcome) {
@@ -22,3 +24,5 @@ void finish(UndoOutcome outcome) {
 
 void Undo() { finish(undoStep()); }
 void Redo() { finish(redoStep()); }
+
+}  // namespace zolten

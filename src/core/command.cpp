@@ -7,6 +7,8 @@
 
 #include "core/stages.h"
 
+namespace zolten {
+
 namespace {
 
 constexpr std::string_view COMMAND_NAMES[] = {
@@ -57,3 +59,5 @@ void runCommand(Cmd id, Stage whenMissing) {
   enterStage(row.stage);
   row.body();
 }
+
+}  // namespace zolten

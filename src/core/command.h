@@ -12,6 +12,8 @@
 
 #include "core/state.h"
 
+namespace zolten {
+
 // How a command draws. THROUGH_STAGES: only through the main loop's stages and the current
 // line's redraw, and it asks nothing, so it runs while the drawing is held for keys typed ahead.
 // UP_TO_DATE: it may draw over the text or wait for an answer there, so it finds the screen drawn
@@ -226,3 +228,5 @@ bool commandBuilt(Cmd id);
 // Runs the command's body; a command without one only enters whenMissing, as an unlisted key
 // does.
 void runCommand(Cmd id, Stage whenMissing);
+
+}  // namespace zolten

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <stdexcept>
 
+namespace zolten {
+
 // What an operation leaves in failFlag for its caller, which gives up on anything but FAIL_NONE.
 constexpr uint8_t FAIL_NONE = 0;     // done, or a prompt's answer accepted with Enter
 constexpr uint8_t FAIL_REFUSED = 1;  // refused with its message, or a question left with Esc
@@ -16,3 +18,5 @@ struct RunTimeFailure {
 constexpr int FAILURE_RANGE = 201;          // an index or value out of range
 constexpr int FAILURE_HEAP_OVERFLOW = 203;  // the heap could not give a block
 constexpr int FAILURE_INTERNAL = 255;       // anything else unexpected
+
+}  // namespace zolten

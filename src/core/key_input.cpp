@@ -11,6 +11,8 @@
 #include "platform/mouse.h"
 #include "platform/scancodes.h"
 
+namespace zolten {
+
 namespace {
 
 struct AltPunctuation {
@@ -35,7 +37,7 @@ uint16_t bufferTail() { return pc::peekWord(pc::bda::KBD_TAIL); }
 // Takes the key at the head out of the buffer without the BIOS service. Keys the keystroke buffer
 // stuffed in are taken one by one; otherwise the keys typed ahead behind it go with it.
 void takeRawKey() {
-  if (ed.stuffedKeys == 1) {
+  if (ed.input.stuffedKeys == 1) {
     uint16_t head = static_cast<uint16_t>(bufferHead() + 2);
     if (head >= pc::bda::KBD_BUFFER_END) head = pc::bda::KBD_BUFFER_START;
     pc::pokeWord(pc::bda::KBD_HEAD, head);
@@ -62,18 +64,18 @@ KeyCode readKey() {
   // waiting for this key, it does nothing.
   pc::mouse::takeWheel();
   const uint16_t word = pc::kbd::peekHeadWord();
-  lastFromReplay = ed.stuffedKeys == 1;
-  ed.keyChar = static_cast<uint8_t>(word);
-  ed.keyScan = static_cast<uint8_t>(word >> 8);
-  if (isRawReadKey(ed.keyChar, ed.keyScan)) {
+  lastFromReplay = ed.input.stuffedKeys == 1;
+  ed.input.keyChar = static_cast<uint8_t>(word);
+  ed.input.keyScan = static_cast<uint8_t>(word >> 8);
+  if (isRawReadKey(ed.input.keyChar, ed.input.keyScan)) {
     takeRawKey();
   } else {
     const uint16_t key = pc::kbd::readKey00();
-    ed.keyChar = static_cast<uint8_t>(key);
-    ed.keyScan = static_cast<uint8_t>(key >> 8);
+    ed.input.keyChar = static_cast<uint8_t>(key);
+    ed.input.keyScan = static_cast<uint8_t>(key >> 8);
   }
-  if (ed.stuffedKeys == 1 && bufferHead() == bufferTail()) ed.stuffedKeys = 0;
-  return {ed.keyChar, ed.keyScan};
+  if (ed.input.stuffedKeys == 1 && bufferHead() == bufferTail()) ed.input.stuffedKeys = 0;
+  return {ed.input.keyChar, ed.input.keyScan};
 }
 
 void waitKeyOrTimeout(uint16_t ms) {
@@ -96,9 +98,11 @@ bool isAltPunctuation(uint8_t scan) {
 
 void translateAltPunctuation() {
   for (const AltPunctuation& entry : AltPunctuationTable) {
-    if (ed.keyChar == entry.scan) {
-      ed.keyChar = entry.ch;
+    if (ed.input.keyChar == entry.scan) {
+      ed.input.keyChar = entry.ch;
       return;
     }
   }
 }
+
+}  // namespace zolten

@@ -4,8 +4,10 @@
 
 #include "core/state.h"
 
+namespace zolten {
+
 bool keyPending();
-// Waits for a key and takes it from the BIOS buffer; it is also left in ed.keyChar / ed.keyScan,
+// Waits for a key and takes it from the BIOS buffer; it is also left in ed.input.keyChar / ed.input.keyScan,
 // where commands and prompts look at it.
 KeyCode readKey();
 // Whether the key readKey gave last was one the keystroke buffer's replay put in.
@@ -14,5 +16,7 @@ bool lastKeyReplayed();
 void waitKeyOrTimeout(uint16_t ms);
 // Alt with [ ] ; ' , . and Alt-F10: the keys that type Latin punctuation on any layout.
 bool isAltPunctuation(uint8_t scan);
-// ed.keyChar holds the scan code of an Alt punctuation key; it becomes the key's Latin character.
+// ed.input.keyChar holds the scan code of an Alt punctuation key; it becomes the key's Latin character.
 void translateAltPunctuation();
+
+}  // namespace zolten

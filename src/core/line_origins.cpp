@@ -5,6 +5,8 @@
 
 #include "core/state.h"
 
+namespace zolten {
+
 namespace {
 
 std::unordered_map<uint32_t, LineOrigin> origins[MAX_FILE_DEPTH + 1];
@@ -86,3 +88,5 @@ LineOrigin cloneOrigin(const LineOrigin& o) {
   c.rememberedChanged = o.rememberedChanged;
   return c;
 }
+
+}  // namespace zolten

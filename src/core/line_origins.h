@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace zolten {
+
 enum class LineEnding : uint8_t { NONE, CR_LF, LF, CR };
 
 // A character code page 866 lacks, remembered where its stand-in stands (see core/typography.h).
@@ -57,3 +59,5 @@ void forgetOrigin(int level, uint32_t line);
 std::optional<LineOrigin> takeOrigin(int level, uint32_t line);
 // A copy of an origin, all of it (the undo history keeps a line's origin as it was).
 LineOrigin cloneOrigin(const LineOrigin& origin);
+
+}  // namespace zolten

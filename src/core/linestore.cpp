@@ -23,6 +23,8 @@
 #include "platform/heap.h"
 #include "platform/lowmem.h"
 
+namespace zolten {
+
 EditorState ed;
 
 namespace {
@@ -54,14 +56,14 @@ void noteSet(int n, const uint8_t* stored) {
 // Marks, blocks and the cursor's line follow count lines inserted at n, as they would follow
 // count insertions one after another.
 void renumberForInserted(int n, int count) {
-  for (auto& m : ed.lineMarks)
+  for (auto& m : ed.marks.lineMarks)
     if (m >= n) m = static_cast<uint16_t>(m + count);
   for (int k = 0; k < 2; k++) {
-    if (ed.posMarkLine[k] >= n) ed.posMarkLine[k] = static_cast<uint16_t>(ed.posMarkLine[k] + count);
-    if (ed.posMarkTop[k] >= n) ed.posMarkTop[k] = static_cast<uint16_t>(ed.posMarkTop[k] + count);
+    if (ed.marks.posMarkLine[k] >= n) ed.marks.posMarkLine[k] = static_cast<uint16_t>(ed.marks.posMarkLine[k] + count);
+    if (ed.marks.posMarkTop[k] >= n) ed.marks.posMarkTop[k] = static_cast<uint16_t>(ed.marks.posMarkTop[k] + count);
   }
   if (ed.curLine > n) ed.curLine = static_cast<int16_t>(ed.curLine + count);
-  for (int16_t* v : {&ed.lineBlockFirst, &ed.lineBlockLast, &ed.rectFirstLine, &ed.rectLastLine})
+  for (int16_t* v : {&ed.blocks.lineFirst, &ed.blocks.lineLast, &ed.blocks.rectFirstLine, &ed.blocks.rectLastLine})
     if (*v >= n) *v = static_cast<int16_t>(*v + count);
 }
 
@@ -73,14 +75,14 @@ void renumberForDeleted(int n) {
     else if (mark == n)
       mark = 0;
   };
-  for (auto& m : ed.lineMarks) renumber(m);
-  for (auto& m : ed.posMarkLine) renumber(m);
-  for (auto& t : ed.posMarkTop)
+  for (auto& m : ed.marks.lineMarks) renumber(m);
+  for (auto& m : ed.marks.posMarkLine) renumber(m);
+  for (auto& t : ed.marks.posMarkTop)
     if (t > n) t--;
-  if (ed.lineBlockFirst > n) ed.lineBlockFirst--;
-  if (ed.rectFirstLine > n) ed.rectFirstLine--;
-  if (ed.lineBlockLast >= n) ed.lineBlockLast--;
-  if (ed.rectLastLine >= n) ed.rectLastLine--;
+  if (ed.blocks.lineFirst > n) ed.blocks.lineFirst--;
+  if (ed.blocks.rectFirstLine > n) ed.blocks.rectFirstLine--;
+  if (ed.blocks.lineLast >= n) ed.blocks.lineLast--;
+  if (ed.blocks.rectLastLine >= n) ed.blocks.rectLastLine--;
 }
 
 // Takes count lines out at n with one move of the table; each is reported to the undo history
@@ -96,8 +98,8 @@ void removeLines(int n, int count) {
   std::memmove(table + n, table + n + count, (ed.lineCount - n - count + 1) * sizeof(uint32_t));
   ed.lineCount = static_cast<int16_t>(ed.lineCount - count);
   for (int i = 0; i < count; i++) renumberForDeleted(n);
-  if (ed.lineBlockFirst > ed.lineBlockLast) ed.lineBlockFirst = ed.lineBlockLast = 0;
-  if (ed.rectFirstLine > ed.rectLastLine) ed.rectFirstLine = ed.rectLastLine = 0;
+  if (ed.blocks.lineFirst > ed.blocks.lineLast) ed.blocks.lineFirst = ed.blocks.lineLast = 0;
+  if (ed.blocks.rectFirstLine > ed.blocks.rectLastLine) ed.blocks.rectFirstLine = ed.blocks.rectLastLine = 0;
 }
 
 }  // namespace
@@ -107,8 +109,8 @@ uint32_t* lineTable() { return lineTableOf(ed); }
 }  // namespace
 
 uint32_t* lineTableOf(const EditorState& text) {
-  if (text.lineTableInEms) return reinterpret_cast<uint32_t*>(pc::ems::pageFrame());
-  return reinterpret_cast<uint32_t*>(pc::heap::pointer(text.lineTableRef));
+  if (text.table.lineTableInEms) return reinterpret_cast<uint32_t*>(pc::ems::pageFrame());
+  return reinterpret_cast<uint32_t*>(pc::heap::pointer(text.table.lineTableRef));
 }
 
 const uint8_t* linePtr(int n) {
@@ -206,8 +208,8 @@ uint8_t firstNonBlank(const uint8_t* s) {
 uint8_t firstNonBlank(const LineStr& s) { return firstNonBlank(s.data); }
 
 void setBlankLine() {
-  std::memset(ed.blankLine.data + 1, ' ', 255);
-  ed.blankLine.setLength(ed.lineWidth);
+  std::memset(ed.table.blankLine.data + 1, ' ', 255);
+  ed.table.blankLine.setLength(ed.lineWidth);
 }
 
 void storeLine(const LineStr& text, int n) {
@@ -271,7 +273,7 @@ void widenLine(int n, int width) {
 
 void insertLine(int width, int16_t& n) {
   ed.failFlag = FAIL_NONE;
-  if (ed.lineCount >= ed.maxLines) {
+  if (ed.lineCount >= ed.table.maxLines) {
     showMessage(cp("СЛИШКОМ МНОГО СТРОК! НЕ ЗАПИСЫВАЙТЕ ЭТОТ ФАЙЛ!\a"));
     ed.failFlag = FAIL_REFUSED;
     n--;
@@ -300,7 +302,7 @@ void insertLine(int width, int16_t& n) {
 void deleteLine(int16_t& n) {
   checkLineNumber(n);
   if (n < 1) throw RunTimeFailure{FAILURE_RANGE};
-  if (ed.lineSaved == 0) saveLineToHistory(n);
+  if (ed.history.lineSaved == 0) saveLineToHistory(n);
   if (ed.lineCount == 1) {
     ed.curCol = 1;
     blankToEndOfLine();
@@ -310,16 +312,16 @@ void deleteLine(int16_t& n) {
   removeLines(n, 1);
   const int deleted = n;
   if (n > ed.lineCount) n = ed.lineCount;
-  ed.lineSaved = 0;
+  ed.history.lineSaved = 0;
   if (ed.curLine > n) ed.curLine--;
-  if (deleted <= ed.headerLineCount) {
-    ed.headerLineCount--;
-    ed.firstTextLine--;
-    ed.firstTextRow--;
+  if (deleted <= ed.view.headerLineCount) {
+    ed.view.headerLineCount--;
+    ed.view.firstTextLine--;
+    ed.view.firstTextRow--;
     ed.topLine--;
   }
-  if (ed.lineBlockFirst > ed.lineBlockLast) ed.lineBlockFirst = ed.lineBlockLast = 0;
-  if (ed.rectFirstLine > ed.rectLastLine) ed.rectFirstLine = ed.rectLastLine = 0;
+  if (ed.blocks.lineFirst > ed.blocks.lineLast) ed.blocks.lineFirst = ed.blocks.lineLast = 0;
+  if (ed.blocks.rectFirstLine > ed.blocks.rectLastLine) ed.blocks.rectFirstLine = ed.blocks.rectLastLine = 0;
 }
 
 void deleteChars(int n, int pos, int count) {
@@ -335,7 +337,7 @@ void deleteChars(int n, int pos, int count) {
 }
 
 void blankToEndOfLine() {
-  if (ed.lineSaved == 0) saveLineToHistory(ed.curLine);
+  if (ed.history.lineSaved == 0) saveLineToHistory(ed.curLine);
   uint8_t* p = lineForChange(ed.curLine);
   const std::string_view line(reinterpret_cast<const char*>(p + 1), p[0]);
   const int from = std::max<int>(ed.curCol, 1);
@@ -346,17 +348,17 @@ void blankToEndOfLine() {
 
 void saveLineToHistory(int n) {
   ed.modified = 1;
-  ed.lineSaved = 1;
-  if (ed.historyCount < HISTORY_DEPTH) {
-    ed.historyCount++;
+  ed.history.lineSaved = 1;
+  if (ed.history.historyCount < HISTORY_DEPTH) {
+    ed.history.historyCount++;
   } else {
-    for (int k = 1; k < HISTORY_DEPTH; k++) ed.lineHistory[k] = ed.lineHistory[k + 1];
+    for (int k = 1; k < HISTORY_DEPTH; k++) ed.history.lineHistory[k] = ed.history.lineHistory[k + 1];
   }
-  ed.lineHistory[ed.historyCount] = getLine(n);
+  ed.history.lineHistory[ed.history.historyCount] = getLine(n);
 }
 
 bool appendLoadedLine(const uint8_t* chars, int length, int minWidth) {
-  if (ed.lineCount >= ed.maxLines) throw RunTimeFailure{FAILURE_RANGE};
+  if (ed.lineCount >= ed.table.maxLines) throw RunTimeFailure{FAILURE_RANGE};
   length = std::clamp(length, 0, 255);
   int width = std::max(length, std::clamp(minWidth, 0, 255));
   pc::heap::FarRef ref = pc::heap::allocate(width + 1u);
@@ -376,7 +378,7 @@ namespace {
 void emsStub() {}
 
 bool placeTableInEms() {
-  if (ed.emsHandle != EMS_NOT_TRIED || pc::peekDword(0x67 * 4) == 0) return false;
+  if (ed.table.emsHandle != EMS_NOT_TRIED || pc::peekDword(0x67 * 4) == 0) return false;
   pc::dos::Handle h;
   if (pc::dos::open("EMMXXXX0", pc::dos::Access::Read, h) != pc::dos::OK) return false;
   pc::dos::close(h);
@@ -384,13 +386,13 @@ bool placeTableInEms() {
   if (pc::ems::getPageFrame(segment) != 0) return false;
   if (pc::ems::getPageCounts(freePages, total) != 0 || freePages < 3) return false;
   if (pc::ems::allocate(3, handle) != 0) return false;
-  ed.emsHandle = handle;
+  ed.table.emsHandle = handle;
   for (uint8_t page = 0; page < 3; page++)
     if (pc::ems::map(page, page, handle) != 0) return false;
   savedEmsVector() = pc::getVector(0x67);
   pc::setVector(0x67, emsStub);
-  ed.emsVectorSaved = 1;
-  ed.lineTableInEms = 1;
+  ed.table.emsVectorSaved = 1;
+  ed.table.lineTableInEms = 1;
   return true;
 }
 
@@ -404,50 +406,50 @@ pc::InterruptHandler& savedEmsVector() {
 void allocateLineTable() {
   ed.failFlag = FAIL_NONE;
   if (placeTableInEms()) return;
-  if (ed.emsHandle == EMS_NOT_TRIED) ed.emsHandle = EMS_NOT_USED;
-  ed.lineTableInEms = 0;
-  uint32_t bytes = (ed.maxLines + 1u) * 4u;
+  if (ed.table.emsHandle == EMS_NOT_TRIED) ed.table.emsHandle = EMS_NOT_USED;
+  ed.table.lineTableInEms = 0;
+  uint32_t bytes = (ed.table.maxLines + 1u) * 4u;
   if (bytes > pc::heap::largestFreeBlock()) {
     ed.failFlag = FAIL_ABORTED;
     showOutOfMemory();
     return;
   }
-  ed.lineTableRef = allocateOrFail(bytes);
+  ed.table.lineTableRef = allocateOrFail(bytes);
 }
 
 void resetFileState() {
-  ed.hScroll = 0;
-  ed.loadedCut = 0;
-  ed.diskStamp = DiskStamp{};
+  ed.view.hScroll = 0;
+  ed.file.loadedCut = 0;
+  ed.file.diskStamp = DiskStamp{};
   ed.lineCount = 0;
-  ed.reloadWidth = 0;
-  ed.undoSlot = 1;
+  ed.file.reloadWidth = 0;
+  ed.history.undoSlot = 1;
   ed.lineWidth = DEFAULT_LINE_WIDTH;
-  ed.headerLineCount = 0;
-  ed.firstTextLine = 1;
-  ed.firstTextRow = 3;
-  ed.historyCount = 0;
-  ed.lineSaved = 0;
+  ed.view.headerLineCount = 0;
+  ed.view.firstTextLine = 1;
+  ed.view.firstTextRow = 3;
+  ed.history.historyCount = 0;
+  ed.history.lineSaved = 0;
   setBlankLine();
-  for (auto& m : ed.lineMarks) m = 0;
-  ed.posMarkLine[0] = ed.posMarkLine[1] = 0;
-  ed.posMarkTop[0] = 0;
+  for (auto& m : ed.marks.lineMarks) m = 0;
+  ed.marks.posMarkLine[0] = ed.marks.posMarkLine[1] = 0;
+  ed.marks.posMarkTop[0] = 0;
   ed.insertMode = 1;
-  ed.fileKind = 0;
-  ed.lineBlockFirst = ed.lineBlockLast = 0;
-  ed.rectFirstLine = ed.rectLastLine = 0;
-  ed.rectFirstCol = ed.rectLastCol = 0;
-  ed.gotoAnswer.clear();
-  for (auto& h : ed.promptHistory) h.clear();
-  ed.promptHistoryIndex = 0;
-  ed.editFileName.assign("keydef.zlt");
-  for (auto& m : ed.menuPositions) m = 0;
-  ed.menuItem = 0;
-  ed.lfLineEnds = 0;
-  ed.utf8Text = 0;
-  ed.koi8Text = 0;
-  ed.utf8Bom = 0;
-  ed.readOnlyText = 0;
+  ed.file.kind = 0;
+  ed.blocks.lineFirst = ed.blocks.lineLast = 0;
+  ed.blocks.rectFirstLine = ed.blocks.rectLastLine = 0;
+  ed.blocks.rectFirstCol = ed.blocks.rectLastCol = 0;
+  ed.prompt.gotoAnswer.clear();
+  for (auto& h : ed.prompt.history) h.clear();
+  ed.prompt.historyIndex = 0;
+  ed.nesting.editFileName.assign("keydef.zlt");
+  for (auto& m : ed.nesting.menuPositions) m = 0;
+  ed.search.menuItem = 0;
+  ed.file.lfLineEnds = 0;
+  ed.file.utf8Text = 0;
+  ed.file.koi8Text = 0;
+  ed.file.utf8Bom = 0;
+  ed.file.readOnlyText = 0;
   clearOrigins(ed.depth);
   clearHistory(ed.depth);
   clearRemembered(ed.depth);
@@ -455,20 +457,20 @@ void resetFileState() {
 
 void setStartingView() {
   ed.modified = 0;
-  ed.searchText.setLength(0);
-  if (ed.formatWidth == 0) ed.formatWidth = ed.lineWidth;
+  ed.search.text.setLength(0);
+  if (ed.file.formatWidth == 0) ed.file.formatWidth = ed.lineWidth;
   placeStartingView();
 }
 
 void placeStartingView() {
-  ed.firstTextLine = static_cast<uint8_t>(ed.headerLineCount + 1);
-  ed.firstTextRow = static_cast<uint8_t>(ed.headerLineCount + 3);
-  ed.pageStep = static_cast<uint8_t>(screenRows() - ed.headerLineCount - 3);
-  ed.topLine = ed.firstTextLine;
+  ed.view.firstTextLine = static_cast<uint8_t>(ed.view.headerLineCount + 1);
+  ed.view.firstTextRow = static_cast<uint8_t>(ed.view.headerLineCount + 3);
+  ed.view.pageStep = static_cast<uint8_t>(screenRows() - ed.view.headerLineCount - 3);
+  ed.topLine = ed.view.firstTextLine;
   ed.curLine = ed.topLine;
-  ed.curCol = ed.tabStops[1];
-  ed.columnMark = ed.tabStops[1];
-  ed.drawnTopLine = ed.topLine;
+  ed.curCol = ed.file.tabStops[1];
+  ed.marks.columnMark = ed.file.tabStops[1];
+  ed.view.drawnTopLine = ed.topLine;
 }
 
 namespace {
@@ -508,7 +510,7 @@ void restoreStoredLine(int n, std::string_view stored, bool originKept, std::opt
 
 void insertStoredLines(int n, std::span<StoredLine> lines) {
   const int count = static_cast<int>(lines.size());
-  if (n < 1 || n > ed.lineCount + 1 || ed.lineCount + count > ed.maxLines) throw RunTimeFailure{FAILURE_RANGE};
+  if (n < 1 || n > ed.lineCount + 1 || ed.lineCount + count > ed.table.maxLines) throw RunTimeFailure{FAILURE_RANGE};
   uint32_t* table = lineTable();
   std::memmove(table + n + count, table + n, (ed.lineCount - n + 1) * sizeof(uint32_t));
   ed.lineCount = static_cast<int16_t>(ed.lineCount + count);
@@ -533,3 +535,5 @@ void removeStoredLines(int n, int count) {
   if (ed.curLine > ed.lineCount) ed.curLine = ed.lineCount;
   ed.modified = 1;
 }
+
+}  // namespace zolten

@@ -11,6 +11,8 @@
 #include "core/linestr.h"
 #include "platform/lowmem.h"
 
+namespace zolten {
+
 struct EditorState;
 // The line table of a text, current or suspended (entries 1..lineCount are its lines' far
 // references): only the outermost text keeps its table in the EMS page frame, which stays
@@ -73,3 +75,5 @@ void insertStoredLines(int n, std::span<StoredLine> lines);
 // count lines from n are taken out with their origins; the history's line stays for the header
 // and the view, which the undo puts back itself.
 void removeStoredLines(int n, int count);
+
+}  // namespace zolten

@@ -9,6 +9,8 @@
 
 #include "platform/cp866.h"
 
+namespace zolten {
+
 struct LineStr {
   uint8_t data[256] = {};
 
@@ -57,3 +59,5 @@ inline void noteEditColumn(int pos) {
 // A code page 866 literal: the editor's texts are written in the sources as UTF-8 and converted
 // once, at first use.
 inline std::string cp(std::string_view utf8) { return pc::cp866::fromUtf8(utf8); }
+
+}  // namespace zolten

@@ -6,6 +6,8 @@
 
 #include "core/linestr.h"
 
+namespace zolten {
+
 // Inserts text at pos (1-based). A pos beyond the end pads with blanks first, so the text lands
 // where the cursor is; whatever passes position 255 is cut off.
 inline void insertAt(LineStr& s, int pos, std::string_view text) {
@@ -65,3 +67,5 @@ inline int lastBlankAtOrBefore(const LineStr& s, int pos) {
     if (s[p] == ' ') return p;
   return 0;
 }
+
+}  // namespace zolten

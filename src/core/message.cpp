@@ -8,6 +8,8 @@
 #include "core/output.h"
 #include "core/state.h"
 
+namespace zolten {
+
 namespace {
 
 constexpr int MESSAGE_ROW = 2;
@@ -52,7 +54,7 @@ void paintMessageColors(const LineStr& text) {
 
 void clearMessageLine() {
   mouseHide();
-  fillRow(MESSAGE_ROW, ed.messageFillCell);
+  fillRow(MESSAGE_ROW, ed.view.messageFillCell);
   mouseShow();
 }
 
@@ -68,3 +70,5 @@ void showMessage(const LineStr& text, MessageForm form) {
 }
 
 void showMessage(std::string_view cp866Text, MessageForm form) { showMessage(LineStr(cp866Text), form); }
+
+}  // namespace zolten

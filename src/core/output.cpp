@@ -6,6 +6,8 @@
 #include "platform/mouse.h"
 #include "platform/video.h"
 
+namespace zolten {
+
 namespace {
 
 // Rows of the adapter are laid out with one of three fixed strides; a width the editor does not
@@ -61,9 +63,11 @@ void fillRow(int row, uint16_t cell) {
 }
 
 void mouseShow() {
-  if (ed.mousePresent != 0) pc::mouse::show();
+  if (ed.input.mousePresent != 0) pc::mouse::show();
 }
 
 void mouseHide() {
-  if (ed.mousePresent != 0) pc::mouse::hide();
+  if (ed.input.mousePresent != 0) pc::mouse::hide();
 }
+
+}  // namespace zolten

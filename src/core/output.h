@@ -5,6 +5,8 @@
 
 #include "core/linestr.h"
 
+namespace zolten {
+
 int screenCols();
 int screenRows();
 uint16_t* screenCell(int row, int col);  // 1-based
@@ -18,3 +20,5 @@ void fillRow(int row, uint16_t cell);
 // hides it first and shows it again after.
 void mouseShow();
 void mouseHide();
+
+}  // namespace zolten

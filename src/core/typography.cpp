@@ -10,6 +10,8 @@
 #include "core/linestr.h"
 #include "core/state.h"
 
+namespace zolten {
+
 namespace {
 
 bool validLevel(int level) { return level >= 0 && level <= MAX_FILE_DEPTH; }
@@ -348,3 +350,5 @@ std::vector<RememberedChar> lastAnswer;
 void setAnswerRemembered(std::vector<RememberedChar> marks) { lastAnswer = std::move(marks); }
 
 const std::vector<RememberedChar>& answerRemembered() { return lastAnswer; }
+
+}  // namespace zolten

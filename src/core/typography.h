@@ -16,6 +16,8 @@
 
 #include "core/line_origins.h"
 
+namespace zolten {
+
 // Before a command: what earlier commands took out and put in is no longer paired.
 void startTypographyTurn();
 // An undo of the last command: what that command took out is paired with what the undo puts
@@ -51,3 +53,5 @@ void clearRemembered(int level);
 // The answer of the last prompt: the characters 866 lacks typed into it, by position.
 void setAnswerRemembered(std::vector<RememberedChar> marks);
 const std::vector<RememberedChar>& answerRemembered();
+
+}  // namespace zolten

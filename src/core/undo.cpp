@@ -12,6 +12,8 @@
 #include "core/undo_history.h"
 #include "platform/heap.h"
 
+namespace zolten {
+
 namespace {
 
 using Kind = LineChange::Kind;
@@ -29,7 +31,7 @@ bool fits(const UndoStep& step) {
   for (auto c = step.changes.rbegin(); c != step.changes.rend(); ++c) {
     if (c->kind == Kind::INSERTED) count--;
     if (c->kind == Kind::DELETED) count++;
-    if (count > ed.maxLines) {
+    if (count > ed.table.maxLines) {
       showMessage(cp("СЛИШКОМ МНОГО СТРОК! НЕ ЗАПИСЫВАЙТЕ ЭТОТ ФАЙЛ!\a"));
       return false;
     }
@@ -82,14 +84,14 @@ void takeBack(UndoStep& step) {
 
 void placeView(const StepView& v, bool header) {
   if (header) {
-    ed.headerLineCount = v.headerLineCount;
-    ed.firstTextLine = v.firstTextLine;
-    ed.firstTextRow = v.firstTextRow;
+    ed.view.headerLineCount = v.headerLineCount;
+    ed.view.firstTextLine = v.firstTextLine;
+    ed.view.firstTextRow = v.firstTextRow;
   }
   ed.curLine = static_cast<int16_t>(std::clamp<int>(v.curLine, 1, ed.lineCount));
   ed.curCol = std::max<int16_t>(v.curCol, 1);
-  ed.topLine = static_cast<int16_t>(std::clamp<int>(v.topLine, ed.firstTextLine, std::max<int>(ed.lineCount, ed.firstTextLine)));
-  ed.hScroll = v.hScroll;
+  ed.topLine = static_cast<int16_t>(std::clamp<int>(v.topLine, ed.view.firstTextLine, std::max<int>(ed.lineCount, ed.view.firstTextLine)));
+  ed.view.hScroll = v.hScroll;
 }
 
 // Applies the step backwards; its inverse (what it changed, as it is now) comes back.
@@ -122,7 +124,7 @@ UndoOutcome apply(UndoStep* step, bool undoing) {
     finishRedo(std::move(inverse));
   ed.modified = atSavedState() ? 0 : 1;
   // The line history's copy of the current line is of another text now.
-  ed.lineSaved = 0;
+  ed.history.lineSaved = 0;
   return UndoOutcome::DONE;
 }
 
@@ -130,3 +132,5 @@ UndoOutcome apply(UndoStep* step, bool undoing) {
 
 UndoOutcome undoStep() { return apply(stepToUndo(), true); }
 UndoOutcome redoStep() { return apply(stepToRedo(), false); }
+
+}  // namespace zolten

@@ -2,6 +2,8 @@
 // back as it was stored, and the cursor and the view go where the step began (or ended).
 #pragma once
 
+namespace zolten {
+
 enum class UndoOutcome {
   DONE,
   NOTHING,  // no step to undo (or to redo)
@@ -10,3 +12,5 @@ enum class UndoOutcome {
 
 UndoOutcome undoStep();
 UndoOutcome redoStep();
+
+}  // namespace zolten

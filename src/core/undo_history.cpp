@@ -6,6 +6,8 @@
 #include "core/message.h"
 #include "core/state.h"
 
+namespace zolten {
+
 namespace {
 
 // A level's history. Positions count the steps done since the level's text was loaded: the
@@ -158,10 +160,10 @@ StepView currentView() {
   v.curLine = ed.curLine;
   v.curCol = ed.curCol;
   v.topLine = ed.topLine;
-  v.hScroll = ed.hScroll;
-  v.headerLineCount = ed.headerLineCount;
-  v.firstTextLine = ed.firstTextLine;
-  v.firstTextRow = ed.firstTextRow;
+  v.hScroll = ed.view.hScroll;
+  v.headerLineCount = ed.view.headerLineCount;
+  v.firstTextLine = ed.view.firstTextLine;
+  v.firstTextRow = ed.view.firstTextRow;
   return v;
 }
 
@@ -285,3 +287,5 @@ bool atSavedState() {
   const History& h = current();
   return h.savedAt && *h.savedAt == h.position();
 }
+
+}  // namespace zolten

@@ -15,6 +15,8 @@
 
 #include "core/line_origins.h"
 
+namespace zolten {
+
 // Where the cursor and the view stood, and how many header lines there were, when a step began
 // or ended.
 struct StepView {
@@ -97,3 +99,5 @@ void finishUndo(UndoStep inverse);
 void finishRedo(UndoStep inverse);
 // Whether the text as the history now stands is the one last saved or loaded.
 bool atSavedState();
+
+}  // namespace zolten

@@ -23,14 +23,16 @@
 #include "text/marking.h"
 #include "text/words.h"
 
+namespace zolten {
+
 namespace {
 
 constexpr unsigned PIT_HZ = 1193182;
 
 struct Margins {
-  int left = ed.tabStops[1];
-  int indent = ed.tabStops[2];
-  int right = ed.formatWidth;
+  int left = ed.file.tabStops[1];
+  int indent = ed.file.tabStops[2];
+  int right = ed.file.formatWidth;
   int width = ed.lineWidth;
 };
 
@@ -45,17 +47,17 @@ bool beginsParagraph(int n, const Margins& m) {
 
 // A rectangular block on the current line stays over the same characters as they move right.
 void followBlock(const Margins& m) {
-  if (ed.insertMode != 1 || ed.rectFirstLine != ed.curLine || ed.rectLastLine != ed.curLine ||
-      ed.rectFirstCol < ed.curCol)
+  if (ed.insertMode != 1 || ed.blocks.rectFirstLine != ed.curLine || ed.blocks.rectLastLine != ed.curLine ||
+      ed.blocks.rectFirstCol < ed.curCol)
     return;
-  ed.rectFirstCol++;
-  ed.rectLastCol++;
+  ed.blocks.rectFirstCol++;
+  ed.blocks.rectLastCol++;
   requestFullRedraw();
-  if (ed.rectLastCol > m.right) unmarkBlock();
+  if (ed.blocks.rectLastCol > m.right) unmarkBlock();
 }
 
 void advanceCursor(const Margins& m) {
-  if (!(ed.curCol > m.right && ed.curLine > ed.headerLineCount)) ed.curCol++;
+  if (!(ed.curCol > m.right && ed.curLine > ed.view.headerLineCount)) ed.curCol++;
 }
 
 // A blank typed beyond the right margin behind the text: the cursor goes to the left margin of
@@ -63,7 +65,7 @@ void advanceCursor(const Margins& m) {
 bool startNextLine(const LineStr& s, const Margins& m) {
   ed.curLine++;
   ed.curCol = static_cast<int16_t>(m.left);
-  ed.lineSaved = 0;
+  ed.history.lineSaved = 0;
   requestFullRedraw();
   bool continues =
       !beginsParagraph(ed.curLine, m) && scanWordRight(getLine(ed.curLine), m.left, NEXT_WORD) <= m.right;
@@ -110,16 +112,16 @@ bool wrapLastWord(LineStr& s, int k, int n, const Margins& m) {
   if (ed.curCol >= k + 1) {
     ed.curCol = static_cast<int16_t>(ed.curCol - (k + 1) + p);
     ed.curLine = t;
-  } else if (ed.historyCount >= 2) {
+  } else if (ed.history.historyCount >= 2) {
     // The cursor's turn on this line goes on: the newest history slot must again be this line's
     // copy (saving line t put that one on top), or RestoreLine would put line t's text here.
-    std::swap(ed.lineHistory[ed.historyCount], ed.lineHistory[ed.historyCount - 1]);
+    std::swap(ed.history.lineHistory[ed.history.historyCount], ed.history.lineHistory[ed.history.historyCount - 1]);
   }
   // The copy taken before this key is replaced by the line the cursor is now on, so that undoing
   // right after a wrap never puts one line's text into another.
-  ed.undoSlot ^= 1;
-  ed.keyUndo[ed.undoSlot].line = getLine(ed.curLine);
-  ed.keyUndo[ed.undoSlot].col = columnByte(ed.curCol + 1);
+  ed.history.undoSlot ^= 1;
+  ed.history.keyUndo[ed.history.undoSlot].line = getLine(ed.curLine);
+  ed.history.keyUndo[ed.history.undoSlot].col = columnByte(ed.curCol + 1);
   advanceCursor(m);
   return true;
 }
@@ -139,7 +141,7 @@ void typeWithoutWrap(const LineStr& s, int n) {
 
 // Steps up to the cursor's advance; false when typing ended at once (no line could be inserted).
 bool typeCharAt(uint8_t c, const Margins& m) {
-  if (ed.lineSaved == 0) saveLineToHistory(ed.curLine);
+  if (ed.history.lineSaved == 0) saveLineToHistory(ed.curLine);
   // The copy takes the overwritten character out, so that a refused character leaves the line
   // as it was.
   LineStr s = getLine(ed.curLine);
@@ -171,7 +173,7 @@ bool typeCharAt(uint8_t c, const Margins& m) {
     advanceCursor(m);
     return true;
   }
-  if (!lengthLimitOn() || endBefore > m.width || ed.curLine <= ed.headerLineCount) {
+  if (!lengthLimitOn() || endBefore > m.width || ed.curLine <= ed.view.headerLineCount) {
     typeWithoutWrap(s, n);
     return true;
   }
@@ -194,12 +196,12 @@ bool typeCharAt(uint8_t c, const Margins& m) {
 
 }  // namespace
 
-bool lengthLimitOn() { return (ed.messageFillCell & 0x8000) == 0; }
+bool lengthLimitOn() { return (ed.view.messageFillCell & 0x8000) == 0; }
 
 void redrawCurrentLine() {
-  if (ed.drawnTopLine != ed.topLine || textDrawingHeld()) return;
+  if (ed.view.drawnTopLine != ed.topLine || textDrawingHeld()) return;
   mouseHide();
-  drawLine(ed.hScroll, ed.curLine, static_cast<uint8_t>(ed.cursorRow));
+  drawLine(ed.view.hScroll, ed.curLine, static_cast<uint8_t>(ed.view.cursorRow));
   mouseShow();
 }
 
@@ -266,3 +268,5 @@ void listIndent(int& p, const LineStr& s, const LineStr& target) {
   }
   if (startsWith(1, "* ")) p += 2;
 }
+
+}  // namespace zolten

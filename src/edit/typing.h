@@ -5,6 +5,8 @@
 
 #include "core/linestr.h"
 
+namespace zolten {
+
 constexpr unsigned BEEP_DIVISOR = 676;  // timer channel 2 divisor: about 1765 Hz
 constexpr unsigned BEEP_MS = 777;
 
@@ -29,3 +31,5 @@ void refusalTone();
 bool lengthLimitOn();
 // Draws the current line on the cursor's row unless a full redraw is already due.
 void redrawCurrentLine();
+
+}  // namespace zolten

@@ -5,6 +5,8 @@
 
 #include "text/codepage.h"
 
+namespace zolten {
+
 TextChannel mainChannel;
 TextChannel secondaryChannel;
 
@@ -292,3 +294,5 @@ bool readLongLine(TextChannel& channel, std::string& line, size_t limit) {
   }
   return true;
 }
+
+}  // namespace zolten

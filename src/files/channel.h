@@ -12,6 +12,7 @@
 #include "core/linestr.h"
 #include "platform/dos.h"
 
+namespace zolten {
 
 // One line as read from a text file: at most 255 characters; the rest of a longer line is
 // skipped and `cut` says so.
@@ -70,3 +71,5 @@ bool readTextLine(TextChannel& channel, TextLine& line);
 // readTextLine for lines that may hold more than a LineStr (a key code in front of a text of 255
 // characters): at most limit characters are kept, the rest of the line is skipped.
 bool readLongLine(TextChannel& channel, std::string& line, size_t limit);
+
+}  // namespace zolten

@@ -16,6 +16,8 @@
 #include "platform/scancodes.h"
 #include "text/marking.h"
 
+namespace zolten {
+
 namespace {
 
 constexpr uint8_t CYRILLIC_EF_CAPITAL = 0x94;  // Ф, on the key of the Latin A
@@ -23,7 +25,7 @@ constexpr uint8_t CYRILLIC_EF_SMALL = 0xE4;    // ф
 
 // A function key, or a grey cursor key of an enhanced keyboard: no character.
 bool keyHasNoCharacter() {
-  return ed.keyChar == 0 || ((ed.keyChar == pc::scan::GREY_KEY || ed.keyChar == pc::scan::FILL_IN) && ed.keyScan != 0);
+  return ed.input.keyChar == 0 || ((ed.input.keyChar == pc::scan::GREY_KEY || ed.input.keyChar == pc::scan::FILL_IN) && ed.input.keyScan != 0);
 }
 
 uint8_t askDriveLetter() {
@@ -32,14 +34,14 @@ uint8_t askDriveLetter() {
     readKey();
   } while (keyHasNoCharacter());
   clearMessageLine();
-  if (ed.keyChar == CYRILLIC_EF_CAPITAL || ed.keyChar == CYRILLIC_EF_SMALL) return 'A';
-  return ed.keyChar;
+  if (ed.input.keyChar == CYRILLIC_EF_CAPITAL || ed.input.keyChar == CYRILLIC_EF_SMALL) return 'A';
+  return ed.input.keyChar;
 }
 
 // The same name on another drive: the drive letter replaced, or put in front. Only a colon in
 // the second place is a drive: a Linux name may hold one anywhere else.
 std::string nameOnDrive(uint8_t letter) {
-  std::string name = ed.fileName.str();
+  std::string name = ed.file.name.str();
   if (name.size() >= 2 && name[1] == ':')
     name[0] = static_cast<char>(letter);
   else
@@ -61,14 +63,14 @@ uint8_t blockOutputMode(std::string_view name) {
 }  // namespace
 
 void SaveFile() {
-  ed.tickCount = 0;
+  ed.run.tickCount = 0;
   // The timer's F2 cannot ask whether a cut or changed file may be written over, nor another name
   // for a read-only one: nobody may be there to answer. The text goes to its recovery file
   // instead, and the file stays as it is.
-  const bool automatic = ed.autosaveDue;
-  ed.autosaveDue = 0;
+  const bool automatic = ed.run.autosaveDue;
+  ed.run.autosaveDue = 0;
   // Nor can it ask for the name of a text that has none: such a text goes to its recovery file too.
-  if (automatic && (ed.fileName.empty() || overwriteRisk() != OverwriteRisk::NONE || ed.readOnlyText)) {
+  if (automatic && (ed.file.name.empty() || overwriteRisk() != OverwriteRisk::NONE || ed.file.readOnlyText)) {
     saveToRecoveryFile();
     enterStage(TEXT_STAGE);
     return;
@@ -80,29 +82,31 @@ void SaveFile() {
   else
     saveFile();
   // Exit code 0 promises a saved text: a save that failed leaves the status as it was.
-  if (ed.failFlag == FAIL_NONE) ed.exitStatus = 0;
+  if (ed.failFlag == FAIL_NONE) ed.run.exitStatus = 0;
   enterStage(TEXT_STAGE);
 }
 
 void SaveToDrive() {
-  if (ed.fileName.empty()) {
+  if (ed.file.name.empty()) {
     enterStage(WAIT_STAGE);
     return;
   }
   uint8_t letter = askDriveLetter();
-  ed.scratchString.assign(nameOnDrive(letter));
+  ed.history.scratchString.assign(nameOnDrive(letter));
   writeCopy(OUT_FILE);
   enterStage(TEXT_STAGE);
 }
 
 void SaveBlock() {
-  if (ed.lineBlockFirst == 0) {
+  if (ed.blocks.lineFirst == 0) {
     reportNoBlock();
     enterStage(TEXT_STAGE);
     return;
   }
-  openTextFile(ed.blockFileName, secondaryChannel, OPEN_ASK_WRITE, true);
+  openTextFile(ed.file.blockFileName, secondaryChannel, OPEN_ASK_WRITE, true);
   if (ed.failFlag == FAIL_NONE)
-    writeLines(ed.lineBlockFirst, ed.lineBlockLast, secondaryChannel, blockOutputMode(ed.blockFileName.view()));
+    writeLines(ed.blocks.lineFirst, ed.blocks.lineLast, secondaryChannel, blockOutputMode(ed.file.blockFileName.view()));
   enterStage(TEXT_STAGE);
 }
+
+}  // namespace zolten

@@ -26,6 +26,8 @@
 #include "text/codepage.h"
 #include "text/mappings.h"
 
+namespace zolten {
+
 namespace {
 
 // The part of the name after its directories: a Linux path's folders would otherwise give the
@@ -64,22 +66,22 @@ struct HeaderSettings {
     HeaderSettings s;
     s.lineWidth = ed.lineWidth;
     s.insertMode = ed.insertMode;
-    s.formatWidth = ed.formatWidth;
-    std::memcpy(s.tabStops, ed.tabStops, sizeof s.tabStops);
+    s.formatWidth = ed.file.formatWidth;
+    std::memcpy(s.tabStops, ed.file.tabStops, sizeof s.tabStops);
     return s;
   }
   void restore() const {
     ed.lineWidth = lineWidth;
-    ed.headerLineCount = 0;
+    ed.view.headerLineCount = 0;
     restoreAfterConversion();
-    ed.formatWidth = formatWidth;
+    ed.file.formatWidth = formatWidth;
   }
   // The line width stays the conversion's; the format width becomes what the load would have
   // given it without the "ruler": the one before, else the width from the name.
   void restoreAfterConversion() const {
     ed.insertMode = insertMode;
-    ed.formatWidth = formatWidth != 0 ? formatWidth : lineWidth;
-    std::memcpy(ed.tabStops, tabStops, sizeof tabStops);
+    ed.file.formatWidth = formatWidth != 0 ? formatWidth : lineWidth;
+    std::memcpy(ed.file.tabStops, tabStops, sizeof tabStops);
   }
 };
 
@@ -179,7 +181,7 @@ bool Loader::appendLine(const TextLine& line, int minWidth, PassResult& r) {
 
 PassResult Loader::readPass(TextChannel& ch) {
   PassResult r;
-  const bool secondPass = ed.reloadWidth != 0;
+  const bool secondPass = ed.file.reloadWidth != 0;
   TextLine line;
 
   // The header: up to the first ruler line among the first lines.
@@ -196,15 +198,15 @@ PassResult Loader::readPass(TextChannel& ch) {
       setBlankLine();
     }
     r.rulerTaken = true;
-    ed.headerLineCount = static_cast<uint8_t>(ed.lineCount);
-    if (ed.headerLineCount > 1 && ed.fileKind == 0) ed.insertMode = 0;
+    ed.view.headerLineCount = static_cast<uint8_t>(ed.lineCount);
+    if (ed.view.headerLineCount > 1 && ed.file.kind == 0) ed.insertMode = 0;
     setTabStopsFromRuler(line.text);
   }
-  if (ed.formatWidth == 0) ed.formatWidth = ed.lineWidth;
+  if (ed.file.formatWidth == 0) ed.file.formatWidth = ed.lineWidth;
 
   // The body.
   while (!atEndOfText(ch)) {
-    if (ed.lineCount >= ed.maxLines) {
+    if (ed.lineCount >= ed.table.maxLines) {
       r.tooManyLines = true;
       return r;
     }
@@ -229,7 +231,7 @@ Outcome Loader::askAnotherName(const char* message) {
 int Loader::openText(const std::string& name) {
   if (int rc = openForReading(mainChannel, name); rc != pc::dos::OK) return rc;
   mainChannel.utf8 = utf8_;
-  if (utf8_) ed.utf8Bom = skipUtf8Bom(mainChannel) ? 1 : 0;
+  if (utf8_) ed.file.utf8Bom = skipUtf8Bom(mainChannel) ? 1 : 0;
   return pc::dos::OK;
 }
 
@@ -238,7 +240,7 @@ void Loader::recordOrigins() {
   clearOrigins(ed.depth);
   clearHistory(ed.depth);
   const CodePage page = codePageOf(ed);
-  const LineEnding usual = ed.lfLineEnds ? LineEnding::LF : LineEnding::CR_LF;
+  const LineEnding usual = ed.file.lfLineEnds ? LineEnding::LF : LineEnding::CR_LF;
   const int count = std::min<int>(ed.lineCount, static_cast<int>(notes_.size()));
   for (int n = 1; n <= count; n++) {
     const LineNote& note = notes_[n - 1];
@@ -276,7 +278,7 @@ void Loader::recordOrigins() {
 
 Outcome Loader::run() {
   applyNameSettings();
-  const std::string name = ed.fileName.str();
+  const std::string name = ed.file.name.str();
   if (const char* refusal = notATextFile(name)) return askAnotherName(refusal);
   utf8_ = !pc::config().textsIn866 && fileIsUtf8(name);
   if (const int opened = openText(name); opened != pc::dos::OK) {
@@ -300,13 +302,13 @@ Outcome Loader::run() {
   recordDiskStamp(pc::dos::stampOf(mainChannel.handle));
   if (pc::dos::isReadOnlyFile(name)) {
     // Said now, in the form that waits for a key, rather than only when a save fails.
-    ed.readOnlyText = 1;
+    ed.file.readOnlyText = 1;
     showMessage(cp(READ_ONLY_NOTICE), MESSAGE_ERROR);
   }
   if (atEndOfText(mainChannel)) {
     cutAtEndMark_ = textAfterEndMark(mainChannel);
     bool readError = mainChannel.error != pc::dos::OK;
-    ed.loadedCut = cutAtEndMark_;
+    ed.file.loadedCut = cutAtEndMark_;
     closeChannel(mainChannel);
     return readError ? askAnotherName() : Outcome::EMPTY;
   }
@@ -316,20 +318,20 @@ Outcome Loader::run() {
   PassResult r;
   for (;;) {
     r = readPass(mainChannel);
-    if (r.kind == PassResult::DONE && !(r.tooManyLines && ed.reloadWidth != 0)) break;
+    if (r.kind == PassResult::DONE && !(r.tooManyLines && ed.file.reloadWidth != 0)) break;
     closeChannel(mainChannel);
     releaseLines();
     if (r.kind == PassResult::READ_ERROR) return askAnotherName();
     if (r.kind == PassResult::NOT_UTF8) {
       // Read again byte for byte, as a file of code page 866 (or 1251) is.
       utf8_ = false;
-      ed.utf8Bom = 0;
+      ed.file.utf8Bom = 0;
       beforeHeader.restore();
       setBlankLine();
       if (openText(name) != pc::dos::OK) return askAnotherName();
       continue;
     }
-    if (ed.reloadWidth != 0) {
+    if (ed.file.reloadWidth != 0) {
       // Even with narrow lines the text does not fit: it cannot be edited.
       if (r.tooManyLines)
         showTooManyLines();
@@ -341,8 +343,8 @@ Outcome Loader::run() {
     // Short of memory: read the file again with lines padded only to a few characters. The
     // narrow padding is no margin: a shortage met before the header search ended still gives the
     // text the format width of its own line width.
-    if (ed.formatWidth == 0 || ed.formatWidth > ed.lineWidth) ed.formatWidth = ed.lineWidth;
-    ed.reloadWidth = static_cast<uint8_t>(std::max(r.shortWidth, 1));
+    if (ed.file.formatWidth == 0 || ed.file.formatWidth > ed.lineWidth) ed.file.formatWidth = ed.lineWidth;
+    ed.file.reloadWidth = static_cast<uint8_t>(std::max(r.shortWidth, 1));
     ed.lineWidth = REDUCED_LINE_WIDTH;
     setBlankLine();
     if (openText(name) != pc::dos::OK) return askAnotherName();
@@ -350,13 +352,13 @@ Outcome Loader::run() {
   // A 1Ah ends the text; what stands behind it is not loaded, and saving would lose it.
   cutAtEndMark_ = textAfterEndMark(mainChannel);
   closeChannel(mainChannel);
-  ed.lfLineEnds = r.lfEnds > r.crLfEnds ? 1 : 0;
+  ed.file.lfLineEnds = r.lfEnds > r.crLfEnds ? 1 : 0;
   // A converted text keeps nothing of a "ruler" that was a line with capital Е: what the header
   // search took from it goes back. The line width is the conversion's in either case.
   // The message line's fill tells a UTF-8 text (▒) from the others (░).
-  ed.messageFillCell = static_cast<uint16_t>((ed.messageFillCell & 0xFF00) | (utf8_ ? UTF8_FILL : PLAIN_FILL));
+  ed.view.messageFillCell = static_cast<uint16_t>((ed.view.messageFillCell & 0xFF00) | (utf8_ ? UTF8_FILL : PLAIN_FILL));
   if (utf8_) {
-    ed.utf8Text = 1;
+    ed.file.utf8Text = 1;
   } else if (detectKoi8(&utf8Bytes_) || detectCodePage1251(&utf8Bytes_)) {
     if (r.rulerTaken) beforeHeader.restoreAfterConversion();
   } else if (!r.tooManyLines && !r.linesCut && !cutAtEndMark_ && !textHasUpperHalf()) {
@@ -364,7 +366,7 @@ Outcome Loader::run() {
     takeLocaleCodePage();
   }
   recordOrigins();
-  ed.loadedCut = r.tooManyLines || r.linesCut || cutAtEndMark_;
+  ed.file.loadedCut = r.tooManyLines || r.linesCut || cutAtEndMark_;
   if (r.tooManyLines) showTooManyLines();
   if (r.linesCut) showLinesCut();
   return Outcome::LOADED;
@@ -389,7 +391,7 @@ NameAnswer askAnotherTextName(const char* message) {
   // The cursor may still be where the enclosing text had it.
   if (standIn) ed.curLine = 1;
   showMessage(cp(message), MESSAGE_ERROR);
-  openTextFile(ed.fileName, mainChannel, OPEN_ASK_ONLY);
+  openTextFile(ed.file.name, mainChannel, OPEN_ASK_ONLY);
   const bool named = ed.failFlag == FAIL_NONE;
   if (standIn) {
     pc::heap::release(lineRef(1), lineLength(1) + 1u);
@@ -397,7 +399,7 @@ NameAnswer askAnotherTextName(const char* message) {
   }
   ed.modified = modifiedBefore;
   ed.failFlag = FAIL_NONE;
-  if (!named) ed.fileName.clear();
+  if (!named) ed.file.name.clear();
   return named ? NameAnswer::NAMED : NameAnswer::DECLINED;
 }
 
@@ -411,24 +413,24 @@ const char* notATextFile(std::string_view name) {
 void takeLocaleCodePage() {
   switch (pc::config().plainTexts) {
     case pc::LocaleCodePage::UTF8:
-      ed.utf8Text = 1;
-      ed.messageFillCell = static_cast<uint16_t>((ed.messageFillCell & 0xFF00) | UTF8_MESSAGE_FILL);
+      ed.file.utf8Text = 1;
+      ed.view.messageFillCell = static_cast<uint16_t>((ed.view.messageFillCell & 0xFF00) | UTF8_MESSAGE_FILL);
       break;
     case pc::LocaleCodePage::CP1251:
-      if (ed.convertTo1251) break;
-      ed.convertTo1251 = 1;
-      ed.messageFillCell ^= 0x8000;
+      if (ed.file.convertTo1251) break;
+      ed.file.convertTo1251 = 1;
+      ed.view.messageFillCell ^= 0x8000;
       break;
     case pc::LocaleCodePage::KOI8R:
-      ed.koi8Text = 1;
-      ed.messageFillCell = static_cast<uint16_t>((ed.messageFillCell & 0xFF00) | UTF8_MESSAGE_FILL);
+      ed.file.koi8Text = 1;
+      ed.view.messageFillCell = static_cast<uint16_t>((ed.view.messageFillCell & 0xFF00) | UTF8_MESSAGE_FILL);
       break;
     case pc::LocaleCodePage::CP866: break;
   }
 }
 
 void applyNameSettings() {
-  const std::string_view base = baseName(ed.fileName.view());
+  const std::string_view base = baseName(ed.file.name.view());
   size_t dot = base.find('.');
   if (dot != std::string_view::npos) {
     std::string_view ext = base.substr(dot + 1, 3);
@@ -439,16 +441,16 @@ void applyNameSettings() {
       if (!hasLowerCase(ext)) ed.insertMode = 0;
       std::string upper = upperCased(ext);
       if (upper == "PAS" || upper == "INT") {
-        ed.fileKind = 2;
+        ed.file.kind = 2;
         ed.lineWidth = 126;
-        ed.wordDelimiters.assign("{}(,.:=?!/");
-        ed.markerString.assign("{}");
-        ed.tabStops[1] = 3;
+        ed.file.wordDelimiters.assign("{}(,.:=?!/");
+        ed.file.markerString.assign("{}");
+        ed.file.tabStops[1] = 3;
       } else if (upper == "ASM") {
-        ed.fileKind = 3;
+        ed.file.kind = 3;
         ed.lineWidth = 130;
-        ed.markerString.assign(";;");
-        ed.tabStops[1] = 9;
+        ed.file.markerString.assign(";;");
+        ed.file.tabStops[1] = 9;
       }
     }
   }
@@ -472,12 +474,12 @@ void setTabStopsFromRuler(const LineStr& ruler) {
       showMessage(cp("СЛИШКОМ МНОГО ТАБУЛЯЦИЙ!"), MESSAGE_ERROR);
       break;
     }
-    ed.tabStops[i++] = static_cast<uint8_t>(p + ed.tabOffset);
+    ed.file.tabStops[i++] = static_cast<uint8_t>(p + ed.tabOffset);
   }
   int n = ruler.length();
   while (n > 0 && ruler[n] == ' ') n--;
-  if (n > 0) ed.formatWidth = static_cast<uint8_t>(n < ed.lineWidth ? n : ed.lineWidth);
-  for (; i <= TAB_STOP_COUNT; i++) ed.tabStops[i] = ed.formatWidth;
+  if (n > 0) ed.file.formatWidth = static_cast<uint8_t>(n < ed.lineWidth ? n : ed.lineWidth);
+  for (; i <= TAB_STOP_COUNT; i++) ed.file.tabStops[i] = ed.file.formatWidth;
 }
 
 namespace {
@@ -569,25 +571,25 @@ void convertLoadedText(uint8_t (*convert)(uint8_t), CodePage page, std::unordere
   ed.lineWidth = DEFAULT_LINE_WIDTH;
   setBlankLine();
   clearMessageLine();
-  ed.headerLineCount = 0;
+  ed.view.headerLineCount = 0;
 }
 
 }  // namespace
 
 bool detectCodePage1251(std::unordered_map<int, std::string>* keptBytes) {
   if (!upperHalfOfText().saysCodePage1251()) return false;
-  ed.convertTo1251 = 1;
-  ed.messageFillCell ^= 0x8000;
+  ed.file.convertTo1251 = 1;
+  ed.view.messageFillCell ^= 0x8000;
   convertLoadedText(shown1251Sign, CodePage::CP1251, keptBytes);
   return true;
 }
 
 bool detectKoi8(std::unordered_map<int, std::string>* keptBytes) {
   if (!upperHalfOfText().saysKoi8()) return false;
-  ed.koi8Text = 1;
+  ed.file.koi8Text = 1;
   convertLoadedText(fromKoi8, CodePage::KOI8R, keptBytes);
   // The message line's fill tells a KOI8-R text, as it does a UTF-8 one.
-  ed.messageFillCell = static_cast<uint16_t>((ed.messageFillCell & 0xFF00) | UTF8_FILL);
+  ed.view.messageFillCell = static_cast<uint16_t>((ed.view.messageFillCell & 0xFF00) | UTF8_FILL);
   return true;
 }
 
@@ -608,11 +610,11 @@ void reportNewerRecoveryFile() {
 
 void loadTextFile() {
   ed.failFlag = FAIL_NONE;
-  ed.convertTo1251 = 0;
+  ed.file.convertTo1251 = 0;
   for (;;) {
     Loader loader;
     Outcome outcome = loader.run();
-    if (outcome != Outcome::FAILED && outcome != Outcome::RETRY_NAME && !ed.fileName.empty()) reportNewerRecoveryFile();
+    if (outcome != Outcome::FAILED && outcome != Outcome::RETRY_NAME && !ed.file.name.empty()) reportNewerRecoveryFile();
     if (outcome == Outcome::RETRY_NAME) {
       // Start again with the new name, as from a fresh text.
       ed.modified = 0;
@@ -629,3 +631,5 @@ void loadTextFile() {
     return;
   }
 }
+
+}  // namespace zolten

@@ -7,6 +7,8 @@
 
 #include "core/linestr.h"
 
+namespace zolten {
+
 constexpr int HEADER_SCAN_LINES = 23;  // the ruler must be one of the first 22 lines
 constexpr int RULER_MARK_LAST_POS = 39;
 constexpr int CP1251_SCAN_LINES = 25;
@@ -14,7 +16,7 @@ constexpr int CP1251_THRESHOLD = 192;
 constexpr int REDUCED_LINE_WIDTH = 7;
 constexpr uint8_t UTF8_MESSAGE_FILL = 0xB1;  // ▒: the message line of a text written in UTF-8
 
-// Loads ed.fileName into the (reset) line store and derives the text's settings from its name and
+// Loads ed.file.name into the (reset) line store and derives the text's settings from its name and
 // first lines. Re-asks for an invalid name itself. failFlag not FAIL_NONE when the text could not be
 // loaded at all (start-up then ends the program).
 void loadTextFile();
@@ -23,7 +25,7 @@ void loadTextFile();
 // socket), as UTF-8 for cp(); nullptr for any other name.
 inline constexpr const char* BAD_NAME_MESSAGE = "Неверное имя файла!\a";
 const char* notATextFile(std::string_view name);
-// Shows the message as an error and asks for another name for the text (into ed.fileName) while
+// Shows the message as an error and asks for another name for the text (into ed.file.name) while
 // the line store is still empty. DECLINED after Esc, with the name cleared; NO_ROOM (failFlag 15,
 // nothing asked) when the heap cannot hold even the blank line the text is while it is asked.
 enum class NameAnswer { NAMED, DECLINED, NO_ROOM };
@@ -59,3 +61,5 @@ struct UpperHalfCount {
 bool detectCodePage1251(std::unordered_map<int, std::string>* keptBytes = nullptr);
 // The same for KOI8-R, looked at first: a text it says is KOI8-R is none of the others.
 bool detectKoi8(std::unordered_map<int, std::string>* keptBytes = nullptr);
+
+}  // namespace zolten

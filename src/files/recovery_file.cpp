@@ -19,6 +19,8 @@
 #include "text/line_bytes.h"
 #include "text/mappings.h"
 
+namespace zolten {
+
 namespace {
 
 constexpr int TEXT_LEVELS = 17;  // the outermost text and up to 16 nested ones
@@ -65,11 +67,11 @@ bool writeText(const EditorState& text, pc::rescue::File& file) {
   const uint32_t* table = lineTableOf(text);
   if (!table) return false;
   const CodePage page = codePageOf(text);
-  const std::string_view usual = text.lfLineEnds ? "\n" : "\r\n";
+  const std::string_view usual = text.file.lfLineEnds ? "\n" : "\r\n";
   char chunk[CHUNK];
   size_t used = 0;
-  if (text.utf8Bom && !put(file, chunk, used, UTF8_BOM.data(), UTF8_BOM.size())) return false;
-  for (int n = 1; n <= text.lineCount && n <= text.maxLines; n++) {
+  if (text.file.utf8Bom && !put(file, chunk, used, UTF8_BOM.data(), UTF8_BOM.size())) return false;
+  for (int n = 1; n <= text.lineCount && n <= text.table.maxLines; n++) {
     const uint8_t* line = pc::heap::pointer(table[n]);
     int length = line ? line[0] : 0;
     while (length > 0 && line[length] == ' ') length--;
@@ -109,10 +111,10 @@ bool sameName(const ShortStr<63>& a, const ShortStr<63>& b) { return a.view() ==
 
 void prepareRecoveryFile(const EditorState& text) {
   RecoverySlot& slot = slotOf(text);
-  if (slot.prepared && sameName(slot.preparedFor, text.fileName)) return;
+  if (slot.prepared && sameName(slot.preparedFor, text.file.name)) return;
   const int next = 1 - slot.current;
-  pc::rescue::preparePlaces(text.fileName.view(), slot.places[next]);
-  slot.preparedFor = text.fileName;
+  pc::rescue::preparePlaces(text.file.name.view(), slot.places[next]);
+  slot.preparedFor = text.file.name;
   slot.written.valid = false;  // a file under another name is not this one's to replace
   slot.current = next;
   slot.prepared = true;
@@ -147,7 +149,9 @@ void saveToRecoveryFile() {
 }
 
 std::string newerRecoveryFile() {
-  if (!ed.diskStamp.known) return "";
+  if (!ed.file.diskStamp.known) return "";
   prepareRecoveryFile(ed);
-  return pc::rescue::newestAfter(slotOf(ed).ready(), ed.diskStamp.modifiedNs);
+  return pc::rescue::newestAfter(slotOf(ed).ready(), ed.file.diskStamp.modifiedNs);
 }
+
+}  // namespace zolten

@@ -8,6 +8,8 @@
 
 #include "core/state.h"
 
+namespace zolten {
+
 // Prepares the recovery places of the text (by its depth) when its name changed since the last
 // call. Cheap when nothing changed; not async-signal-safe.
 void prepareRecoveryFile(const EditorState& text);
@@ -25,3 +27,5 @@ void saveToRecoveryFile();
 // The newest recovery file of the current text that is newer than its file (a host path), or
 // empty when there is none.
 std::string newerRecoveryFile();
+
+}  // namespace zolten

@@ -14,6 +14,8 @@
 #include "text/line_bytes.h"
 #include "text/mappings.h"
 
+namespace zolten {
+
 void showWriteError() { showMessage(cp("Ошибка записи или файл - только для чтения!\a"), MESSAGE_ERROR); }
 
 namespace {
@@ -54,8 +56,8 @@ bool promptForName(ShortStr<63>& name) {
 
 // Sends the printer setup string ahead of the text; false when the printer did not take it.
 bool sendPrinterSetup(TextChannel& channel) {
-  if (ed.printerSetupString.empty()) return true;
-  return writeBytes(channel, ed.printerSetupString.view());
+  if (ed.print.setupString.empty()) return true;
+  return writeBytes(channel, ed.print.setupString.view());
 }
 
 void replaceColourCodes(LineStr& s, uint8_t mode) {
@@ -98,7 +100,7 @@ bool confirmOverwrite(OverwriteRisk risk) {
   placeCursor(screenCols() + 1, 1);
   readKey();
   clearMessageLine();
-  return ed.keyChar == '1';
+  return ed.input.keyChar == '1';
 }
 
 DiskStamp toDiskStamp(const pc::dos::FileStamp& stamp) {
@@ -118,16 +120,16 @@ bool sameStamp(const DiskStamp& a, const DiskStamp& b) {
 }  // namespace
 
 OverwriteRisk overwriteRisk() {
-  if (ed.fileName.empty()) return OverwriteRisk::NONE;
-  if (ed.loadedCut) return OverwriteRisk::TEXT_CUT;
-  if (!ed.diskStamp.known) return OverwriteRisk::NONE;
-  std::optional<pc::dos::FileStamp> now = pc::dos::stampOf(ed.fileName.str());
-  if (!now) return pc::dos::exists(ed.fileName.str()) ? OverwriteRisk::CHANGED_ON_DISK : OverwriteRisk::GONE_FROM_DISK;
-  return sameStamp(toDiskStamp(*now), ed.diskStamp) ? OverwriteRisk::NONE : OverwriteRisk::CHANGED_ON_DISK;
+  if (ed.file.name.empty()) return OverwriteRisk::NONE;
+  if (ed.file.loadedCut) return OverwriteRisk::TEXT_CUT;
+  if (!ed.file.diskStamp.known) return OverwriteRisk::NONE;
+  std::optional<pc::dos::FileStamp> now = pc::dos::stampOf(ed.file.name.str());
+  if (!now) return pc::dos::exists(ed.file.name.str()) ? OverwriteRisk::CHANGED_ON_DISK : OverwriteRisk::GONE_FROM_DISK;
+  return sameStamp(toDiskStamp(*now), ed.file.diskStamp) ? OverwriteRisk::NONE : OverwriteRisk::CHANGED_ON_DISK;
 }
 
 void recordDiskStamp(const std::optional<pc::dos::FileStamp>& stamp) {
-  ed.diskStamp = stamp ? toDiskStamp(*stamp) : DiskStamp{};
+  ed.file.diskStamp = stamp ? toDiskStamp(*stamp) : DiskStamp{};
 }
 
 LineStr outputLine(const LineStr& line, uint8_t mode) {
@@ -136,7 +138,7 @@ LineStr outputLine(const LineStr& line, uint8_t mode) {
   while (len > 0 && s[len] == ' ') len--;
   s.setLength(len);
   if (mode >= OUT_FILE_BLANKS) replaceColourCodes(s, mode);
-  if (ed.convertTo1251)
+  if (ed.file.convertTo1251)
     for (int p = 1; p <= s.length(); p++) s[p] = to1251(s[p]);
   return s;
 }
@@ -198,12 +200,12 @@ std::string_view storedText(int n) {
 // in it).
 void appendOutputBytes(std::string& bytes, int n, uint8_t mode, int& lostStandIns) {
   if (mode == OUT_FILE) {
-    const LineEnding usual = ed.lfLineEnds ? LineEnding::LF : LineEnding::CR_LF;
+    const LineEnding usual = ed.file.lfLineEnds ? LineEnding::LF : LineEnding::CR_LF;
     lostStandIns += appendLineBytes(bytes, storedText(n), originOf(ed.depth, lineRef(n)), codePageOf(ed), usual);
     return;
   }
   const LineStr treated = outputLine(getLine(n), mode);
-  const bool lf = ed.lfLineEnds && !isPrinterMode(mode);
+  const bool lf = ed.file.lfLineEnds && !isPrinterMode(mode);
   const CodePage page = codePageOf(ed);
   if ((page == CodePage::UTF8 || page == CodePage::KOI8R) && !isPrinterMode(mode))
     appendEncodedText(bytes, treated.view(), page);
@@ -229,7 +231,7 @@ void writeLines(int first, int last, TextChannel& channel, uint8_t mode) {
   const size_t batch = isPrinterMode(mode) ? 0 : WRITE_BATCH_BYTES;
   std::string bytes;
   bytes.reserve(batch + 1024);
-  if (ed.utf8Bom && mode == OUT_FILE && first == 1) bytes = UTF8_BOM;
+  if (ed.file.utf8Bom && mode == OUT_FILE && first == 1) bytes = UTF8_BOM;
   for (int i = first; i <= last; i++) {
     appendOutputBytes(bytes, i, mode, lostStandIns);
     if (bytes.size() < batch) continue;
@@ -255,19 +257,19 @@ namespace {
 // A read-only text is saved under another name, never over the file it came from (by whatever
 // name). The name taken is the text's from then on, and the text is the user's own.
 bool openOtherThanReadOnly() {
-  const std::string readOnly = ed.fileName.str();
+  const std::string readOnly = ed.file.name.str();
   showWriteError();
   for (;;) {
-    ShortStr<63> name = ed.fileName;
+    ShortStr<63> name = ed.file.name;
     if (!promptForName(name)) {
       ed.failFlag = FAIL_REFUSED;
       return false;
     }
     if (!name.empty() && !pc::dos::sameFile(name.str(), readOnly) && name.str() != readOnly &&
         openForWriting(mainChannel, name.str()) == pc::dos::OK) {
-      ed.fileName = name;
-      ed.readOnlyText = 0;
-      ed.diskStamp = DiskStamp{};
+      ed.file.name = name;
+      ed.file.readOnlyText = 0;
+      ed.file.diskStamp = DiskStamp{};
       return true;
     }
     showWriteError();
@@ -278,17 +280,17 @@ bool openOtherThanReadOnly() {
 // none, when the text is read-only or when the file cannot be opened. False when the save cannot
 // go on.
 bool openForSave(bool attended) {
-  if (ed.readOnlyText) return attended && openOtherThanReadOnly();
-  if (ed.fileName.empty()) {
+  if (ed.file.readOnlyText) return attended && openOtherThanReadOnly();
+  if (ed.file.name.empty()) {
     if (!attended) return false;
-    openTextFile(ed.fileName, mainChannel, OPEN_ASK_WRITE);
+    openTextFile(ed.file.name, mainChannel, OPEN_ASK_WRITE);
     return ed.failFlag == FAIL_NONE;
   }
   if (!confirmOverwrite(overwriteRisk())) return false;
-  if (openForWriting(mainChannel, ed.fileName.str()) == pc::dos::OK) return true;
+  if (openForWriting(mainChannel, ed.file.name.str()) == pc::dos::OK) return true;
   showWriteError();
   if (!attended) return false;
-  openTextFile(ed.fileName, mainChannel, OPEN_ASK_WRITE);
+  openTextFile(ed.file.name, mainChannel, OPEN_ASK_WRITE);
   return ed.failFlag == FAIL_NONE;
 }
 
@@ -303,10 +305,10 @@ void saveText(bool attended) {
   const uint8_t saved = ed.failFlag;
   if (saved == 0) {
     ed.modified = 0;
-    ed.lineSaved = 0;
+    ed.history.lineSaved = 0;
     // The file now holds the whole text: it is what later saves compare with.
-    ed.loadedCut = 0;
-    recordDiskStamp(pc::dos::stampOf(ed.fileName.str()));
+    ed.file.loadedCut = 0;
+    recordDiskStamp(pc::dos::stampOf(ed.file.name.str()));
   }
   writeCopyIfMarked('{', OUT_FILE_BLANKS);
   writeCopyIfMarked('}', OUT_FILE_CODES);
@@ -321,7 +323,7 @@ void saveFile() { saveText(true); }
 void saveFileUnattended() { saveText(false); }
 
 void writeCopy(uint8_t mode) {
-  std::string name = ed.scratchString.str();
+  std::string name = ed.history.scratchString.str();
   for (;;) {
     if (openForWriting(secondaryChannel, name) == pc::dos::OK) {
       writeLines(1, ed.lineCount, secondaryChannel, mode);
@@ -339,15 +341,17 @@ void writeCopy(uint8_t mode) {
       return;
     }
     name.erase(2, sep - 1);
-    ed.scratchString.assign(name);
+    ed.history.scratchString.assign(name);
   }
 }
 
 void writeCopyIfMarked(uint8_t mark, uint8_t mode) {
-  std::string name = ed.fileName.str();
+  std::string name = ed.file.name.str();
   size_t at = name.find(static_cast<char>(mark));
   if (at == std::string::npos) return;
   name.erase(at, 1);
-  ed.scratchString.assign(name);
+  ed.history.scratchString.assign(name);
   writeCopy(mode);
 }
+
+}  // namespace zolten

@@ -8,6 +8,8 @@
 #include "files/channel.h"
 #include "platform/dos.h"
 
+namespace zolten {
+
 // openTextFile: what to open, and whether the user is asked for the name first.
 enum OpenMode : uint8_t {
   OPEN_ASK_READ = 0,   // asks; on failure asks again
@@ -54,14 +56,16 @@ OverwriteRisk overwriteRisk();
 // Remembers the state of fileName on disk as loaded or saved (nullopt: nothing to compare with).
 void recordDiskStamp(const std::optional<pc::dos::FileStamp>& stamp);
 
-// The save command's work: writes the whole text to ed.fileName (asking for a name when it has
+// The save command's work: writes the whole text to ed.file.name (asking for a name when it has
 // none). Before writing over the file with an OverwriteRisk it asks; "1" writes, any other key
 // leaves the text unsaved. failFlag not FAIL_NONE when the text was not saved; it then stays modified.
 void saveFile();
 // The save the timer asks for, with nobody there to answer: a file that cannot be opened is
 // reported (once) and the text stays modified, for the next interval; no name is asked for.
 void saveFileUnattended();
-// Writes the whole text to the name in ed.scratchString through the secondary channel.
+// Writes the whole text to the name in ed.history.scratchString through the secondary channel.
 void writeCopy(uint8_t mode);
 // When fileName holds the mark, writes a copy to the name without (the first) mark.
 void writeCopyIfMarked(uint8_t mark, uint8_t mode);
+
+}  // namespace zolten

@@ -12,6 +12,8 @@
 #include "core/undo_history.h"
 #include "platform/heap.h"
 
+namespace zolten {
+
 // The copy is taken and put back byte for byte.
 static_assert(std::is_trivially_copyable_v<EditorState>);
 
@@ -31,26 +33,28 @@ void pushFile() {
   // is entered all the same, and the callers read failFlag as that.
   ed.failFlag = FAIL_NONE;
   ed.depth++;
-  ed.heapMarks[ed.depth] = pc::heap::mark();
-  ed.stateCopies[ed.depth] = pc::heap::allocate(sizeof(EditorState));
-  std::memcpy(pc::heap::pointer(ed.stateCopies[ed.depth]), &ed, sizeof(EditorState));
-  ed.levelStarting = 1;
-  ed.maxLines = NESTED_LINE_LIMIT;
+  ed.nesting.heapMarks[ed.depth] = pc::heap::mark();
+  ed.nesting.stateCopies[ed.depth] = pc::heap::allocate(sizeof(EditorState));
+  std::memcpy(pc::heap::pointer(ed.nesting.stateCopies[ed.depth]), &ed, sizeof(EditorState));
+  ed.run.levelStarting = 1;
+  ed.table.maxLines = NESTED_LINE_LIMIT;
   ed.curCol = 0;
-  ed.fileName.assign(ed.scratchString.view());
+  ed.file.name.assign(ed.history.scratchString.view());
   // The level saves on its own interval.
-  ed.tickCount = 0;
+  ed.run.tickCount = 0;
 }
 
 void popFile() {
   clearOrigins(ed.depth);
   clearHistory(ed.depth);
-  const uint32_t mark = ed.heapMarks[ed.depth];
-  std::memcpy(&ed, pc::heap::pointer(ed.stateCopies[ed.depth]), sizeof(EditorState));
+  const uint32_t mark = ed.nesting.heapMarks[ed.depth];
+  std::memcpy(&ed, pc::heap::pointer(ed.nesting.stateCopies[ed.depth]), sizeof(EditorState));
   pc::heap::releaseTo(mark);
   ed.depth--;
 }
 
 const EditorState& suspendedText(int d) {
-  return *reinterpret_cast<const EditorState*>(pc::heap::pointer(ed.stateCopies[d]));
+  return *reinterpret_cast<const EditorState*>(pc::heap::pointer(ed.nesting.stateCopies[d]));
 }
+
+}  // namespace zolten

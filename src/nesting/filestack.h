@@ -5,7 +5,9 @@
 
 #include "core/state.h"
 
-// Suspends the current text and starts a new state for the file named in ed.scratchString: the
+namespace zolten {
+
+// Suspends the current text and starts a new state for the file named in ed.history.scratchString: the
 // same settings, a line limit of NESTED_LINE_LIMIT. failFlag FAIL_ABORTED (and "НЕ ХВАТАЕТ ПАМЯТИ!")
 // when the depth is already MAX_FILE_DEPTH or the heap cannot hold the copy; nothing changes
 // then.
@@ -14,3 +16,5 @@ void pushFile();
 void popFile();
 // The text suspended when depth d (1 to ed.depth) was entered, as it was left.
 const EditorState& suspendedText(int d);
+
+}  // namespace zolten

@@ -29,6 +29,8 @@
 #include "text/codepage.h"
 #include "text/mappings.h"
 
+namespace zolten {
+
 namespace {
 
 constexpr std::string_view HELP_FILE = "zolten.hlp";
@@ -50,7 +52,7 @@ void enterFile(std::string_view name) {
     enterStage(TEXT_STAGE);
     return;
   }
-  ed.scratchString.assign(name);
+  ed.history.scratchString.assign(name);
   pushFile();
   if (ed.failFlag != FAIL_NONE) {
     enterStage(TEXT_STAGE);
@@ -129,19 +131,19 @@ void startNestedText() {
   // the loader gave it before the padding was narrowed.
   loadTextFile();
   if (ed.failFlag != FAIL_NONE) return leaveFailedLevel();
-  if (ed.reloadWidth == 0 && ed.formatWidth > ed.lineWidth) ed.formatWidth = ed.lineWidth;
+  if (ed.file.reloadWidth == 0 && ed.file.formatWidth > ed.lineWidth) ed.file.formatWidth = ed.lineWidth;
   setStartingView();
-  ed.drawnTopLine = -1;
-  ed.levelStarting = 0;
+  ed.view.drawnTopLine = -1;
+  ed.run.levelStarting = 0;
 }
 
 void EditFile() {
-  openTextFile(ed.editFileName, secondaryChannel, OPEN_ASK_ONLY);
+  openTextFile(ed.nesting.editFileName, secondaryChannel, OPEN_ASK_ONLY);
   if (ed.failFlag != FAIL_NONE) {
     enterStage(LAYOUT_STAGE);
     return;
   }
-  enterFile(ed.editFileName.view());
+  enterFile(ed.nesting.editFileName.view());
 }
 
 void Help() {
@@ -153,13 +155,13 @@ void Help() {
   }
   enterFile(name);
   // The help is read, not written: a save asks for another name.
-  if (ed.failFlag == FAIL_NONE) ed.readOnlyText = 1;
+  if (ed.failFlag == FAIL_NONE) ed.file.readOnlyText = 1;
 }
 
 void EditShortsFile() { enterFile("shorts.zlt"); }
 
 void TakeFile() {
-  openTextFile(ed.blockFileName, secondaryChannel, OPEN_ASK_READ);
+  openTextFile(ed.file.blockFileName, secondaryChannel, OPEN_ASK_READ);
   if (ed.failFlag != FAIL_NONE) {
     enterStage(LAYOUT_STAGE);
     return;
@@ -187,3 +189,5 @@ void TakeFile() {
   requestFullRedraw();
   enterStage(TEXT_STAGE);
 }
+
+}  // namespace zolten

@@ -14,6 +14,8 @@
 #include "screen/prompt.h"
 #include "text/marking.h"
 
+namespace zolten {
+
 namespace {
 
 constexpr char PRN[] = "PRN";
@@ -42,14 +44,14 @@ Answer askLinesPerPage(long& n) {
 // Lines first..last on PRN, the printer setup string first. A failed open or setup makes the
 // first line fail, and writeLines reports the printer.
 void printLinesOnPrn(int first, int last, uint8_t mode) {
-  ed.printMode = mode;
+  ed.print.mode = mode;
   ed.failFlag = FAIL_NONE;
   if (openForWriting(secondaryChannel, PRN) != pc::dos::OK) {
     showPrinterNotReady();
     ed.failFlag = FAIL_REFUSED;
     return;
   }
-  if (!ed.printerSetupString.empty()) writeBytes(secondaryChannel, ed.printerSetupString.view());
+  if (!ed.print.setupString.empty()) writeBytes(secondaryChannel, ed.print.setupString.view());
   writeLines(first, last, secondaryChannel, mode);
 }
 
@@ -74,34 +76,34 @@ uint8_t fitSpacing(int lines, int pageLength) {
 void printText(uint8_t mode) { printLinesOnPrn(1, ed.lineCount, mode); }
 
 void printBlock(uint8_t mode) {
-  if (ed.lineBlockFirst == 0) {
+  if (ed.blocks.lineFirst == 0) {
     reportNoBlock();
     return;
   }
-  ed.printMode = mode;
+  ed.print.mode = mode;
   // The unchanged codes go to LPT1, which gets the setup string; a later Save block offers it.
-  ed.blockFileName.assign(mode == OUT_PRINTER ? LPT1 : PRN);
-  openTextFile(ed.blockFileName, secondaryChannel, OPEN_WRITE);
+  ed.file.blockFileName.assign(mode == OUT_PRINTER ? LPT1 : PRN);
+  openTextFile(ed.file.blockFileName, secondaryChannel, OPEN_WRITE);
   if (ed.failFlag != FAIL_NONE) return;
-  const bool spacingSent = ed.lineSpacingString.empty() || writeBytes(secondaryChannel, ed.lineSpacingString.view());
-  ed.lineSpacingString.clear();
+  const bool spacingSent = ed.print.lineSpacing.empty() || writeBytes(secondaryChannel, ed.print.lineSpacing.view());
+  ed.print.lineSpacing.clear();
   if (!spacingSent) {
     closeChannel(secondaryChannel);
     showPrinterNotReady();
     ed.failFlag = FAIL_REFUSED;
     return;
   }
-  writeLines(ed.lineBlockFirst, ed.lineBlockLast, secondaryChannel, mode);
+  writeLines(ed.blocks.lineFirst, ed.blocks.lineLast, secondaryChannel, mode);
 }
 
 void fitBlockOnPage() {
-  if (ed.lineBlockFirst == 0) {
+  if (ed.blocks.lineFirst == 0) {
     reportNoBlock();
     return;
   }
-  const uint8_t s = fitSpacing(ed.lineBlockLast - ed.lineBlockFirst + 1, ed.pageLength);
+  const uint8_t s = fitSpacing(ed.blocks.lineLast - ed.blocks.lineFirst + 1, ed.print.pageLength);
   const char spacing[] = {static_cast<char>(ESC), '3', static_cast<char>(s)};
-  ed.lineSpacingString.assign(std::string_view(spacing, 3));
+  ed.print.lineSpacing.assign(std::string_view(spacing, 3));
 }
 
 bool changePageLength() {
@@ -117,7 +119,7 @@ bool changePageLength() {
       case Answer::NUMBER:
         // A page length of 0 would make every later fit squeeze a block into no room at all.
         if (n < 1 || n > 255) continue;
-        ed.pageLength = static_cast<uint8_t>(n);
+        ed.print.pageLength = static_cast<uint8_t>(n);
         return true;
     }
   }
@@ -135,8 +137,8 @@ void FitBlockOnPage() { fitBlockOnPage(); }
 void SetPageLength() { changePageLength(); }
 
 void PrintHeaders() {
-  if (ed.headerLineCount == 0) return;
-  printLinesOnPrn(1, ed.headerLineCount, OUT_PRINTER);
+  if (ed.view.headerLineCount == 0) return;
+  printLinesOnPrn(1, ed.view.headerLineCount, OUT_PRINTER);
 }
 
 void PageBreaks() {
@@ -165,3 +167,5 @@ void PageBreaks() {
   }
   requestFullRedraw();
 }
+
+}  // namespace zolten

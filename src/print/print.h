@@ -5,6 +5,8 @@
 
 #include "core/linestr.h"
 
+namespace zolten {
+
 // The page-number line of page k: 31 blanks, "- k -" and a form feed.
 LineStr pageNumberLine(int page);
 // The line spacing (in 1/216 inch) that makes a block of `lines` lines take the height of
@@ -36,3 +38,5 @@ void FitBlockOnPage();
 void SetPageLength();
 void PrintHeaders();
 void PageBreaks();
+
+}  // namespace zolten

@@ -11,6 +11,8 @@
 #include "core/state.h"
 #include "screen/held_drawing.h"
 
+namespace zolten {
+
 namespace {
 
 constexpr uint16_t BLANK_CELL = 0x0720;
@@ -206,7 +208,7 @@ void paintFromLeftOfWindow(Row& row, const LineView& line) {
 }
 
 void paintRectBlock(Row& row, int hOffset) {
-  for (int t = ed.rectFirstCol; t <= ed.rectLastCol; t++) {
+  for (int t = ed.blocks.rectFirstCol; t <= ed.blocks.rectLastCol; t++) {
     const int x = t - hOffset;
     if (x < 1 || x > row.width) continue;
     uint16_t& c = row.cell(x);
@@ -227,12 +229,12 @@ void drawLine(uint8_t hOffset, int16_t n, uint8_t row) {
   if (n == 0) {
     hOffset = 0;
   } else {
-    if (n <= ed.headerLineCount) baseCell = 0x1700;
-    if (ed.lineBlockFirst <= n && n <= ed.lineBlockLast) baseCell = 0x7000;
+    if (n <= ed.view.headerLineCount) baseCell = 0x1700;
+    if (ed.blocks.lineFirst <= n && n <= ed.blocks.lineLast) baseCell = 0x7000;
   }
-  if (ed.tabView == 1) line.s = expandTabs(line.s);
+  if (ed.view.tabView == 1) line.s = expandTabs(line.s);
   line.hOffset = hOffset;
-  line.fileKind = n > 0 ? ed.fileKind : 0;
+  line.fileKind = n > 0 ? ed.file.kind : 0;
   line.toEndColumn = std::min<int>(trimmedLength(line.s) + 1 - hOffset, width);
 
   int visible = std::min<int>(line.s.length() - hOffset, width);
@@ -245,30 +247,32 @@ void drawLine(uint8_t hOffset, int16_t n, uint8_t row) {
   for (int x = visible + 1; x <= width; x++) cells.cell(x) = static_cast<uint16_t>(baseCell + ' ');
   paintVisible(cells, line, visible, baseCell);
   if (hOffset > 0) paintFromLeftOfWindow(cells, line);
-  if (n > 0 && ed.rectFirstLine <= n && n <= ed.rectLastLine) paintRectBlock(cells, hOffset);
+  if (n > 0 && ed.blocks.rectFirstLine <= n && n <= ed.blocks.rectLastLine) paintRectBlock(cells, hOffset);
   mouseShow();
 }
 
 void redrawTextArea() {
   int16_t firstLine;
   int row;
-  if (ed.curLine <= ed.headerLineCount) {
-    ed.topLine = ed.firstTextLine;
+  if (ed.curLine <= ed.view.headerLineCount) {
+    ed.topLine = ed.view.firstTextLine;
     firstLine = 1;
     row = 3;
-  } else if (ed.topLine == ed.drawnTopLine) {
+  } else if (ed.topLine == ed.view.drawnTopLine) {
     firstLine = ed.curLine;
-    row = ed.cursorRow;
+    row = ed.view.cursorRow;
   } else {
     firstLine = ed.topLine;
-    row = ed.firstTextRow;
+    row = ed.view.firstTextRow;
   }
-  ed.drawnTopLine = ed.topLine;
+  ed.view.drawnTopLine = ed.topLine;
   if (textDrawingHeld()) return;
   const int rows = screenRows();
-  int lastLine = ed.topLine + rows - ed.headerLineCount - 3;
+  int lastLine = ed.topLine + rows - ed.view.headerLineCount - 3;
   if (lastLine > ed.lineCount) lastLine = ed.lineCount;
   for (int n = firstLine; n <= lastLine && row <= rows; n++, row++)
-    drawLine(ed.hScroll, static_cast<int16_t>(n), static_cast<uint8_t>(row));
+    drawLine(ed.view.hScroll, static_cast<int16_t>(n), static_cast<uint8_t>(row));
   for (; row <= rows; row++) fillRow(row, BLANK_CELL);
 }
+
+}  // namespace zolten

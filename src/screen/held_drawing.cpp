@@ -1,5 +1,7 @@
 #include "screen/held_drawing.h"
 
+namespace zolten {
+
 namespace {
 
 bool held = false;
@@ -15,3 +17,5 @@ bool endTextDrawingHold() {
   held = false;
   return owed;
 }
+
+}  // namespace zolten

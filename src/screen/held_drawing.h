@@ -4,8 +4,12 @@
 // hold ends (screen/held_repaint.h).
 #pragma once
 
+namespace zolten {
+
 bool textDrawingHeld();
 void holdTextDrawing();
 // Ends the hold; true when drawing was held since the last end, so that the text window and
 // the status line are owed.
 bool endTextDrawingHold();
+
+}  // namespace zolten

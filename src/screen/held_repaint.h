@@ -2,5 +2,9 @@
 // again from the text as it is, leaving the editor's state as it was.
 #pragma once
 
+namespace zolten {
+
 // Ends a hold; when drawing was held, draws the header lines, the text rows and the status line.
 void releaseTextDrawing();
+
+}  // namespace zolten

@@ -17,6 +17,8 @@
 #include "screen/mouse_input.h"
 #include "screen/status.h"
 
+namespace zolten {
+
 namespace {
 
 constexpr uint8_t PLAIN_ATTR = 0x07;
@@ -62,7 +64,7 @@ void showTitle(const Menu& menu) {
   drawMenuLine(menu.title, 1, menu.colours.line);
   if (menu.separators.empty()) return;
   for (int c = 1; c < menu.separators.front() && c <= menuColumns(); c++) setAttr(1, c, menu.colours.name);
-  const int m = ed.menuItem;
+  const int m = ed.search.menuItem;
   if (m < 1 || m > menu.items()) return;
   for (int c = menu.separators[m - 1]; c <= menu.separators[m]; c++)
     if (attrAt(1, c) == menu.colours.line) setAttr(1, c, menu.colours.selected);
@@ -83,10 +85,10 @@ int waitForKeyOrClick(const Menu& menu, const Geometry& drawnFor) {
       result = REDRAW;
       break;
     }
-    const uint8_t event = ed.mousePresent ? pollMouse() : uint8_t{MOUSE_NONE};
-    if (event == MOUSE_MENU_ITEM && ed.lastMouseRow <= menu.items()) {
-      ed.keyScan = scan::ENTER;
-      result = ed.lastMouseRow;
+    const uint8_t event = ed.input.mousePresent ? pollMouse() : uint8_t{MOUSE_NONE};
+    if (event == MOUSE_MENU_ITEM && ed.input.lastMouseRow <= menu.items()) {
+      ed.input.keyScan = scan::ENTER;
+      result = ed.input.lastMouseRow;
       break;
     }
     if (event == MOUSE_NONE) pc::waitForInput();
@@ -97,13 +99,13 @@ int waitForKeyOrClick(const Menu& menu, const Geometry& drawnFor) {
 
 // Right and Left go round from the last item to the first and back.
 void moveHighlight(uint8_t key, int items) {
-  const int m = ed.menuItem;
+  const int m = ed.search.menuItem;
   int next = m;
   if (key == scan::RIGHT) next = m >= items ? 1 : m + 1;
   if (key == scan::LEFT) next = m <= 1 ? items : m - 1;
   if (key == scan::HOME) next = 1;
   if (key == scan::END) next = items;
-  ed.menuItem = static_cast<uint8_t>(next);
+  ed.search.menuItem = static_cast<uint8_t>(next);
 }
 
 // The choice a key makes, or NO_CHOICE; the cursor keys move the highlight.
@@ -116,7 +118,7 @@ int choiceOfKey(const Menu& menu) {
     if (items > 0) moveHighlight(key.scan, items);
     return NO_CHOICE;
   }
-  if (key.ch == KEY_ENTER) return ed.menuItem;
+  if (key.ch == KEY_ENTER) return ed.search.menuItem;
   if (key.ch >= '1' && key.ch <= '9') return key.ch - '0';
   if (key.ch == KEY_ESC) return MENU_BACK;
   return NO_CHOICE;
@@ -159,4 +161,6 @@ uint8_t runMenu(std::string_view title, std::string_view hint, const MenuColours
   return static_cast<uint8_t>(choice);
 }
 
-bool chosenByPosition() { return ed.keyScan == scan::ENTER || ed.keyScan == scan::GREY_KEYPAD; }
+bool chosenByPosition() { return ed.input.keyScan == scan::ENTER || ed.input.keyScan == scan::GREY_KEYPAD; }
+
+}  // namespace zolten

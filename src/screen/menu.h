@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace zolten {
+
 constexpr int MENU_WIDTH = 80;  // a menu line covers columns 1 to 80 whatever the screen width
 constexpr uint8_t MENU_ITEM_SEPARATOR = 0xB3;  // "│"
 // Results of runMenu besides the number of the chosen item.
@@ -24,11 +26,13 @@ constexpr MenuColours MENU_RED = {0x4F, 0x5F, 0x1C, 0x6E};
 // 07h get attr.
 void drawMenuLine(std::string_view text, uint8_t row, uint8_t attr);
 
-// Shows the menu with ed.menuItem highlighted and lets the user choose: the item's number,
-// MENU_BACK or MENU_LEAVE. ed.menuItem is left on the last highlighted item; the status line and
+// Shows the menu with ed.search.menuItem highlighted and lets the user choose: the item's number,
+// MENU_BACK or MENU_LEAVE. ed.search.menuItem is left on the last highlighted item; the status line and
 // the message line are drawn again before it returns. An empty hint leaves row 2 as it is.
 uint8_t runMenu(std::string_view title, std::string_view hint, const MenuColours& colours);
 
 // Whether the last choice of runMenu was made by position (Enter on either Enter key, or the
 // mouse) rather than with a digit or a function key: the colour pickers read these differently.
 bool chosenByPosition();
+
+}  // namespace zolten

@@ -13,6 +13,8 @@
 #include "screen/status.h"
 #include "text/marking.h"
 
+namespace zolten {
+
 namespace {
 
 constexpr MenuItem sub(MenuId menu) { return {ItemKind::SUBMENU, Cmd::NONE, 0, menu}; }
@@ -392,12 +394,12 @@ void noteStage() { redrawSoFar = std::min(redrawSoFar, ed.nextStage); }
 
 void runItemCommand(const MenuItem& item) {
   switch (item.kind) {
-    case ItemKind::KEYED_COMMAND: ed.keyChar = item.code; break;
+    case ItemKind::KEYED_COMMAND: ed.input.keyChar = item.code; break;
     case ItemKind::PAGE_COMMAND:
-      placeCursor(ed.cursorCol, ed.cursorRow);
-      ed.keyScan = item.code;
+      placeCursor(ed.view.cursorCol, ed.view.cursorRow);
+      ed.input.keyScan = item.code;
       break;
-    case ItemKind::CURSOR_COMMAND: placeCursor(ed.cursorCol, ed.cursorRow); break;
+    case ItemKind::CURSOR_COMMAND: placeCursor(ed.view.cursorCol, ed.view.cursorRow); break;
     default: break;
   }
   runCommand(item.command, IDLE_STAGE);
@@ -407,11 +409,11 @@ void runItemCommand(const MenuItem& item) {
 Step choose(MenuId current, const MenuItem& item) {
   switch (item.kind) {
     case ItemKind::SUBMENU:
-      ed.menuItem = 1;
+      ed.search.menuItem = 1;
       return {false, item.menu};
     case ItemKind::LINE_BLOCK_MENU:
-      if (ed.lineBlockFirst > 0) {
-        ed.menuItem = 1;
+      if (ed.blocks.lineFirst > 0) {
+        ed.search.menuItem = 1;
         return {false, item.menu};
       }
       reportNoBlock();
@@ -428,7 +430,7 @@ Step choose(MenuId current, const MenuItem& item) {
         enterStage(redrawSoFar);
         return {true};
       }
-      if (ed.failFlag == FAIL_NONE) ed.menuItem = item.code;
+      if (ed.failFlag == FAIL_NONE) ed.search.menuItem = item.code;
       return {false, item.menu};
     default:
       runItemCommand(item);
@@ -441,14 +443,14 @@ Step choose(MenuId current, const MenuItem& item) {
 void MainMenu() {
   captureKeptStatusCell();
   redrawSoFar = IDLE_STAGE;
-  ed.menuItem = 1;
+  ed.search.menuItem = 1;
   MenuId id = MenuId::MAIN;
   for (;;) {
     const MenuDef& menu = menuDef(id);
     const uint8_t choice = runMenu(cp(menu.title), cp(menu.hint), menu.colours);
     if (choice == MENU_LEAVE || (choice == MENU_BACK && id == MenuId::MAIN)) break;
     if (choice == MENU_BACK) {
-      ed.menuItem = menu.parentItem;
+      ed.search.menuItem = menu.parentItem;
       id = menu.parent;
       continue;
     }
@@ -458,3 +460,5 @@ void MainMenu() {
   }
   enterStage(redrawSoFar);
 }
+
+}  // namespace zolten

@@ -9,6 +9,8 @@
 #include "core/command.h"
 #include "screen/menu.h"
 
+namespace zolten {
+
 enum class MenuId : uint8_t {
   MAIN, FILE, TEXT, BLOCKS, TRANSFORM, RECTANGLE, COPY, SEARCH, CURSOR, SCREEN, MARKS, MARK_LINE,
   GOTO_LINE, MARK_POS, GOTO_POS, LINE, RESTORE, DELETE, FORMAT, PARAGRAPH, PRINT, PRINT_FILE,
@@ -48,3 +50,5 @@ const MenuDef& menuDef(MenuId id);
 
 // F10, and a click on the status line: the menu tree from the main menu.
 void MainMenu();
+
+}  // namespace zolten

@@ -11,6 +11,8 @@
 #include "platform/machine.h"
 #include "platform/mouse.h"
 
+namespace zolten {
+
 namespace {
 
 constexpr uint16_t BOTH_BUTTONS = pc::mouse::LEFT | pc::mouse::RIGHT;
@@ -50,46 +52,46 @@ pc::mouse::State readMouseUntil(Done done) {
 uint8_t attrAt(int row, int col) { return static_cast<uint8_t>(*screenCell(row, col) >> 8); }
 uint8_t charAt(int row, int col) { return static_cast<uint8_t>(*screenCell(row, col)); }
 
-bool textScrolled() { return ed.topLine != ed.firstTextLine; }
-bool isTextRow(int row0) { return row0 >= ed.headerLineCount + 2; }
+bool textScrolled() { return ed.topLine != ed.view.firstTextLine; }
+bool isTextRow(int row0) { return row0 >= ed.view.headerLineCount + 2; }
 
 // The text line shown on a screen row (0-based): a header row of a scrolled text shows its header
 // line, every other row counts from topLine.
 int16_t lineUnderRow(int row0) {
   if (isTextRow(row0) || !textScrolled())
-    return static_cast<int16_t>(row0 + ed.topLine - (ed.headerLineCount + 2));
+    return static_cast<int16_t>(row0 + ed.topLine - (ed.view.headerLineCount + 2));
   return static_cast<int16_t>(row0 - 1);
 }
 
 void moveCursorToCell(Cell cell) {
-  ed.lastMouseCol = static_cast<int16_t>(cell.col);
-  ed.lastMouseRow = static_cast<int16_t>(cell.row);
-  ed.mouseTargetLine = lineUnderRow(cell.row);
+  ed.input.lastMouseCol = static_cast<int16_t>(cell.col);
+  ed.input.lastMouseRow = static_cast<int16_t>(cell.row);
+  ed.input.mouseTargetLine = lineUnderRow(cell.row);
   moveCursorToMouse();
 }
 
-void saveMousePos() { ed.mouseSavedPos = {ed.topLine, ed.curLine, ed.curCol, ed.lineSaved}; }
+void saveMousePos() { ed.input.mouseSavedPos = {ed.topLine, ed.curLine, ed.curCol, ed.history.lineSaved}; }
 
 // Puts the cursor back where the gesture found it. The block command in between may have deleted
 // lines, and a two-button press can come before any position was saved, so the restored position
 // is kept inside the text.
 void restoreMousePos() {
-  ed.topLine = ed.mouseSavedPos.topLine;
-  ed.curLine = ed.mouseSavedPos.curLine;
-  ed.curCol = ed.mouseSavedPos.curCol;
-  ed.lineSaved = ed.mouseSavedPos.lineSaved;
+  ed.topLine = ed.input.mouseSavedPos.topLine;
+  ed.curLine = ed.input.mouseSavedPos.curLine;
+  ed.curCol = ed.input.mouseSavedPos.curCol;
+  ed.history.lineSaved = ed.input.mouseSavedPos.lineSaved;
   ed.curLine = std::clamp<int16_t>(ed.curLine, 1, std::max<int16_t>(ed.lineCount, 1));
   if (ed.topLine > ed.lineCount) ed.topLine = ed.lineCount;
-  if (ed.topLine < ed.firstTextLine) ed.topLine = ed.firstTextLine;
+  if (ed.topLine < ed.view.firstTextLine) ed.topLine = ed.view.firstTextLine;
   if (ed.curCol < 1) ed.curCol = 1;
 }
 
 uint8_t scrollAtCorner(uint8_t result) {
-  waitKeyOrTimeout(ed.edgeDelay);
-  if (ed.edgeDelay > 20)
-    ed.edgeDelay -= 10;
-  else if (ed.edgeDelay > 2)
-    ed.edgeDelay -= 1;
+  waitKeyOrTimeout(ed.input.edgeDelay);
+  if (ed.input.edgeDelay > 20)
+    ed.input.edgeDelay -= 10;
+  else if (ed.input.edgeDelay > 2)
+    ed.input.edgeDelay -= 1;
   return result;
 }
 
@@ -98,7 +100,7 @@ uint8_t scrollAtCorner(uint8_t result) {
 // press a new one.
 uint8_t finishGesture(bool bothHeld, bool released) {
   if (!bothHeld) {
-    ed.lastMouseButtons = BOTH_BUTTONS;
+    ed.input.lastMouseButtons = BOTH_BUTTONS;
     if (!released) {
       pc::mouse::State s = readMouseUntil([](uint16_t b) { return b == 0 || b == BOTH_BUTTONS; });
       bothHeld = s.buttons == BOTH_BUTTONS;
@@ -107,18 +109,18 @@ uint8_t finishGesture(bool bothHeld, bool released) {
   if (bothHeld) {
     run(Cmd::DeleteBlock);
     run(Cmd::Unmark);
-    ed.lastMouseButtons = 0;
+    ed.input.lastMouseButtons = 0;
     readMouseUntil([](uint16_t b) { return b == 0; });
   }
   restoreMousePos();
-  ed.lastMouseCol = MOUSE_NO_CELL;
+  ed.input.lastMouseCol = MOUSE_NO_CELL;
   return MOUSE_DONE;
 }
 
 // The button went down again on the cell of the last press.
 void repeatedPress(uint16_t buttons, Cell cell) {
   if (buttons == pc::mouse::RIGHT) {
-    ed.mouseTargetLine = lineUnderRow(cell.row);
+    ed.input.mouseTargetLine = lineUnderRow(cell.row);
     moveCursorToMouse();
     run(Cmd::MarkRectWord);
   } else {
@@ -134,7 +136,7 @@ void drag(Cell press, Cell release) {
   for (Cell cell : {press, release}) {
     if (!markableRow(cell.row)) continue;
     moveCursorToCell(cell);
-    run(ed.lastMouseButtons == pc::mouse::RIGHT ? Cmd::MarkRectFree : Cmd::MarkLineBlock);
+    run(ed.input.lastMouseButtons == pc::mouse::RIGHT ? Cmd::MarkRectFree : Cmd::MarkLineBlock);
   }
 }
 
@@ -145,7 +147,7 @@ uint8_t clickOnTopRow(Cell cell) {
   int16_t separators = 0;
   for (int col = 1; col <= cell.col; col++)
     if (charAt(1, col) == MENU_SEPARATOR) separators++;
-  ed.lastMouseRow = separators;
+  ed.input.lastMouseRow = separators;
   return MOUSE_MENU_ITEM;
 }
 
@@ -157,7 +159,7 @@ uint8_t clickOnMessageRow(Cell cell) {
 }
 
 uint8_t click(Cell cell, bool released) {
-  if (ed.lastMouseButtons == pc::mouse::RIGHT) {
+  if (ed.input.lastMouseButtons == pc::mouse::RIGHT) {
     run(Cmd::Unmark);
     saveMousePos();
     if (!released) readMouseUntil([](uint16_t b) { return b == 0; });
@@ -177,17 +179,17 @@ uint8_t click(Cell cell, bool released) {
 }  // namespace
 
 void moveCursorToMouse() {
-  if (ed.mouseTargetLine != ed.curLine) ed.lineSaved = 0;
-  ed.curCol = static_cast<int16_t>(ed.lastMouseCol + 1 + ed.hScroll);
-  ed.curLine = std::min(ed.mouseTargetLine, ed.lineCount);
+  if (ed.input.mouseTargetLine != ed.curLine) ed.history.lineSaved = 0;
+  ed.curCol = static_cast<int16_t>(ed.input.lastMouseCol + 1 + ed.view.hScroll);
+  ed.curLine = std::min(ed.input.mouseTargetLine, ed.lineCount);
 }
 
 uint8_t pollMouse() {
-  if (ed.mousePresent == 0) return MOUSE_NONE;
+  if (ed.input.mousePresent == 0) return MOUSE_NONE;
   const pc::mouse::State pressed = pc::mouse::state();
   const uint16_t buttons = pressed.buttons;
   if (buttons == 0) {
-    ed.edgeDelay = EDGE_DELAY_START;
+    ed.input.edgeDelay = EDGE_DELAY_START;
     return MOUSE_NONE;
   }
   const Cell cell = cellOf(pressed);
@@ -195,13 +197,13 @@ uint8_t pollMouse() {
     if (cell.row == 0) return scrollAtCorner(MOUSE_TOP_CORNER);
     if (cell.row == screenRows() - 1) return scrollAtCorner(MOUSE_BOTTOM_CORNER);
   }
-  if (cell.col == ed.lastMouseCol && cell.row == ed.lastMouseRow && ed.lastMouseRow > 1) {
+  if (cell.col == ed.input.lastMouseCol && cell.row == ed.input.lastMouseRow && ed.input.lastMouseRow > 1) {
     repeatedPress(buttons, cell);
     return finishGesture(false, false);
   }
-  ed.lastMouseCol = static_cast<int16_t>(cell.col);
-  ed.lastMouseRow = static_cast<int16_t>(cell.row);
-  ed.lastMouseButtons = buttons;
+  ed.input.lastMouseCol = static_cast<int16_t>(cell.col);
+  ed.input.lastMouseRow = static_cast<int16_t>(cell.row);
+  ed.input.lastMouseButtons = buttons;
   const pc::mouse::State changed = readMouseUntil([buttons](uint16_t b) { return b != buttons; });
   if (changed.buttons == BOTH_BUTTONS) return finishGesture(true, false);
   // The read that ended the press already tells whether every button is up; the waits for the
@@ -213,8 +215,10 @@ uint8_t pollMouse() {
 }
 
 void setUpMouse() {
-  ed.mousePresent = static_cast<uint8_t>(pc::mouse::reset());
-  if (ed.mousePresent == 0) return;
+  ed.input.mousePresent = static_cast<uint8_t>(pc::mouse::reset());
+  if (ed.input.mousePresent == 0) return;
   pc::mouse::setTextPointer(0x00FF, 0x2000);
   pc::mouse::setPosition(640, 0);
 }
+
+}  // namespace zolten

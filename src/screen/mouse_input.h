@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+namespace zolten {
+
 // Results of pollMouse. A click on row 2 while a question is shown gives instead the attribute of
 // the clicked cell as displayed, which is why the result is a byte and not only these.
 enum MouseEvent : uint8_t {
@@ -19,6 +21,8 @@ enum MouseEvent : uint8_t {
 };
 
 uint8_t pollMouse();
-// Moves the cursor to ed.mouseTargetLine and the column of the last press.
+// Moves the cursor to ed.input.mouseTargetLine and the column of the last press.
 void moveCursorToMouse();
 void setUpMouse();
+
+}  // namespace zolten

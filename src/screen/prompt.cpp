@@ -24,6 +24,8 @@
 #include "text/marks.h"
 #include "text/words.h"
 
+namespace zolten {
+
 namespace {
 
 constexpr int PROMPT_ROW = 2;
@@ -72,7 +74,7 @@ LineStr sharedSearchText() {
 }
 
 ShortStr<HISTORY_ENTRY_LENGTH>& currentHistoryEntry() {
-  auto& entry = ed.promptHistory[ed.promptHistoryIndex % PROMPT_HISTORY_SIZE];
+  auto& entry = ed.prompt.history[ed.prompt.historyIndex % PROMPT_HISTORY_SIZE];
   if (entry.empty()) entry.assign(sharedSearchText().view());
   return entry;
 }
@@ -124,9 +126,9 @@ LineStr wordUnderCursor(std::string_view cutChars) {
 
 // A rectangular block inside one line, as text; nothing when there is no such block.
 bool singleLineRectText(LineStr& out) {
-  if (ed.rectFirstLine <= 0 || ed.rectLastLine != ed.rectFirstLine) return false;
+  if (ed.blocks.rectFirstLine <= 0 || ed.blocks.rectLastLine != ed.blocks.rectFirstLine) return false;
   out = LineStr();
-  for (int c = ed.rectFirstCol; c <= ed.rectLastCol; c++) out.append(lineChar(ed.rectFirstLine, c));
+  for (int c = ed.blocks.rectFirstCol; c <= ed.blocks.rectLastCol; c++) out.append(lineChar(ed.blocks.rectFirstLine, c));
   return true;
 }
 
@@ -135,7 +137,7 @@ class PromptEditor {
   PromptEditor(LineStr& text, uint8_t mode) : text_(text), mode_(mode) {}
 
   void run() {
-    entryIndex_ = ed.promptHistoryIndex;
+    entryIndex_ = ed.prompt.historyIndex;
     if (mode_ == MACRO_MODE) {
       showMessage(LineStr(cp("       Слово для макроса: ") + "\a"), MESSAGE_PLAIN);
       text_ = wordUnderCursor(".(,");
@@ -150,8 +152,8 @@ class PromptEditor {
     publishRemembered();
     // A cancelled answer is kept as well: it can be recalled and corrected at the next prompt.
     if (touched_ && text_.length() > 0 && (mode_ == SEARCH_MODE || mode_ == REPLACE_MODE)) {
-      ed.promptHistoryIndex = static_cast<uint8_t>(stepHistory(entryIndex_, 1));
-      ed.promptHistory[ed.promptHistoryIndex].assign(text_.view());
+      ed.prompt.historyIndex = static_cast<uint8_t>(stepHistory(entryIndex_, 1));
+      ed.prompt.history[ed.prompt.historyIndex].assign(text_.view());
     }
     clearMessageLine();
   }
@@ -211,7 +213,7 @@ class PromptEditor {
       colourInput();
       readKey();
       if (actOnKey() == Next::LEAVE) return;
-      if (ed.keyChar == KEY_ENTER) {
+      if (ed.input.keyChar == KEY_ENTER) {
         ed.failFlag = FAIL_NONE;
         return;
       }
@@ -219,18 +221,18 @@ class PromptEditor {
   }
 
   Next actOnKey() {
-    const uint8_t ch = ed.keyChar;
-    const bool extended = ch == 0 || ((ch == scan::GREY_KEY || ch == scan::FILL_IN) && ed.keyScan != 0);
-    if (extended) return actOnExtendedKey(ed.keyScan);
+    const uint8_t ch = ed.input.keyChar;
+    const bool extended = ch == 0 || ((ch == scan::GREY_KEY || ch == scan::FILL_IN) && ed.input.keyScan != 0);
+    if (extended) return actOnExtendedKey(ed.input.keyScan);
     if (ch == KEY_CTRL_ENTER) {
       if (mode_ == SEARCH_MODE) {
-        ed.keyScan = CTRL_ENTER_SCAN;
-        ed.keyChar = KEY_ENTER;
+        ed.input.keyScan = CTRL_ENTER_SCAN;
+        ed.input.keyChar = KEY_ENTER;
       }
       return Next::STAY;
     }
     // Control keys typed with Alt and the numeric keypad (scan code 0) are characters.
-    if (ed.keyScan != 0) {
+    if (ed.input.keyScan != 0) {
       switch (ch) {
         case KEY_ENTER:
           return Next::STAY;
@@ -259,9 +261,9 @@ class PromptEditor {
 
   Next actOnExtendedKey(uint8_t key) {
     if (isAltPunctuation(key)) {
-      ed.keyChar = key;
+      ed.input.keyChar = key;
       translateAltPunctuation();
-      insert(ed.keyChar);
+      insert(ed.input.keyChar);
       return Next::STAY;
     }
     switch (key) {
@@ -284,12 +286,12 @@ class PromptEditor {
       case scan::UP:
       case scan::PGUP:
       case scan::F7:
-        ed.promptHistoryIndex = static_cast<uint8_t>(stepHistory(ed.promptHistoryIndex, -1));
+        ed.prompt.historyIndex = static_cast<uint8_t>(stepHistory(ed.prompt.historyIndex, -1));
         offerDefault();
         break;
       case scan::DOWN:
       case scan::PGDN:
-        ed.promptHistoryIndex = static_cast<uint8_t>(stepHistory(ed.promptHistoryIndex, 1));
+        ed.prompt.historyIndex = static_cast<uint8_t>(stepHistory(ed.prompt.historyIndex, 1));
         offerDefault();
         break;
       case scan::F5:
@@ -355,7 +357,7 @@ class PromptEditor {
       if (p_ < cols) p_++;
     }
     // An inserted carriage return must not accept the prompt.
-    ed.keyChar = 0;
+    ed.input.keyChar = 0;
   }
 
   void deleteAtCursor() {
@@ -385,7 +387,7 @@ class PromptEditor {
 
 void placeQuestionCursor(QuestionCursor cursor) {
   if (cursor > 1)
-    placeCursor(ed.cursorCol, ed.cursorRow);
+    placeCursor(ed.view.cursorCol, ed.view.cursorRow);
   else
     placeCursor(screenCols() + 1, 1);
 }
@@ -396,7 +398,7 @@ void placeQuestionCursor(QuestionCursor cursor) {
 bool clickAnswered(int8_t& answer) {
   for (;;) {
     if (keyPending()) return false;
-    if (ed.mousePresent) {
+    if (ed.input.mousePresent) {
       // The pointer shows the cell's attribute XOR 77h, so a click reads back which coloured
       // part of the question it hit.
       pc::mouse::setTextPointer(QUESTION_SCREEN_MASK, QUESTION_CURSOR_MASK);
@@ -406,16 +408,16 @@ bool clickAnswered(int8_t& answer) {
       switch (event) {
         case CLICK_YES:
           answer = ANSWER_YES;
-          ed.keyChar = '1';
+          ed.input.keyChar = '1';
           return true;
         case CLICK_NO:
           answer = ANSWER_NO;
-          ed.keyChar = '0';
+          ed.input.keyChar = '0';
           return true;
         case CLICK_CANCEL:
           answer = 0;
           ed.failFlag = FAIL_REFUSED;
-          ed.keyChar = KEY_ESC;
+          ed.input.keyChar = KEY_ESC;
           return true;
         default:
           break;
@@ -438,20 +440,20 @@ int8_t ask(const LineStr& question, QuestionCursor cursor) {
     placeQuestionCursor(cursor);
     if (clickAnswered(answer)) break;
     readKey();
-    if (ed.keyChar == KEY_ENTER || ed.keyChar == '1') {
+    if (ed.input.keyChar == KEY_ENTER || ed.input.keyChar == '1') {
       answer = ANSWER_YES;
       break;
     }
-    if (ed.keyChar == '0') {
+    if (ed.input.keyChar == '0') {
       answer = ANSWER_NO;
       break;
     }
-    if (ed.keyChar == KEY_ESC) {
+    if (ed.input.keyChar == KEY_ESC) {
       answer = 0;
       ed.failFlag = FAIL_REFUSED;
       break;
     }
-    if (ed.keyChar == 0) ed.keyChar = ed.keyScan;
+    if (ed.input.keyChar == 0) ed.input.keyChar = ed.input.keyScan;
   }
   // The wheel turned while the question waited does nothing, also when a click answered it.
   pc::mouse::takeWheel();
@@ -460,3 +462,5 @@ int8_t ask(const LineStr& question, QuestionCursor cursor) {
 }
 
 LineStr lastPromptAnswer() { return LineStr(currentHistoryEntry().view()); }
+
+}  // namespace zolten

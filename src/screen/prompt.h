@@ -4,6 +4,8 @@
 
 #include "core/linestr.h"
 
+namespace zolten {
+
 constexpr int PROMPT_COLUMN = 28;
 constexpr int8_t ANSWER_YES = 15;
 constexpr int8_t ANSWER_NO = -15;
@@ -30,3 +32,5 @@ int8_t ask(const LineStr& question, QuestionCursor cursor);
 // The current entry of the prompt history, the answer given last; an empty entry is first filled
 // from the search text of the shared search record, as the search prompt offers it.
 LineStr lastPromptAnswer();
+
+}  // namespace zolten

@@ -15,6 +15,8 @@
 #include "platform/heap.h"
 #include "screen/drawline.h"
 
+namespace zolten {
+
 namespace {
 
 constexpr int STATUS_WIDTH = 80;
@@ -54,7 +56,7 @@ std::string buildStatusText() {
   static const std::string memoryLabel = cp("память=");
   static const char hexDigits[] = "0123456789ABCDEF";
 
-  std::string s = nameField(ed.fileName.view());
+  std::string s = nameField(ed.file.name.view());
   appendField(s, lineLabel, ed.curLine, 28);
   appendField(s, colLabel, ed.curCol, 40);
   appendField(s, sizeLabel, ed.lineCount, 53);
@@ -93,7 +95,7 @@ uint8_t markAttr(uint16_t mark) {
 
 void captureKeptStatusCell() {
   mouseHide();
-  ed.keptStatusCell = *screenCell(1, KEPT_CELL_COLUMN);
+  ed.view.keptStatusCell = *screenCell(1, KEPT_CELL_COLUMN);
   mouseShow();
 }
 
@@ -102,7 +104,7 @@ void drawStatusLine() {
   // The status line's own 07h is never a multiple of 3, so a cell with such an attribute was
   // written by someone else since the last redraw.
   const uint16_t kept = *screenCell(1, KEPT_CELL_COLUMN);
-  if ((kept >> 8) % 3 == 0) ed.keptStatusCell = kept;
+  if ((kept >> 8) % 3 == 0) ed.view.keptStatusCell = kept;
   fillRow(1, 0x0720);
 
   LineStr row(buildStatusText());
@@ -110,10 +112,12 @@ void drawStatusLine() {
   std::copy(row.data, row.data + row.length() + 1, scratch);
   drawLine(0, 0, 1);
 
-  *screenCell(1, KEPT_CELL_COLUMN) = ed.keptStatusCell;
-  for (int k = 1; k <= 3; k++) setAttr(KEPT_CELL_COLUMN + k, markAttr(ed.lineMarks[k - 1]));
-  if (ed.lineBlockFirst > 0 || ed.rectFirstLine > 0) setAttr(80, BLOCK_ATTR);
+  *screenCell(1, KEPT_CELL_COLUMN) = ed.view.keptStatusCell;
+  for (int k = 1; k <= 3; k++) setAttr(KEPT_CELL_COLUMN + k, markAttr(ed.marks.lineMarks[k - 1]));
+  if (ed.blocks.lineFirst > 0 || ed.blocks.rectFirstLine > 0) setAttr(80, BLOCK_ATTR);
   mouseShow();
 }
 
 void writeStatusLine() { drawStatusLine(); }
+
+}  // namespace zolten

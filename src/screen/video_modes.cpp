@@ -13,6 +13,8 @@
 #include "platform/scancodes.h"
 #include "platform/video.h"
 
+namespace zolten {
+
 const uint8_t VideoModeTable[26] = {0,    0x03, 0x03, 0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D,
                                     0x1E, 0x26, 0x2A, 0x23, 0x24, 0x22, 0x50, 0x51, 0x52,
                                     0x53, 0x54, 0x55, 0x56, 0x57, 0x58, 0x59, 0x5A};
@@ -38,12 +40,12 @@ void keepCursorColumnInView() {
   const int half = screenCols() / 2;
   int k = (ed.curCol - 1) / half;
   if (k > 0) k--;
-  ed.hScroll = static_cast<uint8_t>(half * k);
+  ed.view.hScroll = static_cast<uint8_t>(half * k);
 }
 
 void stepVideoMode(int step) {
   changeVideoMode(step);
-  ed.pageStep = static_cast<uint8_t>(screenRows() - 1 - (ed.headerLineCount + 2));
+  ed.view.pageStep = static_cast<uint8_t>(screenRows() - 1 - (ed.view.headerLineCount + 2));
   enterStage(LAYOUT_STAGE);
 }
 
@@ -88,7 +90,7 @@ void NextVideoMode() { stepVideoMode(-1); }
 
 void showVideoPages() {
   for (;;) {
-    const uint8_t page = static_cast<uint8_t>(ed.keyScan - pc::scan::CTRL_F5);
+    const uint8_t page = static_cast<uint8_t>(ed.input.keyScan - pc::scan::CTRL_F5);
     if (page < PAGES) pc::video::selectPage(page);
     if (page == 0) break;
     readKey();
@@ -101,21 +103,23 @@ void VideoPage2() { showVideoPages(); }
 void VideoPage3() { showVideoPages(); }
 
 void ShowHeader() {
-  if (ed.headerLineCount > 0) {
-    ed.hiddenHeaderCount = static_cast<int8_t>(ed.headerLineCount);
-    ed.headerLineCount = 0;
-  } else if (ed.hiddenHeaderCount > 0) {
+  if (ed.view.headerLineCount > 0) {
+    ed.view.hiddenHeaderCount = static_cast<int8_t>(ed.view.headerLineCount);
+    ed.view.headerLineCount = 0;
+  } else if (ed.view.hiddenHeaderCount > 0) {
     // Lines deleted while the header was hidden: a header pinned beyond the last line would
     // leave no text line to stand on, so only lines with one below them are pinned.
-    ed.headerLineCount = static_cast<uint8_t>(std::clamp(ed.lineCount - 1, 0, int(ed.hiddenHeaderCount)));
-    ed.hiddenHeaderCount = 0;
+    ed.view.headerLineCount = static_cast<uint8_t>(std::clamp(ed.lineCount - 1, 0, int(ed.view.hiddenHeaderCount)));
+    ed.view.hiddenHeaderCount = 0;
   } else {
     enterStage(WAIT_STAGE);
     return;
   }
-  ed.prevTop = ed.topLine;
-  ed.prevLine = ed.curLine;
-  ed.prevCol = static_cast<uint8_t>(ed.curCol);
+  ed.marks.prevTop = ed.topLine;
+  ed.marks.prevLine = ed.curLine;
+  ed.marks.prevCol = static_cast<uint8_t>(ed.curCol);
   placeStartingView();
   enterStage(LAYOUT_STAGE);
 }
+
+}  // namespace zolten

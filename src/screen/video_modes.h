@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+namespace zolten {
+
 constexpr int VIDEO_MODE_COUNT = 25;
 // BIOS text modes, entries 1 to 25 (entry 0 unused). Apart from 03h they are the extended modes of
 // particular adapters; a mode the adapter does not offer leaves the screen as it is.
@@ -23,7 +25,7 @@ int largestVideoModeIndex();
 void PrevVideoMode();  // Alt-PgUp
 void NextVideoMode();  // Alt-PgDn
 
-// Shows display page ed.keyScan - 62h (Ctrl-F6..F8 give 1..3) and reads keys until Ctrl-F5 brings
+// Shows display page ed.input.keyScan - 62h (Ctrl-F6..F8 give 1..3) and reads keys until Ctrl-F5 brings
 // back page 0, where the editor draws; the other Ctrl-F6..F8 switch between the pages.
 void showVideoPages();
 void VideoPage1();  // Ctrl-F6
@@ -32,3 +34,5 @@ void VideoPage3();  // Ctrl-F8
 
 // Alt-F1: the header lines become ordinary lines that scroll with the text, or are pinned again.
 void ShowHeader();
+
+}  // namespace zolten

@@ -12,11 +12,13 @@
 #include "edit/typing.h"
 #include "screen/prompt.h"
 
+namespace zolten {
+
 namespace {
 
 constexpr uint16_t LENGTH_LIMIT_OFF = 0x8000;  // the blink bit of the message line's fill
 
-int leftMargin() { return ed.tabStops[1]; }
+int leftMargin() { return ed.file.tabStops[1]; }
 
 // Runs an alignment in insert mode, which the blanks it types need.
 void alignInInsertMode(int t) {
@@ -48,7 +50,7 @@ void alignLineTo(int t) {
   const int d = t - f;
   // A line already in place is left untouched, so that the text does not count as changed.
   if (f == 0 || d == 0) return;
-  if (ed.lineSaved == 0) saveLineToHistory(ed.curLine);
+  if (ed.history.lineSaved == 0) saveLineToHistory(ed.curLine);
   const int16_t savedCol = ed.curCol;
   ed.curCol = 1;
   if (d < 0) {
@@ -81,7 +83,7 @@ void AlignCenter() {
     enterStage(TEXT_STAGE);
     return;
   }
-  alignInInsertMode(centredColumn(f, trimmedLength(line), ed.formatWidth));
+  alignInInsertMode(centredColumn(f, trimmedLength(line), ed.file.formatWidth));
 }
 
 // The text is moved to end in the right margin; this change does not go through the history.
@@ -93,7 +95,7 @@ void AlignRight() {
   LineStr text;
   if (first > 0) text.assign(line.view().substr(first - 1, last - first + 1));
   LineStr aligned;
-  for (int i = text.length(); i < ed.formatWidth; i++) aligned.append(uint8_t(' '));
+  for (int i = text.length(); i < ed.file.formatWidth; i++) aligned.append(uint8_t(' '));
   aligned.append(text.view());
   storeLine(aligned, ed.curLine);
   ed.modified = 1;
@@ -101,7 +103,7 @@ void AlignRight() {
 }
 
 void LimitLength() {
-  ed.messageFillCell ^= LENGTH_LIMIT_OFF;
+  ed.view.messageFillCell ^= LENGTH_LIMIT_OFF;
   clearMessageLine();
   enterStage(PLACE_STAGE);
 }
@@ -115,9 +117,11 @@ void SetFormatWidth() {
     if (ed.failFlag != FAIL_NONE || answer.length() == 0) break;
     const int width = wholeNumber(answer);
     if (width > 1 && width <= ed.lineWidth) {
-      ed.formatWidth = static_cast<uint8_t>(width);
+      ed.file.formatWidth = static_cast<uint8_t>(width);
       break;
     }
   }
   enterStage(TEXT_STAGE);
 }
+
+}  // namespace zolten

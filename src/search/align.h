@@ -1,6 +1,8 @@
 // Aligning the current line between the margins, the line-length limit and the format width.
 #pragma once
 
+namespace zolten {
+
 // Moves the current line's text so that its first non-blank character stands in column t;
 // blanks are typed (the callers run in insert mode), so a line that passes the right margin
 // wraps as typing does. The cursor keeps its column; a blank line is left as it is.
@@ -15,3 +17,5 @@ void AlignCenter();     // Ctrl-C
 void AlignToCursor();   // Alt-A
 void LimitLength();     // Shift-Enter
 void SetFormatWidth();  // menu only
+
+}  // namespace zolten

@@ -12,12 +12,14 @@
 #include "search/align.h"
 #include "text/words.h"
 
+namespace zolten {
+
 namespace {
 
 struct Margins {
-  int left = ed.tabStops[1];
-  int indent = ed.tabStops[2];
-  int right = ed.formatWidth;
+  int left = ed.file.tabStops[1];
+  int indent = ed.file.tabStops[2];
+  int right = ed.file.formatWidth;
 };
 
 int textEnd(int n) { return trimmedLength(linePtr(n)); }
@@ -34,7 +36,7 @@ bool endsParagraph(int n, const Margins& m) {
 // line or the header; from a blank line, the paragraph below it.
 void goToParagraphStart(const Margins& m) {
   while (isBlank(ed.curLine) && ed.curLine < ed.lineCount) ed.curLine++;
-  while (ed.curLine > ed.firstTextLine && !isBlank(ed.curLine) && firstNonBlankOf(ed.curLine) != m.indent)
+  while (ed.curLine > ed.view.firstTextLine && !isBlank(ed.curLine) && firstNonBlankOf(ed.curLine) != m.indent)
     ed.curLine--;
   if (isBlank(ed.curLine) && ed.curLine < ed.lineCount) ed.curLine++;
 }
@@ -69,7 +71,7 @@ void normaliseLines(int first, const Margins& m) {
 
 // Pulls the next line, or its words that fit, up to column col of line n, as JoinLines does.
 void joinNextLine(int n, int col, const Margins& m) {
-  if (ed.lineSaved == 0) saveLineToHistory(n);
+  if (ed.history.lineSaved == 0) saveLineToHistory(n);
   const LineStr current = getLine(n);
   LineStr s;
   for (int p = 1; p < col; p++) s.append(current.at(p));
@@ -78,7 +80,7 @@ void joinNextLine(int n, int col, const Margins& m) {
   int f = firstNonBlank(next);
   if (f == 0) f = next.length() + 1;
   if (f > 1 && col > 1 && s.at(col - 1) != ' ') f--;
-  const int limit = ed.reloadWidth != 0 ? ed.reloadWidth : m.right;
+  const int limit = ed.file.reloadWidth != 0 ? ed.file.reloadWidth : m.right;
   if (col + trimmedLength(next) - f <= limit) {
     s.append(slice(next, f, next.length()));
     int16_t removed = static_cast<int16_t>(n + 1);
@@ -187,22 +189,22 @@ void justifyLine(int n, int rightMargin) {
 
 void formatParagraph() {
   const uint8_t savedInsert = ed.insertMode;
-  const bool reduced = ed.reloadWidth != 0;
-  if (reduced) ed.formatWidth = ed.reloadWidth;
+  const bool reduced = ed.file.reloadWidth != 0;
+  if (reduced) ed.file.formatWidth = ed.file.reloadWidth;
   const Margins m;
   goToParagraphStart(m);
   ed.insertMode = 1;
   const int first = ed.curLine;
   normaliseLines(first, m);
-  ed.lineSaved = 1;
+  ed.history.lineSaved = 1;
   ed.curLine = static_cast<int16_t>(first);
   fillParagraph(m);
   if (ed.curLine < ed.lineCount) ed.curLine++;
   ed.curCol = static_cast<int16_t>(m.left);
-  ed.lineSaved = 0;
+  ed.history.lineSaved = 0;
   requestFullRedraw();
   ed.insertMode = savedInsert;
-  if (reduced) ed.formatWidth = REDUCED_LINE_WIDTH;
+  if (reduced) ed.file.formatWidth = REDUCED_LINE_WIDTH;
 }
 
 void FormatJustified() {
@@ -218,3 +220,5 @@ void FormatRagged() {
   if (ed.curLine < ed.topLine) ed.topLine = ed.curLine;
   enterStage(TEXT_STAGE);
 }
+
+}  // namespace zolten

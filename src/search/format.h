@@ -2,6 +2,8 @@
 // in justified mode widening the gaps so that every line but the last ends at the margin.
 #pragma once
 
+namespace zolten {
+
 // A paragraph mode.
 constexpr unsigned char PARAGRAPH_JUSTIFIED = 1;
 constexpr unsigned char PARAGRAPH_RAGGED = 7;
@@ -17,3 +19,5 @@ void justifyLine(int n, int rightMargin);
 
 void FormatJustified();  // Ctrl-F
 void FormatRagged();     // ScrollLock-F
+
+}  // namespace zolten

@@ -9,6 +9,8 @@
 
 #include "text/mappings.h"
 
+namespace zolten {
+
 namespace {
 
 const std::array<char, 256>& upperCaseTable() {
@@ -100,3 +102,5 @@ int Matcher::find(std::string_view part) const {
   const char* hit = vector ? findSixteenAtATime(begin, stop) : findOneByOne(begin, stop);
   return hit ? static_cast<int>(hit - begin) + 1 : 0;
 }
+
+}  // namespace zolten

@@ -6,6 +6,8 @@
 
 #include "core/linestr.h"
 
+namespace zolten {
+
 // Compares characters through a folding table: the identity for the exact case, upper case when
 // case is ignored. Candidates are the places where the text's first and last characters (in any
 // of their forms) stand the right distance apart, found sixteen places at a time where the
@@ -38,3 +40,5 @@ class Matcher {
   const char* findOneByOne(const char* from, const char* stop) const;
   const char* findSixteenAtATime(const char* from, const char* stop) const;
 };
+
+}  // namespace zolten

@@ -20,6 +20,8 @@
 #include "search/search.h"
 #include "text/marking.h"
 
+namespace zolten {
+
 namespace {
 
 // How a pair's run of searches and replacements stopped.
@@ -29,7 +31,7 @@ enum class RunEnd {
   STOPPED,  // the command ends: no line block, or typing the replacement failed
 };
 
-bool wholeText() { return ed.replaceScope > 0; }
+bool wholeText() { return ed.replace.scope > 0; }
 
 void closePairsFile() {
   if (secondaryChannel.use != TextChannel::Use::CLOSED) closeChannel(secondaryChannel);
@@ -37,24 +39,24 @@ void closePairsFile() {
 
 void endCommand() {
   closePairsFile();
-  ed.replacePending = 0;
+  ed.replace.pending = 0;
   requestFullRedraw();
   // Not the layout stage: it would clear a message the run ended with.
   enterStage(HEADER_STAGE);
 }
 
 void saveView() {
-  ed.replaceSavedTop = ed.topLine;
-  ed.replaceSavedLine = ed.curLine;
-  ed.replaceSavedCol = ed.curCol;
-  ed.replaceSavedInsert = ed.insertMode;
+  ed.replace.savedTop = ed.topLine;
+  ed.replace.savedLine = ed.curLine;
+  ed.replace.savedCol = ed.curCol;
+  ed.replace.savedInsert = ed.insertMode;
 }
 
 void restoreView() {
-  ed.curCol = ed.replaceSavedCol;
-  ed.curLine = std::min(ed.replaceSavedLine, ed.lineCount);
-  ed.topLine = std::min(ed.replaceSavedTop, ed.lineCount);
-  ed.insertMode = ed.replaceSavedInsert;
+  ed.curCol = ed.replace.savedCol;
+  ed.curLine = std::min(ed.replace.savedLine, ed.lineCount);
+  ed.topLine = std::min(ed.replace.savedTop, ed.lineCount);
+  ed.insertMode = ed.replace.savedInsert;
 }
 
 // The lines a replacement may change, kept until it is known whether its typing went through.
@@ -107,17 +109,17 @@ bool typeReplacement(const LineStr& text) {
 bool replaceOccurrence() {
   static ChangedLines changed;
   saveLineToHistory(ed.curLine);
-  changed.take(ed.curLine, ed.replaceTo.length());
-  deleteChars(ed.curLine, ed.curCol, ed.replaceFrom.length());
+  changed.take(ed.curLine, ed.replace.to.length());
+  deleteChars(ed.curLine, ed.curCol, ed.replace.from.length());
   // What the occurrence stood for goes with it: the replacement's characters stand for their own.
   startTypographyTurn();
-  if (!typeReplacement(ed.replaceTo)) {
+  if (!typeReplacement(ed.replace.to)) {
     changed.putBack();
     ed.failFlag = FAIL_REFUSED;
     return false;
   }
   // The next search starts right after the replacement.
-  ed.replaceFromCol = static_cast<int16_t>(ed.curCol - 1);
+  ed.replace.fromCol = static_cast<int16_t>(ed.curCol - 1);
   return true;
 }
 
@@ -125,17 +127,17 @@ bool replaceOccurrence() {
 // question.
 RunEnd searchAndReplace() {
   for (;;) {
-    const int endLine = wholeText() ? ed.lineCount : ed.lineBlockLast;
-    findText(ed.replaceFrom, ed.curLine, endLine, ed.replaceFromCol, false, ed.searchCase, Direction::FORWARD);
+    const int endLine = wholeText() ? ed.lineCount : ed.blocks.lineLast;
+    findText(ed.replace.from, ed.curLine, endLine, ed.replace.fromCol, false, ed.search.caseRule, Direction::FORWARD);
     if (ed.failFlag != FAIL_NONE) return RunEnd::ENDED;
     // Passed over, the occurrence is searched after.
-    ed.replaceFromCol = ed.curCol;
+    ed.replace.fromCol = ed.curCol;
     // An empty replacement of a doubled text finds the second copy where the first was.
-    if (ed.curLine == ed.lastReplaceLine && ed.curCol == ed.lastReplaceCol) return RunEnd::ENDED;
-    ed.lastReplaceLine = ed.curLine;
-    ed.lastReplaceCol = ed.curCol;
-    if (ed.replaceConfirm > 0) {
-      ed.replacePending = 1;
+    if (ed.curLine == ed.replace.lastLine && ed.curCol == ed.replace.lastCol) return RunEnd::ENDED;
+    ed.replace.lastLine = ed.curLine;
+    ed.replace.lastCol = ed.curCol;
+    if (ed.replace.confirm > 0) {
+      ed.replace.pending = 1;
       requestFullRedraw();
       enterStage(TEXT_STAGE);
       return RunEnd::WAITING;
@@ -146,19 +148,19 @@ RunEnd searchAndReplace() {
 
 // A pair's run from its start: the scope's first line, then the searches.
 RunEnd startPairRun() {
-  ed.lastReplaceLine = 0;
-  ed.lastReplaceCol = 0;
+  ed.replace.lastLine = 0;
+  ed.replace.lastCol = 0;
   if (wholeText()) {
     ed.curLine = 1;
-  } else if (ed.lineBlockFirst > 0) {
-    ed.curLine = ed.lineBlockFirst;
+  } else if (ed.blocks.lineFirst > 0) {
+    ed.curLine = ed.blocks.lineFirst;
   } else {
     reportNoBlock();
     return RunEnd::STOPPED;
   }
   // The search starts with the whole line; the cursor itself stays in a column of the text
   // while the run waits for a key or shows a message.
-  ed.replaceFromCol = 0;
+  ed.replace.fromCol = 0;
   ed.insertMode = 1;
   return searchAndReplace();
 }
@@ -175,11 +177,11 @@ bool readNextPair() {
       return false;
     }
     readTextLine(secondaryChannel, second);
-    ed.replaceFrom = ed.replaceReverse ? second.text : first.text;
-    ed.replaceTo = ed.replaceReverse ? first.text : second.text;
-    rememberedOfText(ed.replaceFrom).clear();
-    rememberedOfText(ed.replaceTo).clear();
-    if (ed.replaceFrom.length() > 0) return true;
+    ed.replace.from = ed.replace.reverse ? second.text : first.text;
+    ed.replace.to = ed.replace.reverse ? first.text : second.text;
+    rememberedOfText(ed.replace.from).clear();
+    rememberedOfText(ed.replace.to).clear();
+    if (ed.replace.from.length() > 0) return true;
   }
 }
 
@@ -187,7 +189,7 @@ bool readNextPair() {
 void continueAfter(RunEnd end) {
   while (end != RunEnd::WAITING) {
     restoreView();
-    if (end == RunEnd::STOPPED || ed.pairMode <= REPLACE_RUN || !readNextPair()) {
+    if (end == RunEnd::STOPPED || ed.replace.pairMode <= REPLACE_RUN || !readNextPair()) {
       endCommand();
       return;
     }
@@ -197,17 +199,17 @@ void continueAfter(RunEnd end) {
 
 // The run's questions, then the first pair's searches.
 void replaceRun() {
-  ed.pairMode = static_cast<uint8_t>(ed.pairMode + REPLACE_RUN);
+  ed.replace.pairMode = static_cast<uint8_t>(ed.replace.pairMode + REPLACE_RUN);
   saveView();
-  ed.replaceScope = ask(LineStr(cp("По всему файлу (1 или ВВОД), по блоку строк (0), oтказ от замены - Esc ?")),
+  ed.replace.scope = ask(LineStr(cp("По всему файлу (1 или ВВОД), по блоку строк (0), oтказ от замены - Esc ?")),
                         CURSOR_OFF_SCREEN);
-  if (ed.replaceScope == 0) {
+  if (ed.replace.scope == 0) {
     endCommand();
     return;
   }
-  ed.replaceConfirm = ask(
+  ed.replace.confirm = ask(
       LineStr(cp("С подтверждением каждого (да - 1 или ВВОД, нет - 0, отказ от замены - Esc) ? ")), CURSOR_OFF_SCREEN);
-  if (ed.replaceConfirm == 0) {
+  if (ed.replace.confirm == 0) {
     endCommand();
     return;
   }
@@ -215,15 +217,15 @@ void replaceRun() {
 }
 
 void replaceFromFile(bool reverse) {
-  ed.replaceReverse = reverse ? 1 : 0;
-  ed.searchCase = CASE_ASK;
+  ed.replace.reverse = reverse ? 1 : 0;
+  ed.search.caseRule = CASE_ASK;
   closePairsFile();
-  openTextFile(ed.pairFileName, secondaryChannel, OPEN_ASK_READ);
+  openTextFile(ed.replace.pairFileName, secondaryChannel, OPEN_ASK_READ);
   if (ed.failFlag != FAIL_NONE) {
     enterStage(TEXT_STAGE);
     return;
   }
-  ed.pairMode = REPLACE_RUN;
+  ed.replace.pairMode = REPLACE_RUN;
   if (!readNextPair()) {
     endCommand();
     return;
@@ -235,7 +237,7 @@ void replaceFromFile(bool reverse) {
 
 void Replace() {
   requestFullRedraw();
-  ed.searchCase = CASE_ASK;
+  ed.search.caseRule = CASE_ASK;
   ed.failFlag = FAIL_NONE;
   LineStr from;
   promptLine(from, PROMPT_SEARCH);
@@ -244,11 +246,11 @@ void Replace() {
   LineStr to;
   promptLine(to, PROMPT_REPLACE);
   if (ed.failFlag != FAIL_NONE) return;
-  ed.replaceFrom = from;
-  ed.replaceTo = to;
-  rememberedOfText(ed.replaceFrom) = std::move(fromMarks);
-  rememberedOfText(ed.replaceTo) = answerRemembered();
-  ed.pairMode = 0;
+  ed.replace.from = from;
+  ed.replace.to = to;
+  rememberedOfText(ed.replace.from) = std::move(fromMarks);
+  rememberedOfText(ed.replace.to) = answerRemembered();
+  ed.replace.pairMode = 0;
   replaceRun();
 }
 
@@ -257,7 +259,7 @@ void ReplaceFromFile() { replaceFromFile(false); }
 void ReplaceFromFileReverse() { replaceFromFile(true); }
 
 void resumeReplaceRun() {
-  ed.replacePending = 0;
+  ed.replace.pending = 0;
   const int8_t answer =
       ask(LineStr(cp("Менять (да - 1 или ВВОД, нет - 0, отмена процесса - Esc) ? ")), CURSOR_ON_TEXT);
   RunEnd end;
@@ -269,3 +271,5 @@ void resumeReplaceRun() {
     end = searchAndReplace();
   continueAfter(end);
 }
+
+}  // namespace zolten

@@ -18,6 +18,8 @@
 #include "search/matcher.h"
 #include "text/mappings.h"
 
+namespace zolten {
+
 namespace {
 
 constexpr uint32_t SHARED_CASE = pc::SHARED_SEARCH_RECORD;
@@ -105,14 +107,14 @@ void reportNotFound(bool show) {
   mouseHide();
   redrawTextArea();
   mouseShow();
-  if (ed.pairMode == REPLACE_RUN) showMessage(cp("Все замены осуществлены."), MESSAGE_ERROR);
+  if (ed.replace.pairMode == REPLACE_RUN) showMessage(cp("Все замены осуществлены."), MESSAGE_ERROR);
 }
 
 void showOccurrence() {
-  if (ed.curLine > ed.headerLineCount)
+  if (ed.curLine > ed.view.headerLineCount)
     ed.topLine = ed.curLine;
   else
-    ed.cursorRow = static_cast<int16_t>(ed.curLine + 2);
+    ed.view.cursorRow = static_cast<int16_t>(ed.curLine + 2);
   clearMessageLine();
 }
 
@@ -121,9 +123,9 @@ void askForSearchText() {
   LineStr text;
   promptLine(text, PROMPT_SEARCH);
   if (ed.failFlag != FAIL_NONE || text.length() == 0) return;
-  ed.searchText = text;
-  rememberedOfText(ed.searchText) = answerRemembered();
-  ed.lastSearchCase = ed.searchCase;
+  ed.search.text = text;
+  rememberedOfText(ed.search.text) = answerRemembered();
+  ed.search.lastCaseRule = ed.search.caseRule;
   SearchAgain();
 }
 
@@ -131,9 +133,9 @@ void askForSearchText() {
 
 std::vector<RememberedChar>& rememberedOfText(const LineStr& text) {
   static std::vector<RememberedChar> search, from, to, none;
-  if (&text == &ed.searchText) return search;
-  if (&text == &ed.replaceFrom) return from;
-  if (&text == &ed.replaceTo) return to;
+  if (&text == &ed.search.text) return search;
+  if (&text == &ed.replace.from) return from;
+  if (&text == &ed.replace.to) return to;
   none.clear();
   return none;
 }
@@ -169,7 +171,7 @@ void findText(const LineStr& text, int from, int to, int col, bool show, uint8_t
     line += forward ? 1 : -1;
     if (const int p = findIn(matcher, storedText(line), line, 0, text); p > 0) {
       ed.curLine = static_cast<int16_t>(line);
-      ed.lineSaved = 0;
+      ed.history.lineSaved = 0;
       ed.curCol = static_cast<int16_t>(p);
       showOccurrence();
       return;
@@ -194,55 +196,57 @@ void writeSharedSearchRecord(uint8_t caseRule, const LineStr& text) {
 }
 
 void SearchNoCase() {
-  ed.searchCase = CASE_IGNORE;
-  ed.menuItem = 0;
+  ed.search.caseRule = CASE_IGNORE;
+  ed.search.menuItem = 0;
   askForSearchText();
 }
 
 // The direction is left as it is: a case-sensitive search right after a backward one goes
 // backward too.
 void SearchCase() {
-  ed.searchCase = CASE_EXACT;
+  ed.search.caseRule = CASE_EXACT;
   askForSearchText();
 }
 
 void SearchBack() {
-  ed.searchCase = CASE_IGNORE;
-  ed.menuItem = SEARCH_BACKWARD;
+  ed.search.caseRule = CASE_IGNORE;
+  ed.search.menuItem = SEARCH_BACKWARD;
   askForSearchText();
 }
 
 void SearchAgain() {
-  if (ed.searchText.length() == 0) {
+  if (ed.search.text.length() == 0) {
     const LineStr shared = sharedSearchRecordText();
     if (shared.length() == 0) {
       enterStage(WAIT_STAGE);
       return;
     }
-    ed.searchText = shared;
-    rememberedOfText(ed.searchText).clear();
-    ed.lastSearchCase = sharedSearchRecordCase();
+    ed.search.text = shared;
+    rememberedOfText(ed.search.text).clear();
+    ed.search.lastCaseRule = sharedSearchRecordCase();
   }
-  writeSharedSearchRecord(ed.lastSearchCase, ed.searchText);
-  ed.prevTop = ed.topLine;
-  ed.prevLine = ed.curLine;
-  ed.prevCol = static_cast<uint8_t>(std::clamp<int>(ed.curCol, 0, 255));
+  writeSharedSearchRecord(ed.search.lastCaseRule, ed.search.text);
+  ed.marks.prevTop = ed.topLine;
+  ed.marks.prevLine = ed.curLine;
+  ed.marks.prevCol = static_cast<uint8_t>(std::clamp<int>(ed.curCol, 0, 255));
 
   // A prompt ended with Ctrl-Enter searches from the top of the text; the cursor stays where it
   // is until something is found.
-  const bool fromTop = ed.keyScan == CTRL_ENTER_SCAN && ed.keyChar == KEY_ENTER;
+  const bool fromTop = ed.input.keyScan == CTRL_ENTER_SCAN && ed.input.keyChar == KEY_ENTER;
   const int fromLine = fromTop ? 1 : ed.curLine, fromCol = fromTop ? 0 : ed.curCol;
-  const bool backward = ed.menuItem == SEARCH_BACKWARD;
+  const bool backward = ed.search.menuItem == SEARCH_BACKWARD;
   if (backward) requestFullRedraw();
-  findText(ed.searchText, fromLine, backward ? 1 : ed.lineCount, fromCol, true, ed.lastSearchCase,
+  findText(ed.search.text, fromLine, backward ? 1 : ed.lineCount, fromCol, true, ed.search.lastCaseRule,
            backward ? Direction::BACKWARD : Direction::FORWARD);
   enterStage(LAYOUT_STAGE);
 }
 
 void FindMarker() {
-  ed.searchCase = CASE_IGNORE;
-  findText(LineStr(ed.markerString.view()), ed.curLine, ed.lineCount, ed.curCol, true, ed.searchCase,
+  ed.search.caseRule = CASE_IGNORE;
+  findText(LineStr(ed.file.markerString.view()), ed.curLine, ed.lineCount, ed.curCol, true, ed.search.caseRule,
            Direction::FORWARD);
   requestFullRedraw();
   enterStage(TEXT_STAGE);
 }
+
+}  // namespace zolten

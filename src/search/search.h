@@ -8,6 +8,8 @@
 #include "core/line_origins.h"
 #include "core/linestr.h"
 
+namespace zolten {
+
 // The case rule of a search: ask when the text has letters, ignore case, or exact case. As a
 // signed byte, above 0 means ignore case.
 constexpr uint8_t CASE_ASK = 0;
@@ -46,3 +48,5 @@ void SearchCase();    // Shift-F7
 void SearchBack();    // Alt-F7
 void SearchAgain();   // Ctrl-Enter
 void FindMarker();    // Alt-Q
+
+}  // namespace zolten

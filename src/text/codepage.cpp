@@ -9,6 +9,8 @@
 #include "text/mappings.h"
 #include "text/utf8_blocks.h"
 
+namespace zolten {
+
 namespace {
 
 constexpr uint8_t FIXED_MARK = 0xFE;  // ■
@@ -125,9 +127,9 @@ uint8_t toKoi8(uint8_t ch) {
 }  // namespace
 
 CodePage codePageOf(const EditorState& text) {
-  if (text.utf8Text) return CodePage::UTF8;
-  if (text.koi8Text) return CodePage::KOI8R;
-  return text.convertTo1251 ? CodePage::CP1251 : CodePage::CP866;
+  if (text.file.utf8Text) return CodePage::UTF8;
+  if (text.file.koi8Text) return CodePage::KOI8R;
+  return text.file.convertTo1251 ? CodePage::CP1251 : CodePage::CP866;
 }
 
 char32_t unicodeOf1251(uint8_t byte) { return pc::codepages::of1251(byte); }
@@ -455,3 +457,4 @@ size_t characterBytes(std::string_view raw, size_t i, CodePage page) {
   return std::max<size_t>(next - i, 1);
 }
 
+}  // namespace zolten

@@ -14,6 +14,8 @@
 #include "core/linestr.h"
 #include "core/state.h"
 
+namespace zolten {
+
 enum class CodePage : uint8_t { CP866, CP1251, UTF8, KOI8R };
 
 CodePage codePageOf(const EditorState& text);
@@ -94,3 +96,5 @@ size_t encodeCharacterInto(uint8_t ch, CodePage page, char* out);
 size_t encodeRememberedInto(char32_t ch, CodePage page, char* out);
 // The length in bytes of the character that starts at raw[i], in a line read in the code page.
 size_t characterBytes(std::string_view raw, size_t i, CodePage page);
+
+}  // namespace zolten

@@ -10,6 +10,8 @@
 #include "platform/cp866.h"
 #include "text/mappings.h"
 
+namespace zolten {
+
 namespace {
 
 std::string_view trimmed(std::string_view s) {
@@ -165,3 +167,5 @@ int appendLineBytes(std::string& out, std::string_view text, const LineOrigin* o
   out += lineEndBytes(origin->end);
   return lost;
 }
+
+}  // namespace zolten

@@ -9,8 +9,12 @@
 #include "core/line_origins.h"
 #include "text/codepage.h"
 
+namespace zolten {
+
 std::string_view lineEndBytes(LineEnding end);
 // Appends the bytes a line is written as, its line end included, to out. text: the line as
 // stored (trailing blanks are not written); origin: its origin or null; usual: the text's line
 // end. Returns how many characters of the origin go out as their stand-in.
 int appendLineBytes(std::string& out, std::string_view text, const LineOrigin* origin, CodePage page, LineEnding usual);
+
+}  // namespace zolten

@@ -6,6 +6,8 @@
 #include "core/state.h"
 #include "platform/scancodes.h"
 
+namespace zolten {
+
 namespace {
 
 constexpr int LAYOUT_ROW_LENGTH = 75;
@@ -99,7 +101,7 @@ uint8_t from1251(uint8_t ch) {
 bool isCyrillicLetter(uint8_t ch) { return inRange(ch, 0x80, 0xAF) || inRange(ch, 0xE0, 0xEF); }
 
 bool handlingShiftF3() {
-  return (ed.keyChar == 0 && ed.keyScan == pc::scan::SHIFT_F3) || ed.keyChar == pc::scan::SHIFT_F3;
+  return (ed.input.keyChar == 0 && ed.input.keyScan == pc::scan::SHIFT_F3) || ed.input.keyChar == pc::scan::SHIFT_F3;
 }
 
 LineStr convertString(const LineStr& s, CharMapping mapping) {
@@ -113,3 +115,5 @@ LineStr convertString(const LineStr& s, CharMapping mapping) {
   }
   return out;
 }
+
+}  // namespace zolten

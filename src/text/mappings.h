@@ -5,6 +5,8 @@
 
 #include "core/linestr.h"
 
+namespace zolten {
+
 uint8_t upperCase866(uint8_t ch);
 uint8_t lowerCase866(uint8_t ch);
 // The character the same key gives on the other keyboard layout; unchanged when the key has none.
@@ -26,3 +28,5 @@ bool handlingShiftF3();
 // Latin-to-Cyrillic conversion stops at the first Cyrillic letter, which with everything after it
 // is kept: the part already typed in the right layout is left alone.
 LineStr convertString(const LineStr& s, CharMapping mapping);
+
+}  // namespace zolten

@@ -11,6 +11,8 @@
 #include "core/state.h"
 #include "text/words.h"
 
+namespace zolten {
+
 namespace {
 
 constexpr int MAX_COLUMN = 255;
@@ -21,8 +23,8 @@ int16_t bound(int v) { return static_cast<int16_t>(std::clamp(v, 0, 0x7FFF)); }
 int16_t column(int c) { return static_cast<int16_t>(std::clamp(c, 1, MAX_COLUMN)); }
 
 void startLineBlock(int first, int last) {
-  ed.lineBlockFirst = bound(first);
-  ed.lineBlockLast = bound(last);
+  ed.blocks.lineFirst = bound(first);
+  ed.blocks.lineLast = bound(last);
 }
 
 bool isControl(uint8_t ch) { return ch < ' '; }
@@ -63,40 +65,40 @@ void reportNoBlock() {
 }
 
 void removeBlockMarking() {
-  ed.lineBlockFirst = ed.lineBlockLast = 0;
-  ed.rectFirstLine = ed.rectLastLine = 0;
+  ed.blocks.lineFirst = ed.blocks.lineLast = 0;
+  ed.blocks.rectFirstLine = ed.blocks.rectLastLine = 0;
 }
 
 void unmarkBlock() {
   clearMessageLine();
   int began = 0;
   if (lineBlockMarked()) {
-    began = ed.lineBlockFirst;
-    ed.lineBlockFirst = ed.lineBlockLast = 0;
+    began = ed.blocks.lineFirst;
+    ed.blocks.lineFirst = ed.blocks.lineLast = 0;
   } else if (rectBlockMarked()) {
-    began = ed.rectFirstLine;
-    ed.rectFirstLine = ed.rectLastLine = 0;
+    began = ed.blocks.rectFirstLine;
+    ed.blocks.rectFirstLine = ed.blocks.rectLastLine = 0;
   }
   if (began > 0 && began < ed.curLine) requestFullRedraw();
 }
 
-bool lineBlockMarked() { return ed.lineBlockFirst > 0; }
-bool rectBlockMarked() { return ed.rectFirstLine > 0; }
+bool lineBlockMarked() { return ed.blocks.lineFirst > 0; }
+bool rectBlockMarked() { return ed.blocks.rectFirstLine > 0; }
 
 bool rectOnCurrentLineOnly() {
-  return rectBlockMarked() && ed.rectFirstLine == ed.curLine && ed.rectLastLine == ed.curLine;
+  return rectBlockMarked() && ed.blocks.rectFirstLine == ed.curLine && ed.blocks.rectLastLine == ed.curLine;
 }
 
 void markLineBlock() {
   if (rectBlockMarked()) {
-    startLineBlock(ed.rectFirstLine, ed.rectLastLine);
-    ed.rectFirstLine = ed.rectLastLine = 0;
+    startLineBlock(ed.blocks.rectFirstLine, ed.blocks.rectLastLine);
+    ed.blocks.rectFirstLine = ed.blocks.rectLastLine = 0;
   }
   if (lineBlockMarked()) {
-    if (ed.curLine > ed.lineBlockLast)
-      ed.lineBlockLast = ed.curLine;
-    else if (ed.curLine < ed.lineBlockFirst)
-      ed.lineBlockFirst = ed.curLine;
+    if (ed.curLine > ed.blocks.lineLast)
+      ed.blocks.lineLast = ed.curLine;
+    else if (ed.curLine < ed.blocks.lineFirst)
+      ed.blocks.lineFirst = ed.curLine;
   } else {
     startLineBlock(ed.curLine, ed.curLine);
   }
@@ -110,17 +112,17 @@ void markRectCorner(int col) {
   }
   const int16_t c = column(col > lineLength(ed.curLine) ? col - 1 : col);
   if (!rectBlockMarked()) {
-    ed.rectFirstLine = ed.rectLastLine = ed.curLine;
-    ed.rectFirstCol = ed.rectLastCol = c;
+    ed.blocks.rectFirstLine = ed.blocks.rectLastLine = ed.curLine;
+    ed.blocks.rectFirstCol = ed.blocks.rectLastCol = c;
   } else {
-    if (ed.curLine > ed.rectLastLine)
-      ed.rectLastLine = ed.curLine;
-    else if (ed.curLine < ed.rectFirstLine)
-      ed.rectFirstLine = ed.curLine;
-    if (c > ed.rectLastCol)
-      ed.rectLastCol = c;
-    else if (c < ed.rectFirstCol)
-      ed.rectFirstCol = c;
+    if (ed.curLine > ed.blocks.rectLastLine)
+      ed.blocks.rectLastLine = ed.curLine;
+    else if (ed.curLine < ed.blocks.rectFirstLine)
+      ed.blocks.rectFirstLine = ed.curLine;
+    if (c > ed.blocks.rectLastCol)
+      ed.blocks.rectLastCol = c;
+    else if (c < ed.blocks.rectFirstCol)
+      ed.blocks.rectFirstCol = c;
   }
   requestFullRedraw();
 }
@@ -129,14 +131,14 @@ void markRectCorner(int col) {
 // like a rubber band anchored at its other edge.
 void extendBlockUp() {
   const int16_t n = ed.curLine;
-  if (n == ed.rectFirstLine) {
-    ed.rectFirstLine--;
-  } else if (n == ed.rectLastLine) {
-    ed.rectLastLine--;
-  } else if (n == ed.lineBlockFirst) {
-    ed.lineBlockFirst--;
-  } else if (n == ed.lineBlockLast) {
-    ed.lineBlockLast--;
+  if (n == ed.blocks.rectFirstLine) {
+    ed.blocks.rectFirstLine--;
+  } else if (n == ed.blocks.rectLastLine) {
+    ed.blocks.rectLastLine--;
+  } else if (n == ed.blocks.lineFirst) {
+    ed.blocks.lineFirst--;
+  } else if (n == ed.blocks.lineLast) {
+    ed.blocks.lineLast--;
   } else {
     unmarkBlock();
     startLineBlock(n - 1, n);
@@ -146,14 +148,14 @@ void extendBlockUp() {
 
 void extendBlockDown() {
   const int16_t n = ed.curLine;
-  if (n == ed.rectLastLine) {
-    ed.rectLastLine++;
-  } else if (n == ed.rectFirstLine) {
-    ed.rectFirstLine++;
-  } else if (n == ed.lineBlockLast) {
-    ed.lineBlockLast++;
-  } else if (n == ed.lineBlockFirst) {
-    ed.lineBlockFirst++;
+  if (n == ed.blocks.rectLastLine) {
+    ed.blocks.rectLastLine++;
+  } else if (n == ed.blocks.rectFirstLine) {
+    ed.blocks.rectFirstLine++;
+  } else if (n == ed.blocks.lineLast) {
+    ed.blocks.lineLast++;
+  } else if (n == ed.blocks.lineFirst) {
+    ed.blocks.lineFirst++;
   } else {
     unmarkBlock();
     startLineBlock(n, n + 1);
@@ -170,7 +172,7 @@ void startSidewaysExtension() {
   if (!rectBlockMarked()) markRectCorner(ed.curCol);
 }
 
-bool onEdgeColumn(int c) { return c == ed.rectFirstCol || c == ed.rectLastCol; }
+bool onEdgeColumn(int c) { return c == ed.blocks.rectFirstCol || c == ed.blocks.rectLastCol; }
 
 }  // namespace
 
@@ -178,10 +180,10 @@ void extendBlockRight() {
   const int c = ed.curCol;
   startSidewaysExtension();
   if (onEdgeColumn(c) && c <= lineLength(ed.curLine)) ed.curCol++;
-  if (c == ed.rectFirstCol && ed.rectLastCol != ed.rectFirstCol)
-    ed.rectFirstCol++;
+  if (c == ed.blocks.rectFirstCol && ed.blocks.rectLastCol != ed.blocks.rectFirstCol)
+    ed.blocks.rectFirstCol++;
   else
-    ed.rectLastCol = column(ed.rectLastCol + 1);
+    ed.blocks.rectLastCol = column(ed.blocks.rectLastCol + 1);
   requestFullRedraw();
 }
 
@@ -189,12 +191,12 @@ void extendBlockLeft() {
   const int c = ed.curCol;
   startSidewaysExtension();
   if (onEdgeColumn(c) && ed.curCol > 1) ed.curCol--;
-  if (c != ed.rectFirstCol)
-    ed.rectLastCol--;
+  if (c != ed.blocks.rectFirstCol)
+    ed.blocks.rectLastCol--;
   else if (c > 1)
-    ed.rectFirstCol--;
+    ed.blocks.rectFirstCol--;
   requestFullRedraw();
-  if (ed.rectFirstCol > ed.rectLastCol) unmarkBlock();
+  if (ed.blocks.rectFirstCol > ed.blocks.rectLastCol) unmarkBlock();
 }
 
 void MarkLineBlock() { markLineBlock(); }
@@ -215,3 +217,5 @@ void MarkRectLine() {
 }
 
 void Unmark() { unmarkBlock(); }
+
+}  // namespace zolten

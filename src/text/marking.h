@@ -2,6 +2,8 @@
 // the cursor keys run while a Shift key is held. At most one block is marked at a time.
 #pragma once
 
+namespace zolten {
+
 // Tells the user that the operation needs a block and none (of its kind) is marked;
 // failFlag FAIL_REFUSED.
 void reportNoBlock();
@@ -38,3 +40,5 @@ void MarkRectWordOnly();
 void MarkRectToEnd();
 void MarkRectLine();
 void Unmark();
+
+}  // namespace zolten

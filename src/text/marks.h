@@ -2,7 +2,11 @@
 // command that opened it, so setting a mark only changes the marks.
 #pragma once
 
+namespace zolten {
+
 // Line mark k (0 to 2) on the current line.
 void markLine(int k);
 // Position mark k (0 or 1) at the cursor, with the window's top line.
 void markPosition(int k);
+
+}  // namespace zolten

@@ -20,6 +20,8 @@
 #endif
 #endif
 
+namespace zolten {
+
 #if UTF8_BLOCKS
 
 namespace {
@@ -321,3 +323,5 @@ bool utf8BlocksInUse() { return false; }
 const uint8_t* decodeCommonBlocks(const uint8_t*, const uint8_t* p, const uint8_t*, uint8_t*&, uint8_t*) { return p; }
 
 #endif
+
+}  // namespace zolten

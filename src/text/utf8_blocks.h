@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+namespace zolten {
+
 // Decodes from [p, end) into [out, full) as long as every character is ASCII or a two-byte
 // Cyrillic letter that code page 866 holds (А–я, Ё, ё), and the next one still fits. Stops before
 // the first other byte, before a lead byte whose next byte is not in [p, end), and at full.
@@ -16,3 +18,5 @@ const uint8_t* decodeCommonBlocks(const uint8_t* readable, const uint8_t* p, con
                                   uint8_t* full);
 // Whether this processor decodes in blocks at all.
 bool utf8BlocksInUse();
+
+}  // namespace zolten

@@ -8,6 +8,8 @@
 #include "core/state.h"
 #include "text/mappings.h"
 
+namespace zolten {
+
 namespace {
 
 bool isBlank(uint8_t ch) { return ch == ' '; }
@@ -18,7 +20,7 @@ bool isLetter(uint8_t ch) { return upperCase866(ch) != ch || lowerCase866(ch) !=
 }  // namespace
 
 bool isWordDelimiter(uint8_t ch) {
-  const std::string_view delimiters = ed.wordDelimiters.view();
+  const std::string_view delimiters = ed.file.wordDelimiters.view();
   return delimiters.find(static_cast<char>(ch)) != std::string_view::npos;
 }
 
@@ -48,15 +50,15 @@ int previousWordStart(const LineStr& s, int p) {
   }
   if (p > 0 && isWordDelimiter(ch(p))) {
     while (p > 0 && isWordDelimiter(ch(p))) p--;
-    ed.wordCrossed = 1;
+    ed.search.wordCrossed = 1;
   }
   while (p > 0 && isWordChar(ch(p))) {
     p--;
-    ed.wordCrossed = 1;
+    ed.search.wordCrossed = 1;
   }
   while (p > 0 && isControl(ch(p))) {
     p--;
-    ed.wordCrossed = 1;
+    ed.search.wordCrossed = 1;
   }
   return p + 1;
 }
@@ -79,3 +81,5 @@ WordAtCursor wordAtCursor(bool upToCursor) {
   result.offset = ed.curCol - start + 1;
   return result;
 }
+
+}  // namespace zolten

@@ -5,6 +5,8 @@
 
 #include "core/linestr.h"
 
+namespace zolten {
+
 enum WordScanMode : uint8_t {
   NEXT_WORD = 0,          // past the word, its delimiters and blanks: the start of the next word
   WORD_AFTER_BLANKS = 1,  // past blanks, then past the word
@@ -16,7 +18,7 @@ bool isWordDelimiter(uint8_t ch);
 // L + 1, and a p already beyond the text is returned as it is.
 int scanWordRight(const LineStr& s, int p, WordScanMode mode);
 // The first column of the word before the one at p (the delimiters just after a word count as
-// its end). Sets ed.wordCrossed to 1 when anything before the cursor's own word was passed;
+// its end). Sets ed.search.wordCrossed to 1 when anything before the cursor's own word was passed;
 // callers that need the flag clear it first.
 int previousWordStart(const LineStr& s, int p);
 // previousWordStart, one column further when the character there is not a letter.
@@ -29,3 +31,5 @@ struct WordAtCursor {
 // The word of the current line at or just before the cursor. With upToCursor it ends just
 // before the cursor.
 WordAtCursor wordAtCursor(bool upToCursor);
+
+}  // namespace zolten

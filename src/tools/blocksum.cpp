@@ -9,6 +9,8 @@
 #include "core/state.h"
 #include "text/marking.h"
 
+namespace zolten {
+
 namespace {
 
 constexpr int64_t FRACTION_UNITS = 100000;  // five decimal places
@@ -93,7 +95,7 @@ std::string formatAmount(int64_t whole, int64_t fraction) {
 // The piece of line n under the block: lines are padded with blanks.
 std::string blockPiece(int n) {
   std::string piece;
-  for (int col = ed.rectFirstCol; col <= ed.rectLastCol; col++) piece += static_cast<char>(lineChar(n, col));
+  for (int col = ed.blocks.rectFirstCol; col <= ed.blocks.rectLastCol; col++) piece += static_cast<char>(lineChar(n, col));
   return piece;
 }
 
@@ -122,12 +124,12 @@ BlockSumResult sumPieces(const std::vector<std::string>& pieces) {
 }
 
 void BlockSum() {
-  if (ed.rectFirstLine == 0) {
+  if (ed.blocks.rectFirstLine == 0) {
     reportNoBlock();
     return;
   }
   std::vector<std::string> pieces;
-  for (int n = ed.rectFirstLine; n <= ed.rectLastLine; n++) pieces.push_back(blockPiece(n));
+  for (int n = ed.blocks.rectFirstLine; n <= ed.blocks.rectLastLine; n++) pieces.push_back(blockPiece(n));
   const BlockSumResult result = sumPieces(pieces);
   switch (result.kind) {
     case BlockSumResult::Kind::SUM:
@@ -141,3 +143,5 @@ void BlockSum() {
       break;
   }
 }
+
+}  // namespace zolten

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+namespace zolten {
+
 // What a column of pieces adds up to.
 struct BlockSumResult {
   enum class Kind { SUM, BAD_PIECE, OUT_OF_RANGE } kind = Kind::SUM;
@@ -16,3 +18,5 @@ struct BlockSumResult {
 BlockSumResult sumPieces(const std::vector<std::string>& pieces);
 
 void BlockSum();
+
+}  // namespace zolten

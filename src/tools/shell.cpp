@@ -11,6 +11,8 @@
 #include "platform/clock.h"
 #include "platform/dos.h"
 
+namespace zolten {
+
 namespace {
 
 int startInteractiveShell() { return pc::dos::interactiveShell(shellReminder(pc::dos::version())); }
@@ -19,7 +21,7 @@ int startInteractiveShell() { return pc::dos::interactiveShell(shellReminder(pc:
 // with a dash reaches it as ./name); a text without a name runs RUN without one.
 int startRun() {
   std::vector<std::string> args;
-  if (!ed.fileName.empty()) args.push_back(ed.fileName.str());
+  if (!ed.file.name.empty()) args.push_back(ed.file.name.str());
   return pc::dos::runThroughInterpreter("RUN", args);
 }
 
@@ -34,10 +36,10 @@ void runShell(int (*startProgram)()) {
   clearScreen();
   // The timer must put no save key into the buffer while the other program runs; the ticks that
   // passed meanwhile are counted out before it may again.
-  ed.autosaveHeld = 1;
+  ed.run.autosaveHeld = 1;
   startProgram();
   pc::clock::ticks();
-  ed.autosaveHeld = 0;
+  ed.run.autosaveHeld = 0;
   requestFullRedraw();
   enterStage(LAYOUT_STAGE);
 }
@@ -49,3 +51,5 @@ void RunCommand() {
   SaveFile();
   runShell(startRun);
 }
+
+}  // namespace zolten

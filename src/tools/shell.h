@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace zolten {
+
 // What the interactive interpreter shows before its prompt: the way back, in code page 866, from
 // DOS 6 on (major version in the low byte); nothing before, whose interpreter cannot be told.
 std::string shellReminder(uint16_t dosVersion);
@@ -14,3 +16,5 @@ void runShell(int (*startProgram)());
 
 void DosShell();
 void RunCommand();
+
+}  // namespace zolten

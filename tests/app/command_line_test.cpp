@@ -6,6 +6,8 @@
 
 #include "app/cmdline.h"
 
+using namespace zolten;
+
 namespace {
 
 struct Text {

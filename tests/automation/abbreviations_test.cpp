@@ -21,6 +21,8 @@
 #include "support/json.h"
 #include "support/run_editor.h"
 
+using namespace zolten;
+
 namespace {
 
 struct AbbreviationCase {
@@ -183,15 +185,15 @@ TEST_F(ShortsFileAppend, AFailedWriteLeavesTheOldFile) {
   while (shorts.size() < 20 * 1024) shorts += "a completion line of the abbreviation file\r\n";
   folder.putBytes("shorts.zlt", shorts);
   loadAbbreviations();
-  ASSERT_EQ(ed.completionCount, 100);
+  ASSERT_EQ(ed.abbrevs.completionCount, 100);
   machine.fe.type("added");
   enter();
   withSmallFiles([] { AppendWord(); });
   EXPECT_EQ(folder.bytes("shorts.zlt"), shorts);
-  EXPECT_EQ(ed.completionCount, 100);
+  EXPECT_EQ(ed.abbrevs.completionCount, 100);
 }
 
-std::string firstCompletion() { return std::string(heapText(ed.completionList[0])); }
+std::string firstCompletion() { return std::string(heapText(ed.abbrevs.completionList[0])); }
 
 // A nested text reloads the file: the lists of the text below stay whole for its return.
 TEST_F(ShortsFileAppend, ANestedReloadLeavesTheLowerListsWhole) {
@@ -207,7 +209,7 @@ TEST_F(ShortsFileAppend, ANestedReloadLeavesTheLowerListsWhole) {
   ed = outer;
   pc::heap::releaseTo(mark);
   EXPECT_EQ(firstCompletion(), "outer line");
-  EXPECT_EQ(heapText(ed.replacementList[0]), "ab\aouter");
+  EXPECT_EQ(heapText(ed.abbrevs.replacementList[0]), "ab\aouter");
 }
 
 // No file, or one that cannot be read: the lists in use stay.
@@ -216,10 +218,10 @@ TEST_F(ShortsFileAppend, AReloadWithoutAReadableFileKeepsTheLists) {
   loadAbbreviations();
   ASSERT_EQ(std::remove((folder.dir + "/shorts.zlt").c_str()), 0);
   reloadAbbreviationFile();
-  EXPECT_EQ(ed.completionCount, 1);
+  EXPECT_EQ(ed.abbrevs.completionCount, 1);
   ASSERT_EQ(mkdir((folder.dir + "/shorts.zlt").c_str(), 0755), 0);
   reloadAbbreviationFile();
-  ASSERT_EQ(ed.completionCount, 1);
+  ASSERT_EQ(ed.abbrevs.completionCount, 1);
   EXPECT_EQ(firstCompletion(), "kept line");
 }
 

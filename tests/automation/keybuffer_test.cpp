@@ -12,6 +12,8 @@
 #include "support/json.h"
 #include "support/run_editor.h"
 
+using namespace zolten;
+
 namespace {
 
 std::vector<int> imageOf(const HeadlessRun& run) {
@@ -132,7 +134,7 @@ TEST(KeyBuffer, SwitchKReadsTheFileAtStart) {
 using KeyBufferFile = InDataFolder;
 
 TEST_F(KeyBufferFile, WrittenAndReadBackAsTheThirtySixBytes) {
-  const std::string recorded(reinterpret_cast<const char*>(ed.keyBufferImage), 36);
+  const std::string recorded(reinterpret_cast<const char*>(ed.keyBuffer.image), 36);
   enter();
   BufferWrite();
   EXPECT_EQ(folder.bytes("KBDBUFER.ZLT"), recorded);
@@ -140,15 +142,15 @@ TEST_F(KeyBufferFile, WrittenAndReadBackAsTheThirtySixBytes) {
   folder.putBytes("KBDBUFER.ZLT", xyImage());
   enter();
   BufferRead();
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(ed.keyBufferImage), 36), xyImage());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(ed.keyBuffer.image), 36), xyImage());
 }
 
 TEST_F(KeyBufferFile, EscOnTheNamePromptLeavesTheRecording) {
   folder.putBytes("KBDBUFER.ZLT", xyImage());
-  const std::string recorded(reinterpret_cast<const char*>(ed.keyBufferImage), 36);
+  const std::string recorded(reinterpret_cast<const char*>(ed.keyBuffer.image), 36);
   esc();
   BufferRead();
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(ed.keyBufferImage), 36), recorded);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(ed.keyBuffer.image), 36), recorded);
   esc();
   BufferWrite();
   EXPECT_EQ(folder.bytes("KBDBUFER.ZLT"), xyImage());

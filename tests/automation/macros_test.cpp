@@ -24,6 +24,8 @@
 #include "support/json.h"
 #include "support/run_editor.h"
 
+using namespace zolten;
+
 namespace {
 
 const std::string NOT_DEFINED = "Макрос не определен!";
@@ -219,15 +221,15 @@ using MacroFileWrite = InDataFolder;
 TEST_F(MacroFileWrite, AFailedWriteLeavesTheOldFile) {
   folder.put("KEYDEF.ZLT", "30 old\r\n");
   for (int key = 1; key <= 100; key++) ASSERT_TRUE(defineMacro(static_cast<uint8_t>(key), std::string(250, 'm')));
-  ed.macrosModified = 1;
+  ed.macros.modified = 1;
   enter();
   withSmallFiles([] { MacroSave(); });
   EXPECT_EQ(folder.bytes("KEYDEF.ZLT"), "30 old\r\n");
-  EXPECT_EQ(ed.macrosModified, 1);
+  EXPECT_EQ(ed.macros.modified, 1);
   enter();
   MacroSave();
   EXPECT_EQ(folder.bytes("KEYDEF.ZLT").size(), 9u * 4 + 90u * 5 + 1u * 6 + 100u * 250);
-  EXPECT_EQ(ed.macrosModified, 0);
+  EXPECT_EQ(ed.macros.modified, 0);
 }
 
 // A run-time failure: the dialogue offers the changed macros before the texts.
@@ -267,7 +269,7 @@ TEST_F(MacroFileWrite, TheMenuItemsAskForTheKey) {
   enter();
   MacroTakeWordAsked();
   EXPECT_EQ(macroText(0x30), "beeayf5");  // typed in front of the word at the cursor
-  EXPECT_EQ(ed.macrosModified, 1);
+  EXPECT_EQ(ed.macros.modified, 1);
 }
 
 // Leaving a nested text reads KEYDEF.ZLT again: what was saved there takes effect below.
@@ -279,7 +281,7 @@ TEST_F(MacroFileWrite, TheReloadMergesWhatWasSaved) {
   EXPECT_EQ(macroText(30), "kept");
   EXPECT_EQ(macroText(31), "saved");
   EXPECT_EQ(macroText(32), "new");
-  EXPECT_EQ(ed.macrosModified, 0);
+  EXPECT_EQ(ed.macros.modified, 0);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <string>
 
+using namespace zolten;
+
 namespace {
 
 // The attribute the line renderer reads from a mark: (G * 16 + F) mod 256 for three characters,

@@ -18,6 +18,8 @@
 #include "support/fake_frontend.h"
 #include "support/run_editor.h"
 
+using namespace zolten;
+
 namespace {
 
 // Checks the invariants every time the editor asks for a key.
@@ -37,8 +39,8 @@ class CheckingFrontEnd : public FakeFrontEnd {
     if (!broken.empty()) return;
     // A nested level whose text is still being set up (its loader waiting on a message) is no
     // text to edit yet; it is left again if the text cannot be set up.
-    if (ed.levelStarting) return;
-    if (ed.lineCount < 1 || ed.lineCount > ed.maxLines)
+    if (ed.run.levelStarting) return;
+    if (ed.lineCount < 1 || ed.lineCount > ed.table.maxLines)
       broken = "lineCount " + std::to_string(ed.lineCount);
     else if (ed.curLine < 1 || ed.curLine > ed.lineCount)
       broken = "curLine " + std::to_string(ed.curLine) + " of " + std::to_string(ed.lineCount);

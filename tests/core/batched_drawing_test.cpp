@@ -23,6 +23,8 @@
 #include "support/fake_frontend.h"
 #include "support/run_editor.h"
 
+using namespace zolten;
+
 namespace {
 
 struct Screen {

@@ -20,6 +20,8 @@
 #include "support/fake_frontend.h"
 #include "support/run_editor.h"
 
+using namespace zolten;
+
 namespace {
 
 // The failures still to come, one per timer tick.

@@ -12,6 +12,8 @@
 #include "support/empty_store.h"
 #include "support/fake_frontend.h"
 
+using namespace zolten;
+
 namespace {
 
 class LineStoreTest : public ::testing::Test {
@@ -87,13 +89,13 @@ TEST_F(LineStoreTest, StoringLongerTextGrowsToItsTrimmedLength) {
 
 TEST_F(LineStoreTest, InsertRenumbersMarksAndBlocks) {
   load({"1", "2", "3", "4", "5"});
-  ed.lineMarks[0] = 2;
-  ed.lineMarks[1] = 3;
-  ed.lineMarks[2] = 0;
-  ed.posMarkLine[0] = 4;
-  ed.posMarkTop[0] = 3;
-  ed.lineBlockFirst = 3;
-  ed.lineBlockLast = 4;
+  ed.marks.lineMarks[0] = 2;
+  ed.marks.lineMarks[1] = 3;
+  ed.marks.lineMarks[2] = 0;
+  ed.marks.posMarkLine[0] = 4;
+  ed.marks.posMarkTop[0] = 3;
+  ed.blocks.lineFirst = 3;
+  ed.blocks.lineLast = 4;
   ed.curLine = 3;
   int16_t n = 3;
   insertLine(4, n);
@@ -102,13 +104,13 @@ TEST_F(LineStoreTest, InsertRenumbersMarksAndBlocks) {
   EXPECT_EQ(ed.lineCount, 6);
   EXPECT_EQ(text(3), "    ");
   EXPECT_EQ(text(4), "3");
-  EXPECT_EQ(ed.lineMarks[0], 2);
-  EXPECT_EQ(ed.lineMarks[1], 4);
-  EXPECT_EQ(ed.lineMarks[2], 0) << "unset marks stay unset";
-  EXPECT_EQ(ed.posMarkLine[0], 5);
-  EXPECT_EQ(ed.posMarkTop[0], 4);
-  EXPECT_EQ(ed.lineBlockFirst, 4);
-  EXPECT_EQ(ed.lineBlockLast, 5);
+  EXPECT_EQ(ed.marks.lineMarks[0], 2);
+  EXPECT_EQ(ed.marks.lineMarks[1], 4);
+  EXPECT_EQ(ed.marks.lineMarks[2], 0) << "unset marks stay unset";
+  EXPECT_EQ(ed.marks.posMarkLine[0], 5);
+  EXPECT_EQ(ed.marks.posMarkTop[0], 4);
+  EXPECT_EQ(ed.blocks.lineFirst, 4);
+  EXPECT_EQ(ed.blocks.lineLast, 5);
   EXPECT_EQ(ed.curLine, 3) << "inserting at the current line keeps curLine";
   n = 1;
   insertLine(0, n);
@@ -118,31 +120,31 @@ TEST_F(LineStoreTest, InsertRenumbersMarksAndBlocks) {
 
 TEST_F(LineStoreTest, DeleteRenumbersAndClearsMarks) {
   load({"1", "2", "3", "4", "5"});
-  ed.lineMarks[0] = 2;
-  ed.lineMarks[1] = 4;
-  ed.lineMarks[2] = 3;
-  ed.posMarkLine[1] = 3;
-  ed.posMarkTop[1] = 3;
-  ed.lineBlockFirst = ed.lineBlockLast = 3;
-  ed.rectFirstLine = 2;
-  ed.rectLastLine = 5;
+  ed.marks.lineMarks[0] = 2;
+  ed.marks.lineMarks[1] = 4;
+  ed.marks.lineMarks[2] = 3;
+  ed.marks.posMarkLine[1] = 3;
+  ed.marks.posMarkTop[1] = 3;
+  ed.blocks.lineFirst = ed.blocks.lineLast = 3;
+  ed.blocks.rectFirstLine = 2;
+  ed.blocks.rectLastLine = 5;
   ed.curLine = 5;
   int16_t n = 3;
   deleteLine(n);
   EXPECT_EQ(ed.lineCount, 4);
   EXPECT_EQ(text(3), "4");
-  EXPECT_EQ(ed.lineMarks[0], 2);
-  EXPECT_EQ(ed.lineMarks[1], 3);
-  EXPECT_EQ(ed.lineMarks[2], 0) << "the line mark on the deleted line is cleared";
-  EXPECT_EQ(ed.posMarkLine[1], 0) << "the position mark on the deleted line is cleared";
-  EXPECT_EQ(ed.posMarkTop[1], 3) << "posMarkTop is never cleared";
-  EXPECT_EQ(ed.lineBlockFirst, 0) << "a one-line block on the deleted line vanishes";
-  EXPECT_EQ(ed.lineBlockLast, 0);
-  EXPECT_EQ(ed.rectFirstLine, 2);
-  EXPECT_EQ(ed.rectLastLine, 4);
+  EXPECT_EQ(ed.marks.lineMarks[0], 2);
+  EXPECT_EQ(ed.marks.lineMarks[1], 3);
+  EXPECT_EQ(ed.marks.lineMarks[2], 0) << "the line mark on the deleted line is cleared";
+  EXPECT_EQ(ed.marks.posMarkLine[1], 0) << "the position mark on the deleted line is cleared";
+  EXPECT_EQ(ed.marks.posMarkTop[1], 3) << "posMarkTop is never cleared";
+  EXPECT_EQ(ed.blocks.lineFirst, 0) << "a one-line block on the deleted line vanishes";
+  EXPECT_EQ(ed.blocks.lineLast, 0);
+  EXPECT_EQ(ed.blocks.rectFirstLine, 2);
+  EXPECT_EQ(ed.blocks.rectLastLine, 4);
   EXPECT_EQ(ed.curLine, 4);
-  EXPECT_EQ(ed.historyCount, 1) << "the deleted line went into the history";
-  EXPECT_EQ(ed.lineHistory[1].str(), "3");
+  EXPECT_EQ(ed.history.historyCount, 1) << "the deleted line went into the history";
+  EXPECT_EQ(ed.history.lineHistory[1].str(), "3");
 }
 
 TEST_F(LineStoreTest, DeletingTheLastLineMovesNBack) {
@@ -165,15 +167,15 @@ TEST_F(LineStoreTest, DeletingTheOnlyLineBlanksIt) {
 
 TEST_F(LineStoreTest, DeletingAHeaderLineShrinksTheHeader) {
   load({"h1", "h2", "ruler", "t1", "t2"});
-  ed.headerLineCount = 3;
-  ed.firstTextLine = 4;
-  ed.firstTextRow = 6;
+  ed.view.headerLineCount = 3;
+  ed.view.firstTextLine = 4;
+  ed.view.firstTextRow = 6;
   ed.topLine = 4;
   int16_t n = 2;
   deleteLine(n);
-  EXPECT_EQ(ed.headerLineCount, 2);
-  EXPECT_EQ(ed.firstTextLine, 3);
-  EXPECT_EQ(ed.firstTextRow, 5);
+  EXPECT_EQ(ed.view.headerLineCount, 2);
+  EXPECT_EQ(ed.view.firstTextLine, 3);
+  EXPECT_EQ(ed.view.firstTextRow, 5);
   EXPECT_EQ(ed.topLine, 3);
 }
 
@@ -183,9 +185,9 @@ TEST_F(LineStoreTest, HistoryDropsTheOldestOfSeventeen) {
     load({s});
   }
   for (int i = 1; i <= 17; i++) saveLineToHistory(i);
-  EXPECT_EQ(ed.historyCount, 16);
-  EXPECT_EQ(ed.lineHistory[1].str(), "line2");
-  EXPECT_EQ(ed.lineHistory[16].str(), "line17");
+  EXPECT_EQ(ed.history.historyCount, 16);
+  EXPECT_EQ(ed.history.lineHistory[1].str(), "line2");
+  EXPECT_EQ(ed.history.lineHistory[16].str(), "line17");
 }
 
 TEST_F(LineStoreTest, DeleteCharsKeepsTheLength) {
@@ -219,7 +221,7 @@ TEST(InsertLineRefusal, AFullTableOrAShortHeapInsertsNothing) {
   for (const auto& c : cases) {
     BootedMachine machine(c.heapKB, false);
     ed = EditorState{};
-    ed.maxLines = c.maxLines;
+    ed.table.maxLines = c.maxLines;
     allocateLineTable();
     resetFileState();
     for (int i = 0; i < c.lines; i++) ASSERT_TRUE(appendLoadedLine(nullptr, 0, 0));
@@ -239,16 +241,16 @@ TEST(LineTablePlacement, ExpandedMemoryFirstThenHeap) {
     BootedMachine machine(9000, true);
     ed = EditorState{};
     allocateLineTable();
-    EXPECT_EQ(ed.lineTableInEms, 1);
-    EXPECT_LT(ed.emsHandle, EMS_NOT_USED);
+    EXPECT_EQ(ed.table.lineTableInEms, 1);
+    EXPECT_LT(ed.table.emsHandle, EMS_NOT_USED);
   }
   {
     BootedMachine machine(9000, false);
     ed = EditorState{};
     allocateLineTable();
-    EXPECT_EQ(ed.lineTableInEms, 0);
-    EXPECT_EQ(ed.emsHandle, EMS_NOT_USED);
-    EXPECT_NE(ed.lineTableRef, 0u);
+    EXPECT_EQ(ed.table.lineTableInEms, 0);
+    EXPECT_EQ(ed.table.emsHandle, EMS_NOT_USED);
+    EXPECT_NE(ed.table.lineTableRef, 0u);
   }
   {
     BootedMachine machine(40, false);  // 40 K cannot hold the 48 K table

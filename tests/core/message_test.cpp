@@ -8,6 +8,8 @@
 #include "support/screen_fixture.h"
 #include "support/screen_picture.h"
 
+using namespace zolten;
+
 namespace {
 
 class MessageTest : public ScreenTest {};
@@ -48,7 +50,7 @@ TEST_F(MessageTest, LongMessageStopsAtTheScreenEdge) {
 }
 
 TEST_F(MessageTest, ErrorFormEndsAfter37TicksAndClearsTheLine) {
-  ed.messageFillCell = 0x87B0;
+  ed.view.messageFillCell = 0x87B0;
   showMessage(cp("Нет помеченного блока!"), MESSAGE_ERROR);
   EXPECT_EQ(fe.now, 37u * 55u);
   EXPECT_FALSE(pc::video::cursorVisible());
@@ -61,7 +63,7 @@ TEST_F(MessageTest, ErrorFormEndsAtAKeyAndLeavesIt) {
   EXPECT_EQ(fe.now, 0u);
   ASSERT_TRUE(pc::kbd::bufferHasKey());
   EXPECT_EQ(pc::kbd::peekHeadWord(), 0x1E61);
-  EXPECT_EQ(cell(2, 1), ed.messageFillCell);
+  EXPECT_EQ(cell(2, 1), ed.view.messageFillCell);
 }
 
 TEST_F(MessageTest, WriteAtKeepsTheCellColours) {

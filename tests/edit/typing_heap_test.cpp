@@ -13,6 +13,8 @@
 #include "support/empty_store.h"
 #include "support/fake_frontend.h"
 
+using namespace zolten;
+
 namespace {
 
 const std::string WIDE = "aaaa bbbb cccc dddd eeee ffff gggg.";  // 35 characters, width 17
@@ -26,11 +28,11 @@ class WideLineTyping : public ::testing::Test {
     startEmptyStore();
     ASSERT_EQ(ed.failFlag, FAIL_NONE);
     ed.lineWidth = 17;
-    ed.formatWidth = 17;
+    ed.file.formatWidth = 17;
     ASSERT_TRUE(appendLoadedLine(reinterpret_cast<const uint8_t*>(WIDE.data()), int(WIDE.size()), 17));
     ed.curLine = 1;
     ed.curCol = 36;
-    ed.drawnTopLine = static_cast<int16_t>(ed.topLine + 1);  // a full redraw is due: nothing drawn
+    ed.view.drawnTopLine = static_cast<int16_t>(ed.topLine + 1);  // a full redraw is due: nothing drawn
   }
   // Leaves the heap's largest free block at most `bytes` large.
   static void fillHeapDownTo(uint32_t bytes) {

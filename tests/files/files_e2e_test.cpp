@@ -14,6 +14,8 @@
 #include "support/json.h"
 #include "support/run_editor.h"
 
+using namespace zolten;
+
 namespace {
 
 std::string numbered(int count, const char* eol = "\r\n") {

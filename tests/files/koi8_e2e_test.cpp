@@ -11,6 +11,8 @@
 #include "support/json.h"
 #include "support/run_editor.h"
 
+using namespace zolten;
+
 namespace {
 
 std::string convert(const std::string& bytes, const char* from, const char* to) {

@@ -18,6 +18,8 @@
 #include "support/files_fixture.h"
 #include "support/run_editor.h"
 
+using namespace zolten;
+
 namespace {
 
 const std::string RULER = cp("┼");
@@ -34,7 +36,7 @@ class FilesLoad : public FilesTest {
   // Writes the bytes to a file of that name and loads it.
   void load(const std::string& name, const std::string& bytes) {
     writeFile(path(name), bytes);
-    ed.fileName.assign(path(name));
+    ed.file.name.assign(path(name));
     loadTextFile();
   }
 };
@@ -68,20 +70,20 @@ TEST_F(FilesLoad, SettingsFromTheName) {
   };
   for (const auto& c : cases) {
     resetFileState();
-    ed.tabStops[1] = 1;
-    ed.markerString.assign("??");
-    ed.fileName.assign(c.name);
+    ed.file.tabStops[1] = 1;
+    ed.file.markerString.assign("??");
+    ed.file.name.assign(c.name);
     applyNameSettings();
-    EXPECT_EQ(ed.fileKind, c.fileKind) << c.name;
+    EXPECT_EQ(ed.file.kind, c.fileKind) << c.name;
     EXPECT_EQ(ed.lineWidth, c.lineWidth) << c.name;
-    EXPECT_EQ(ed.blankLine.length(), c.lineWidth) << c.name;
+    EXPECT_EQ(ed.table.blankLine.length(), c.lineWidth) << c.name;
     EXPECT_EQ(ed.insertMode, c.insertMode) << c.name;
-    EXPECT_EQ(ed.tabStops[1], c.firstTab) << c.name;
-    EXPECT_EQ(ed.markerString.str(), c.marker) << c.name;
+    EXPECT_EQ(ed.file.tabStops[1], c.firstTab) << c.name;
+    EXPECT_EQ(ed.file.markerString.str(), c.marker) << c.name;
   }
-  ed.fileName.assign("a.pas");
+  ed.file.name.assign("a.pas");
   applyNameSettings();
-  EXPECT_EQ(ed.wordDelimiters.str(), "{}(,.:=?!/");
+  EXPECT_EQ(ed.file.wordDelimiters.str(), "{}(,.:=?!/");
 }
 
 TEST_F(FilesLoad, LineEndsAndTheEndOfTheText) {
@@ -111,8 +113,8 @@ TEST_F(FilesLoad, LineEndsAndTheEndOfTheText) {
     load("t.txt", c.bytes);
     EXPECT_EQ(ed.failFlag, FAIL_NONE) << c.what;
     EXPECT_EQ(lines(), c.lines) << c.what;
-    EXPECT_EQ(ed.lfLineEnds, c.lfLineEnds) << c.what;
-    EXPECT_EQ(ed.fileName.str(), path("t.txt")) << c.what;
+    EXPECT_EQ(ed.file.lfLineEnds, c.lfLineEnds) << c.what;
+    EXPECT_EQ(ed.file.name.str(), path("t.txt")) << c.what;
   }
 }
 
@@ -126,7 +128,7 @@ TEST_F(FilesLoad, LineEndSplitAcrossReads) {
   ASSERT_EQ(ed.lineCount, 657);
   EXPECT_EQ(lines()[655], std::string(35, 'y'));
   EXPECT_EQ(lines()[656], "after");
-  EXPECT_EQ(ed.lfLineEnds, 0);
+  EXPECT_EQ(ed.file.lfLineEnds, 0);
 }
 
 TEST_F(FilesLoad, LinesArePaddedToTheLineWidth) {
@@ -145,15 +147,15 @@ TEST_F(FilesLoad, RulerLineMakesAHeaderWithTabStops) {
   std::string text = PROSE + "\r\n" + PROSE + "\r\n" + ruler + "\r\n";
   for (int i = 0; i < 10; i++) text += PROSE + "\r\n";
   load("letter.txt", text);
-  EXPECT_EQ(ed.convertTo1251, 0);
-  EXPECT_EQ(ed.headerLineCount, 3);
+  EXPECT_EQ(ed.file.convertTo1251, 0);
+  EXPECT_EQ(ed.view.headerLineCount, 3);
   EXPECT_EQ(ed.lineWidth, 12);
-  EXPECT_EQ(ed.formatWidth, 12);
+  EXPECT_EQ(ed.file.formatWidth, 12);
   EXPECT_EQ(ed.insertMode, 0);  // a plain text with a header of more than one line
-  EXPECT_EQ(ed.tabStops[1], 1);
-  EXPECT_EQ(ed.tabStops[2], 6);
-  EXPECT_EQ(ed.tabStops[3], 11);
-  for (int i = 4; i <= TAB_STOP_COUNT; i++) EXPECT_EQ(ed.tabStops[i], 12) << i;
+  EXPECT_EQ(ed.file.tabStops[1], 1);
+  EXPECT_EQ(ed.file.tabStops[2], 6);
+  EXPECT_EQ(ed.file.tabStops[3], 11);
+  for (int i = 4; i <= TAB_STOP_COUNT; i++) EXPECT_EQ(ed.file.tabStops[i], 12) << i;
   EXPECT_EQ(lineLength(1), 254);  // header lines are read at full width
   EXPECT_GE(lineLength(5), PROSE.size());
   EXPECT_EQ(ed.lineCount, 13);
@@ -177,12 +179,12 @@ TEST_F(FilesLoad, WhereARulerCountsAsOne) {
   };
   for (const auto& c : cases) {
     resetFileState();
-    ed.formatWidth = 0;
+    ed.file.formatWidth = 0;
     std::string text;
     for (int i = 1; i <= c.totalLines; i++) text += (i == c.rulerLine ? c.rulerText : PROSE) + "\r\n";
     load("pas.pas", text);
-    EXPECT_EQ(ed.convertTo1251, 0) << c.what;
-    EXPECT_EQ(ed.headerLineCount, c.header) << c.what;
+    EXPECT_EQ(ed.file.convertTo1251, 0) << c.what;
+    EXPECT_EQ(ed.view.headerLineCount, c.header) << c.what;
     EXPECT_EQ(ed.lineCount, c.totalLines) << c.what;
     EXPECT_EQ(ed.insertMode, 1) << c.what;  // a Pascal text keeps insert mode under a header
   }
@@ -193,12 +195,12 @@ TEST_F(FilesLoad, RulerWithMoreThan39Marks) {
   std::string text = ruler + "\r\n";
   for (int i = 0; i < 10; i++) text += PROSE + "\r\n";
   load("t.txt", text);
-  ASSERT_EQ(ed.convertTo1251, 0);
-  EXPECT_EQ(ed.headerLineCount, 1);
+  ASSERT_EQ(ed.file.convertTo1251, 0);
+  EXPECT_EQ(ed.view.headerLineCount, 1);
   // Shown in the error form: the load waited with it on the message line.
   EXPECT_TRUE(fe.saw(cp("СЛИШКОМ МНОГО ТАБУЛЯЦИЙ!")));
-  EXPECT_EQ(ed.tabStops[2], 1 + 2);
-  EXPECT_EQ(ed.tabStops[40], 39 + 2);
+  EXPECT_EQ(ed.file.tabStops[2], 1 + 2);
+  EXPECT_EQ(ed.file.tabStops[40], 39 + 2);
 }
 
 TEST_F(FilesLoad, TabOffsetSwitchMovesTheStops) {
@@ -206,7 +208,7 @@ TEST_F(FilesLoad, TabOffsetSwitchMovesTheStops) {
   std::string text = repeat(DASH, 4) + RULER + repeat(DASH, 5) + "\r\n";
   for (int i = 0; i < 5; i++) text += PROSE + "\r\n";
   load("t.txt", text);
-  EXPECT_EQ(ed.tabStops[2], 5);
+  EXPECT_EQ(ed.file.tabStops[2], 5);
 }
 
 // Code page 1251: letters from C0h up, capital Е = C5h = the ruler mark.
@@ -224,16 +226,16 @@ std::string cp1251(const std::string& cp866Text) {
 }
 
 TEST_F(FilesLoad, CodePage1251IsConverted) {
-  const uint16_t fill = ed.messageFillCell;
+  const uint16_t fill = ed.view.messageFillCell;
   load("t.txt", cp1251(PROSE) + "\r\n" + cp1251(cp("Ёлка и ёж")) + "\r\n");
-  EXPECT_EQ(ed.convertTo1251, 1);
+  EXPECT_EQ(ed.file.convertTo1251, 1);
   EXPECT_EQ(lines(), (std::vector<std::string>{PROSE, cp("Ёлка и ёж")}));
-  EXPECT_EQ(ed.messageFillCell, fill ^ 0x8000);
+  EXPECT_EQ(ed.view.messageFillCell, fill ^ 0x8000);
 }
 
 TEST_F(FilesLoad, CodePage866IsLeftAlone) {
   load("t.txt", PROSE + "\r\n" + cp("ПРОПИСНЫЕ БУКВЫ И ЦИФРЫ 123") + "\r\n");
-  EXPECT_EQ(ed.convertTo1251, 0);
+  EXPECT_EQ(ed.file.convertTo1251, 0);
   EXPECT_EQ(lines()[0], PROSE);
 }
 
@@ -253,19 +255,19 @@ TEST_F(FilesLoad, ACapitalEIn1251IsNoRuler) {
   };
   for (const auto& c : cases) {
     resetFileState();
-    ed.formatWidth = 0;
-    ed.tabStops[1] = 1;
+    ed.file.formatWidth = 0;
+    ed.file.tabStops[1] = 1;
     std::string text = cp1251(PROSE) + "\r\n" + (c.fakeRuler ? capitalE : cp1251(PROSE)) + "\r\n";
     for (int i = 0; i < 5; i++) text += cp1251(PROSE) + "\r\n";
     load(c.name, text);
-    EXPECT_EQ(ed.convertTo1251, 1) << c.name;
-    EXPECT_EQ(ed.headerLineCount, 0) << c.name;
+    EXPECT_EQ(ed.file.convertTo1251, 1) << c.name;
+    EXPECT_EQ(ed.view.headerLineCount, 0) << c.name;
     EXPECT_EQ(ed.lineWidth, c.lineWidth) << c.name;
-    EXPECT_EQ(ed.blankLine.length(), c.lineWidth) << c.name;
-    EXPECT_EQ(ed.formatWidth, c.formatWidth) << c.name;
+    EXPECT_EQ(ed.table.blankLine.length(), c.lineWidth) << c.name;
+    EXPECT_EQ(ed.file.formatWidth, c.formatWidth) << c.name;
     EXPECT_EQ(ed.insertMode, 1) << c.name;
-    EXPECT_EQ(ed.tabStops[1], c.firstTab) << c.name;
-    for (int i = 2; i <= 32; i++) EXPECT_EQ(ed.tabStops[i], 1 + (i - 1) * 8) << c.name << " " << i;
+    EXPECT_EQ(ed.file.tabStops[1], c.firstTab) << c.name;
+    for (int i = 2; i <= 32; i++) EXPECT_EQ(ed.file.tabStops[i], 1 + (i - 1) * 8) << c.name << " " << i;
     EXPECT_EQ(lines()[1], c.fakeRuler ? cp("Ее звали Елена") : PROSE) << c.name;
   }
 }
@@ -297,8 +299,8 @@ TEST(CodePageDecision, AverageWithTheLetterGuard) {
 TEST_F(FilesLoad, BoxDrawingAloneIsTakenFor1251) {
   std::string text = repeat(DASH, 5) + RULER + repeat(DASH, 5) + "\r\nplain\r\nmore\r\n";
   load("t.txt", text);
-  EXPECT_EQ(ed.convertTo1251, 1);
-  EXPECT_EQ(ed.headerLineCount, 0);
+  EXPECT_EQ(ed.file.convertTo1251, 1);
+  EXPECT_EQ(ed.view.headerLineCount, 0);
   EXPECT_EQ(ed.lineWidth, 254);
 }
 
@@ -326,7 +328,7 @@ TEST_F(FilesLoad, EndlessDevicesStopReading) {
   for (const char* device : {"/dev/zero", "/dev/full"}) {
     resetFileState();
     fe.messages.clear();
-    ed.fileName.assign(device);
+    ed.file.name.assign(device);
     loadTextFile();
     EXPECT_EQ(ed.failFlag, FAIL_NONE) << device;
     EXPECT_EQ(lines(), std::vector<std::string>{std::string(255, '\0')}) << device;
@@ -342,7 +344,7 @@ TEST_F(FilesLoad, LineLimitKeepsTheFirstLinesAndWarns) {
   } cases[] = {{MAX_LINES, 20000, true}, {MAX_LINES, MAX_LINES, false}, {NESTED_LINE_LIMIT, 2001, true}};
   for (const auto& c : cases) {
     resetFileState();
-    ed.maxLines = c.maxLines;
+    ed.table.maxLines = c.maxLines;
     fe.messages.clear();
     std::string text;
     for (int i = 1; i <= c.fileLines; i++) text += std::to_string(i) + "\r\n";
@@ -355,7 +357,7 @@ TEST_F(FilesLoad, LineLimitKeepsTheFirstLinesAndWarns) {
 }
 
 TEST_F(FilesLoad, NewFileLeavesNothingBehind) {
-  ed.fileName.assign(path("new.txt"));
+  ed.file.name.assign(path("new.txt"));
   loadTextFile();
   EXPECT_EQ(ed.failFlag, FAIL_NONE);
   struct stat st;
@@ -363,14 +365,14 @@ TEST_F(FilesLoad, NewFileLeavesNothingBehind) {
   EXPECT_EQ(messageRow(), cp("Новый файл."));
   EXPECT_EQ(ed.lineCount, 1);
   EXPECT_EQ(lineLength(1), 254);
-  EXPECT_EQ(ed.fileName.str(), path("new.txt"));
+  EXPECT_EQ(ed.file.name.str(), path("new.txt"));
 }
 
 TEST_F(FilesLoad, EmptyFileGivesOneBlankLine) {
   load("empty.asm", "");
   EXPECT_EQ(ed.lineCount, 1);
   EXPECT_EQ(lineLength(1), 130);
-  EXPECT_EQ(ed.fileName.str(), path("empty.asm"));
+  EXPECT_EQ(ed.file.name.str(), path("empty.asm"));
   EXPECT_NE(messageRow(), cp("Новый файл."));
 }
 
@@ -389,13 +391,13 @@ TEST_F(FilesLoad, BadNamesAreAskedAgain) {
   for (const auto& c : cases) {
     resetFileState();
     fe.messages.clear();
-    ed.fileName.assign(c.name);
+    ed.file.name.assign(c.name);
     fe.key(0x1B, 0x01);  // Esc on the name prompt
     loadTextFile();
     EXPECT_EQ(ed.failFlag, FAIL_NONE) << c.what;
     EXPECT_TRUE(fe.saw(cp("Неверное имя файла!"))) << c.what;
     EXPECT_TRUE(fe.queue.empty()) << c.what << ": the name prompt took the Esc";
-    EXPECT_EQ(ed.fileName.str(), "") << c.what;
+    EXPECT_EQ(ed.file.name.str(), "") << c.what;
     EXPECT_EQ(ed.lineCount, 1) << c.what;
   }
   struct stat st;
@@ -414,13 +416,13 @@ TEST_F(FilesLoad, PipesAreNoTexts) {
   for (const char* name : {"fifo", "sock"}) {
     resetFileState();
     fe.messages.clear();
-    ed.fileName.assign(path(name));
+    ed.file.name.assign(path(name));
     fe.key(0x1B, 0x01);  // Esc on the name prompt
     loadTextFile();
     EXPECT_EQ(ed.failFlag, FAIL_NONE) << name;
     EXPECT_TRUE(fe.saw(cp("Это не файл!"))) << name;
     EXPECT_TRUE(fe.queue.empty()) << name << ": the name prompt took the Esc";
-    EXPECT_EQ(ed.fileName.str(), "") << name;
+    EXPECT_EQ(ed.file.name.str(), "") << name;
     EXPECT_EQ(ed.lineCount, 1) << name;
   }
   close(sock);
@@ -428,16 +430,16 @@ TEST_F(FilesLoad, PipesAreNoTexts) {
 
 TEST_F(FilesLoad, AnotherNameIsLoadedInstead) {
   writeFile(path("good.pas"), "begin\r\nend.\r\n");
-  ed.fileName.assign(path("nowhere/bad.txt"));
+  ed.file.name.assign(path("nowhere/bad.txt"));
   // Ctrl-K clears the offered name; then the new name and Enter.
   fe.key(0x0B, 0x25);
   fe.type(path("good.pas"));
   fe.key(0x0D, 0x1C);
   loadTextFile();
   EXPECT_EQ(ed.failFlag, FAIL_NONE);
-  EXPECT_EQ(ed.fileName.str(), path("good.pas"));
+  EXPECT_EQ(ed.file.name.str(), path("good.pas"));
   EXPECT_EQ(lines(), (std::vector<std::string>{"begin", "end."}));
-  EXPECT_EQ(ed.fileKind, 2);
+  EXPECT_EQ(ed.file.kind, 2);
   EXPECT_EQ(ed.lineWidth, 126);
 }
 
@@ -447,7 +449,7 @@ class HeapSized : public FilesTest {
   explicit HeapSized(uint32_t kb) : FilesTest(kb) {}
   void load(const std::string& bytes) {
     writeFile(path("t.txt"), bytes);
-    ed.fileName.assign(path("t.txt"));
+    ed.file.name.assign(path("t.txt"));
     loadTextFile();
   }
 };
@@ -479,8 +481,8 @@ TEST_F(FilesLoadHeap96K, ShortMemoryReloadsWithNarrowLines) {
   EXPECT_EQ(lines().front(), "line 1");
   EXPECT_EQ(lines().back(), "line 1000");
   EXPECT_EQ(ed.lineWidth, REDUCED_LINE_WIDTH);
-  EXPECT_EQ(ed.blankLine.length(), REDUCED_LINE_WIDTH);
-  EXPECT_NE(ed.reloadWidth, 0);
+  EXPECT_EQ(ed.table.blankLine.length(), REDUCED_LINE_WIDTH);
+  EXPECT_NE(ed.file.reloadWidth, 0);
   EXPECT_EQ(lineLength(500), 8);  // "line 500" is longer than the reduced width
   EXPECT_EQ(lineLength(5), 7);
   EXPECT_TRUE(fe.messages.empty()) << "the reload says nothing";
@@ -491,7 +493,7 @@ TEST_F(FilesLoadHeap4K, ShortMemoryInTheFirstLinesKeepsTheTextsMargin) {
   EXPECT_EQ(ed.failFlag, FAIL_NONE);
   ASSERT_EQ(ed.lineCount, 100);
   EXPECT_EQ(ed.lineWidth, REDUCED_LINE_WIDTH);
-  EXPECT_EQ(ed.formatWidth, DEFAULT_LINE_WIDTH) << "the narrow padding is no right margin";
+  EXPECT_EQ(ed.file.formatWidth, DEFAULT_LINE_WIDTH) << "the narrow padding is no right margin";
 }
 
 TEST_F(FilesLoadHeap8K, MemoryShortTwiceFailsTheLoad) {

@@ -25,6 +25,8 @@
 #include "support/files_fixture.h"
 #include "support/run_editor.h"
 
+using namespace zolten;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -42,7 +44,7 @@ class Overwrite : public FilesTest {
 
   void loadFile() {
     writeFile(file, ORIGINAL);
-    ed.fileName.assign(file);
+    ed.file.name.assign(file);
     loadTextFile();
     ASSERT_EQ(ed.failFlag, FAIL_NONE);
     storeLine(LineStr("typed"), 1);
@@ -108,16 +110,16 @@ TEST_F(Overwrite, AnUnchangedFileIsSavedWithoutAQuestion) {
 TEST_F(Overwrite, AutosaveOfAChangedFileWritesTheRecoveryFileInstead) {
   loadFile();
   writeFile(file, "other\r\n");
-  ed.autosaveDue = 1;
+  ed.run.autosaveDue = 1;
   SaveFile();
   EXPECT_EQ(readFile(file), "other\r\n");
   EXPECT_EQ(readFile(file + ".save"), "typed\r\nsecond\r\n");
   EXPECT_EQ(ed.modified, 1);
-  EXPECT_EQ(ed.exitStatus, 2) << "not saved";
+  EXPECT_EQ(ed.run.exitStatus, 2) << "not saved";
   EXPECT_EQ(messageRow().find(cp("Текст записан в файл восстановления ")), 0u) << messageRow();
   // The next autosave replaces its own recovery file rather than adding another.
   storeLine(LineStr("again"), 1);
-  ed.autosaveDue = 1;
+  ed.run.autosaveDue = 1;
   SaveFile();
   EXPECT_EQ(readFile(file + ".save"), "again\r\nsecond\r\n");
   EXPECT_FALSE(fs::exists(file + ".save.1"));
@@ -133,7 +135,7 @@ class RecoveryFiles : public FilesTest {
   void modifiedText(std::initializer_list<std::string> text) {
     for (const auto& l : text)
       ASSERT_TRUE(appendLoadedLine(reinterpret_cast<const uint8_t*>(l.data()), int(l.size()), ed.lineWidth));
-    ed.fileName.assign(file);
+    ed.file.name.assign(file);
     ed.modified = 1;
   }
 };
@@ -166,8 +168,8 @@ TEST_F(RecoveryFiles, EachTextIsReadThroughItsOwnLineTable) {
   const EditorState outer = ed;
   // A nested text: a table of its own on the heap, its own lines.
   ed.depth = 1;
-  ed.maxLines = NESTED_LINE_LIMIT;
-  ed.lineTableInEms = 0;
+  ed.table.maxLines = NESTED_LINE_LIMIT;
+  ed.table.lineTableInEms = 0;
   allocateLineTable();
   ASSERT_EQ(ed.failFlag, FAIL_NONE);
   ed.lineCount = 0;

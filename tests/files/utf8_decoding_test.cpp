@@ -22,6 +22,8 @@
 #include "support/files_fixture.h"
 #include "text/codepage.h"
 
+using namespace zolten;
+
 namespace {
 
 std::string repeat(const std::string& s, size_t n) {

@@ -23,6 +23,8 @@
 #include "support/files_fixture.h"
 #include "support/run_editor.h"
 
+using namespace zolten;
+
 namespace {
 
 constexpr uint8_t ENTER = 0x0D, ENTER_SCAN = pc::scan::ENTER, ESC = 0x1B, ESC_SCAN = pc::scan::ESC;
@@ -35,9 +37,9 @@ class FilesWrite : public FilesTest {
       ASSERT_TRUE(appendLoadedLine(reinterpret_cast<const uint8_t*>(l.data()), int(l.size()), ed.lineWidth));
     ed.curLine = 1;
     ed.modified = 1;
-    ed.lineSaved = 1;
+    ed.history.lineSaved = 1;
   }
-  void name(const std::string& fileName) { ed.fileName.assign(path(fileName)); }
+  void name(const std::string& fileName) { ed.file.name.assign(path(fileName)); }
   const std::string writeError = cp("Ошибка записи или файл - только для чтения!");
 };
 
@@ -69,7 +71,7 @@ TEST_F(FilesWrite, OutputModesTreatColourCodes) {
 }
 
 TEST_F(FilesWrite, CodePage1251IsWrittenBack) {
-  ed.convertTo1251 = 1;
+  ed.file.convertTo1251 = 1;
   EXPECT_EQ(outputLine(LineStr(cp("Ёж ┼│")), OUT_FILE).str(), "\xA8\xE6 -|");
   EXPECT_EQ(outputLine(LineStr(cp("я\x05")), OUT_FILE_CODES).str(), "\xFF#5");
 }
@@ -90,14 +92,14 @@ TEST_F(FilesWrite, SaveWritesEveryLineWithoutTrailingBlanks) {
     resetFileState();
     for (const auto& l : c.text)
       ASSERT_TRUE(appendLoadedLine(reinterpret_cast<const uint8_t*>(l.data()), int(l.size()), ed.lineWidth));
-    ed.modified = ed.lineSaved = 1;
-    ed.lfLineEnds = c.lf;
+    ed.modified = ed.history.lineSaved = 1;
+    ed.file.lfLineEnds = c.lf;
     name("t" + std::to_string(k++) + ".txt");
     saveFile();
     EXPECT_EQ(ed.failFlag, FAIL_NONE);
-    EXPECT_EQ(readFile(ed.fileName.str()), c.bytes);
+    EXPECT_EQ(readFile(ed.file.name.str()), c.bytes);
     EXPECT_EQ(ed.modified, 0);
-    EXPECT_EQ(ed.lineSaved, 0);
+    EXPECT_EQ(ed.history.lineSaved, 0);
   }
 }
 
@@ -112,17 +114,17 @@ TEST_F(FilesWrite, LoadedFilesAreWrittenBackUnchanged) {
   int k = 0;
   for (const auto& bytes : cases) {
     resetFileState();
-    ed.convertTo1251 = 0;
+    ed.file.convertTo1251 = 0;
     name("r" + std::to_string(k++) + ".txt");
-    writeFile(ed.fileName.str(), bytes);
+    writeFile(ed.file.name.str(), bytes);
     loadTextFile();
     ASSERT_EQ(ed.failFlag, FAIL_NONE);
     ed.modified = 1;
     saveFile();
     EXPECT_EQ(ed.failFlag, FAIL_NONE);
-    EXPECT_EQ(readFile(ed.fileName.str()), bytes);
+    EXPECT_EQ(readFile(ed.file.name.str()), bytes);
   }
-  EXPECT_EQ(ed.convertTo1251, 1);
+  EXPECT_EQ(ed.file.convertTo1251, 1);
 }
 
 TEST_F(FilesWrite, BracesInTheNameGiveCopies) {
@@ -141,7 +143,7 @@ TEST_F(FilesWrite, UnnamedTextAsksForAName) {
   fe.key(ENTER, ENTER_SCAN);
   saveFile();
   EXPECT_EQ(ed.failFlag, FAIL_NONE);
-  EXPECT_EQ(ed.fileName.str(), path("named.txt"));
+  EXPECT_EQ(ed.file.name.str(), path("named.txt"));
   EXPECT_EQ(readFile(path("named.txt")), "text\r\n");
   EXPECT_TRUE(fe.saw(cp("Введите имя файла или Esc:")));
 }
@@ -152,7 +154,7 @@ TEST_F(FilesWrite, EscOnTheNamePromptSavesNothing) {
   saveFile();
   EXPECT_NE(ed.failFlag, FAIL_NONE);
   EXPECT_EQ(ed.modified, 1);
-  EXPECT_EQ(ed.fileName.str(), "");
+  EXPECT_EQ(ed.file.name.str(), "");
 }
 
 // Targets that refuse to be written, even for root: the text stays modified and the failure is
@@ -173,7 +175,7 @@ TEST_F(FilesWrite, TargetsThatRefuse) {
     resetFileState();
     setText({"text"});
     fe.messages.clear();
-    ed.fileName.assign(c.fileName);
+    ed.file.name.assign(c.fileName);
     if (c.asksAgain) fe.key(ESC, ESC_SCAN);
     try {
       saveFile();
@@ -190,12 +192,12 @@ TEST_F(FilesWrite, TargetsThatRefuse) {
 
 TEST_F(FilesWrite, RefusedNameCanBeCorrected) {
   setText({"text"});
-  ed.fileName.assign(path("nowhere/t.txt"));
+  ed.file.name.assign(path("nowhere/t.txt"));
   fe.type(path("t.txt"));
   fe.key(ENTER, ENTER_SCAN);
   saveFile();
   EXPECT_EQ(ed.failFlag, FAIL_NONE);
-  EXPECT_EQ(ed.fileName.str(), path("t.txt"));
+  EXPECT_EQ(ed.file.name.str(), path("t.txt"));
   EXPECT_EQ(readFile(path("t.txt")), "text\r\n");
 }
 
@@ -249,7 +251,7 @@ TEST_F(FilesWrite, FullTmpfsLeavesTheOldFile) {
   for (const auto& l : text)
     ASSERT_TRUE(appendLoadedLine(reinterpret_cast<const uint8_t*>(l.data()), int(l.size()), 0));
   ed.modified = 1;
-  ed.fileName.assign(mnt + "/t.txt");
+  ed.file.name.assign(mnt + "/t.txt");
   saveFile();
   EXPECT_NE(ed.failFlag, FAIL_NONE);
   EXPECT_EQ(ed.modified, 1);
@@ -259,22 +261,22 @@ TEST_F(FilesWrite, FullTmpfsLeavesTheOldFile) {
 
 TEST_F(FilesWrite, SaveFileCommandSetsTheExitStatusOnlyWhenSaved) {
   setText({"text"});
-  ed.exitStatus = 2;
-  ed.tickCount = 500;
-  ed.fileName.assign("/dev/full");
+  ed.run.exitStatus = 2;
+  ed.run.tickCount = 500;
+  ed.file.name.assign("/dev/full");
   SaveFile();
-  EXPECT_EQ(ed.exitStatus, 2);
-  EXPECT_EQ(ed.tickCount, 0);
+  EXPECT_EQ(ed.run.exitStatus, 2);
+  EXPECT_EQ(ed.run.tickCount, 0);
   name("t.txt");
   SaveFile();
-  EXPECT_EQ(ed.exitStatus, 0);
+  EXPECT_EQ(ed.run.exitStatus, 0);
   EXPECT_EQ(ed.modified, 0);
   EXPECT_EQ(ed.nextStage, TEXT_STAGE);
 }
 
 TEST_F(FilesWrite, SaveBlockWithoutABlock) {
   setText({"a", "b"});
-  ed.rectFirstLine = ed.rectLastLine = 1;  // a rectangle alone does not count
+  ed.blocks.rectFirstLine = ed.blocks.rectLastLine = 1;  // a rectangle alone does not count
   SaveBlock();
   EXPECT_EQ(ed.failFlag, FAIL_REFUSED);
   EXPECT_TRUE(fe.saw(cp("Нет помеченного блока!")));
@@ -283,9 +285,9 @@ TEST_F(FilesWrite, SaveBlockWithoutABlock) {
 
 TEST_F(FilesWrite, SaveBlockAppendsToAnExistingFile) {
   setText({"one", "two\x05", "three", "four"});
-  ed.lineBlockFirst = 2;
-  ed.lineBlockLast = 3;
-  ed.blockFileName.assign(path("block.txt"));
+  ed.blocks.lineFirst = 2;
+  ed.blocks.lineLast = 3;
+  ed.file.blockFileName.assign(path("block.txt"));
   fe.key(ENTER, ENTER_SCAN);
   SaveBlock();
   EXPECT_EQ(readFile(path("block.txt")), "two\x05\r\nthree\r\n");
@@ -297,9 +299,9 @@ TEST_F(FilesWrite, SaveBlockAppendsToAnExistingFile) {
 
 TEST_F(FilesWrite, SaveBlockModeFromTheName) {
   setText({"a\x05" "b", "c"});
-  ed.lineBlockFirst = 1;
-  ed.lineBlockLast = 1;
-  ed.printerSetupString.assign("\x1B" "E");
+  ed.blocks.lineFirst = 1;
+  ed.blocks.lineLast = 1;
+  ed.print.setupString.assign("\x1B" "E");
   struct Case {
     std::string name;
     std::string file;     // what the file holds, when a file is written
@@ -315,7 +317,7 @@ TEST_F(FilesWrite, SaveBlockModeFromTheName) {
   for (const auto& c : cases) {
     fe.printed.clear();
     bool isFile = c.name.find('.') != std::string::npos;
-    ed.blockFileName.assign(isFile ? path(c.name) : c.name);
+    ed.file.blockFileName.assign(isFile ? path(c.name) : c.name);
     fe.key(ENTER, ENTER_SCAN);
     SaveBlock();
     EXPECT_EQ(ed.failFlag, FAIL_NONE) << c.name;
@@ -328,9 +330,9 @@ TEST_F(FilesWrite, SaveBlockModeFromTheName) {
 
 TEST_F(FilesWrite, PrinterNotReady) {
   setText({"a"});
-  ed.lineBlockFirst = ed.lineBlockLast = 1;
+  ed.blocks.lineFirst = ed.blocks.lineLast = 1;
   fe.printerOnline = false;
-  ed.blockFileName.assign("PRN");
+  ed.file.blockFileName.assign("PRN");
   fe.key(ENTER, ENTER_SCAN);
   fe.key(ESC, ESC_SCAN);  // the name is asked again
   SaveBlock();
@@ -360,13 +362,13 @@ TEST_F(FilesSaveToDrive, FoldersAreDroppedUntilTheCopyFits) {
   };
   for (const auto& c : cases) {
     if (!c.folder.empty()) mkdir((drive + "/" + c.folder).c_str(), 0755);
-    ed.fileName.assign(c.fileName);
+    ed.file.name.assign(c.fileName);
     fe.key(0, 0x3B);  // F1: no character, asked again
     fe.key('b', 0x30);
     SaveToDrive();
     EXPECT_EQ(ed.failFlag, FAIL_NONE) << c.fileName;
     EXPECT_EQ(readFile(drive + "/" + c.written), "text\r\n") << c.fileName;
-    EXPECT_EQ(ed.fileName.str(), c.fileName);
+    EXPECT_EQ(ed.file.name.str(), c.fileName);
     EXPECT_EQ(ed.modified, 1);
   }
 }
@@ -375,7 +377,7 @@ TEST_F(FilesSaveToDrive, CyrillicEfIsDriveA) {
   std::string driveA = makeTempDir();
   setenv("ZOLTEN_DRIVE_A", driveA.c_str(), 1);
   setText({"x"});
-  ed.fileName.assign("E.TXT");
+  ed.file.name.assign("E.TXT");
   fe.key(0x94, 0x1E);  // Ф
   SaveToDrive();
   unsetenv("ZOLTEN_DRIVE_A");
@@ -384,14 +386,14 @@ TEST_F(FilesSaveToDrive, CyrillicEfIsDriveA) {
 
 TEST_F(FilesSaveToDrive, UnknownDriveOrNoName) {
   setText({"x"});
-  ed.fileName.assign("D:\\TEXTS\\A.TXT");
+  ed.file.name.assign("D:\\TEXTS\\A.TXT");
   fe.key('q', 0x10);  // no such drive
   SaveToDrive();
   EXPECT_EQ(ed.failFlag, FAIL_REFUSED);
   EXPECT_TRUE(fe.saw(cp("Неверно указано устройство!")));
 
   fe.messages.clear();
-  ed.fileName.clear();
+  ed.file.name.clear();
   fe.key('b', 0x30);
   SaveToDrive();
   EXPECT_EQ(fe.queue.size(), 1u) << "an unnamed text asks nothing";

@@ -17,6 +17,8 @@
 #include "support/files_fixture.h"
 #include "support/run_editor.h"
 
+using namespace zolten;
+
 namespace {
 
 constexpr uint8_t ENTER = 0x0D, ENTER_SCAN = pc::scan::ENTER, ESC = 0x1B, ESC_SCAN = pc::scan::ESC;
@@ -43,7 +45,7 @@ class Printing : public FilesTest {
 
 TEST_F(Printing, TheTextWithEachColourCodeChoice) {
   setText({"a\x05" "b\x06", "\x01" "c  "});
-  ed.printerSetupString.assign("\x1B" "E");
+  ed.print.setupString.assign("\x1B" "E");
   struct Case {
     uint8_t mode;
     std::string printed;
@@ -58,7 +60,7 @@ TEST_F(Printing, TheTextWithEachColourCodeChoice) {
     printText(c.mode);
     EXPECT_EQ(ed.failFlag, FAIL_NONE) << int(c.mode);
     EXPECT_EQ(fe.printed, c.printed) << int(c.mode);
-    EXPECT_EQ(ed.printMode, c.mode);
+    EXPECT_EQ(ed.print.mode, c.mode);
   }
 }
 
@@ -70,20 +72,20 @@ TEST_F(Printing, ShiftF9PrintsCodesAndWithoutSetupNothingComesFirst) {
 
 TEST_F(Printing, HeaderLinesUnchangedAfterTheSetupString) {
   setText({"head\x05", "ruler", "text"});
-  ed.printerSetupString.assign("S");
-  ed.headerLineCount = 0;
+  ed.print.setupString.assign("S");
+  ed.view.headerLineCount = 0;
   runCommand(Cmd::PrintHeaders, WAIT_STAGE);
   EXPECT_EQ(fe.printed, "") << "a text without a header prints nothing";
-  ed.headerLineCount = 2;
+  ed.view.headerLineCount = 2;
   runCommand(Cmd::PrintHeaders, WAIT_STAGE);
   EXPECT_EQ(fe.printed, "Shead\x05\r\nruler\r\n");
 }
 
 TEST_F(Printing, BlockGoesToPrnOrWithTheSetupStringToLpt1) {
   setText({"one", "t\x05wo", "three"});
-  ed.lineBlockFirst = 2;
-  ed.lineBlockLast = 3;
-  ed.printerSetupString.assign("S");
+  ed.blocks.lineFirst = 2;
+  ed.blocks.lineLast = 3;
+  ed.print.setupString.assign("S");
   struct Case {
     uint8_t mode;
     const char* device;
@@ -98,7 +100,7 @@ TEST_F(Printing, BlockGoesToPrnOrWithTheSetupStringToLpt1) {
     fe.printed.clear();
     printBlock(c.mode);
     EXPECT_EQ(fe.printed, c.printed) << c.device;
-    EXPECT_EQ(ed.blockFileName.str(), c.device) << "a later Save block offers the device";
+    EXPECT_EQ(ed.file.blockFileName.str(), c.device) << "a later Save block offers the device";
   }
 }
 
@@ -113,9 +115,9 @@ TEST_F(Printing, FitOnPageSpacingIsSentOnceBeforeTheBlock) {
       {200, 1, 1 /* never 0, which would print every line over the last */},
   };
   for (const auto& c : cases) {
-    ed.lineBlockFirst = 1;
-    ed.lineBlockLast = static_cast<int16_t>(c.lines);
-    ed.pageLength = static_cast<uint8_t>(c.pageLength);
+    ed.blocks.lineFirst = 1;
+    ed.blocks.lineLast = static_cast<int16_t>(c.lines);
+    ed.print.pageLength = static_cast<uint8_t>(c.pageLength);
     fitBlockOnPage();
     fe.printed.clear();
     printBlock(OUT_PRINTER);
@@ -134,9 +136,9 @@ TEST_F(Printing, BlockBytesLandInThePrinterFile) {
   const std::string out = path("printer.out");
   setenv("ZOLTEN_PRINTER", out.c_str(), 1);
   fe.printerSetting = true;
-  ed.printerSetupString.assign("S");
-  ed.lineBlockFirst = 1;
-  ed.lineBlockLast = 120;
+  ed.print.setupString.assign("S");
+  ed.blocks.lineFirst = 1;
+  ed.blocks.lineLast = 120;
   fitBlockOnPage();
   printBlock(OUT_PRINTER_CODES);
   std::string expected = "\x1B" "3\x12";
@@ -149,11 +151,11 @@ TEST_F(Printing, BlockBytesLandInThePrinterFile) {
 
 TEST_F(Printing, BlockCommandsWantALineBlock) {
   setText({"one"});
-  ed.rectFirstLine = ed.rectLastLine = 1;  // a rectangle does not count
+  ed.blocks.rectFirstLine = ed.blocks.rectLastLine = 1;  // a rectangle does not count
   printBlock(OUT_PRINTER_CODES);
   EXPECT_NE(ed.failFlag, FAIL_NONE);
   fitBlockOnPage();
-  EXPECT_TRUE(ed.lineSpacingString.empty());
+  EXPECT_TRUE(ed.print.lineSpacing.empty());
   EXPECT_TRUE(fe.saw(cp("Нет помеченного блока!")));
   EXPECT_EQ(fe.printed, "");
 }
@@ -164,21 +166,21 @@ TEST_F(Printing, PageLengthAsksAgainUntilANumberOfOneToTwoHundredFiftyFive) {
   answer("300");
   answer("72");
   EXPECT_TRUE(changePageLength());
-  EXPECT_EQ(ed.pageLength, 72);
+  EXPECT_EQ(ed.print.pageLength, 72);
   EXPECT_TRUE(fe.saw(cp("Сколько строк на страницу?")));
   fe.key(ESC, ESC_SCAN);
   EXPECT_FALSE(changePageLength());
   fe.key(ENTER, ENTER_SCAN);
   EXPECT_FALSE(changePageLength()) << "an empty entry ends it";
-  EXPECT_EQ(ed.pageLength, 72);
+  EXPECT_EQ(ed.print.pageLength, 72);
 }
 
 TEST_F(Printing, PrinterNotThereLosesNothing) {
   setText({"one", "two"});
   ed.modified = 1;
   fe.printerOnline = false;
-  ed.lineBlockFirst = ed.lineBlockLast = 1;
-  ed.lineSpacingString.assign("\x1B" "3\x12");
+  ed.blocks.lineFirst = ed.blocks.lineLast = 1;
+  ed.print.lineSpacing.assign("\x1B" "3\x12");
   for (void (*print)() : {+[] { printText(OUT_PRINTER_CODES); }, +[] { printBlock(OUT_PRINTER); },
                           +[] { printBlock(OUT_PRINTER_CODES); }}) {
     fe.messages.clear();

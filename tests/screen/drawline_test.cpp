@@ -10,6 +10,8 @@
 #include "support/screen_fixture.h"
 #include "support/screen_picture.h"
 
+using namespace zolten;
+
 namespace {
 
 using namespace std::string_literals;
@@ -77,14 +79,14 @@ TEST_F(DrawLineTest, CellsAndAttributes) {
   for (const DrawCase& c : drawCases) {
     resetFileState();
     load({c.line});
-    ed.fileKind = c.set.fileKind;
-    ed.tabView = c.set.tabView;
-    if (c.set.header) ed.headerLineCount = 1;
-    if (c.set.lineBlock) ed.lineBlockFirst = ed.lineBlockLast = 1;
+    ed.file.kind = c.set.fileKind;
+    ed.view.tabView = c.set.tabView;
+    if (c.set.header) ed.view.headerLineCount = 1;
+    if (c.set.lineBlock) ed.blocks.lineFirst = ed.blocks.lineLast = 1;
     if (c.set.rectFirstCol > 0) {
-      ed.rectFirstLine = ed.rectLastLine = 1;
-      ed.rectFirstCol = static_cast<int16_t>(c.set.rectFirstCol);
-      ed.rectLastCol = static_cast<int16_t>(c.set.rectLastCol);
+      ed.blocks.rectFirstLine = ed.blocks.rectLastLine = 1;
+      ed.blocks.rectFirstCol = static_cast<int16_t>(c.set.rectFirstCol);
+      ed.blocks.rectLastCol = static_cast<int16_t>(c.set.rectLastCol);
     }
     fillScreen(0x5A5A);
     drawLine(c.set.hOffset, 1, 5);
@@ -119,13 +121,13 @@ TEST_F(DrawLineTest, ControlCharacterSymbols) {
 
 TEST_F(DrawLineTest, ScratchLineIgnoresOffsetHeaderAndBlocks) {
   load({"text"});
-  ed.headerLineCount = 1;
-  ed.lineBlockFirst = 0;
-  ed.rectFirstLine = 0;
-  ed.rectLastLine = 5;
-  ed.rectFirstCol = 1;
-  ed.rectLastCol = 5;
-  ed.fileKind = 3;
+  ed.view.headerLineCount = 1;
+  ed.blocks.lineFirst = 0;
+  ed.blocks.rectFirstLine = 0;
+  ed.blocks.rectLastLine = 5;
+  ed.blocks.rectFirstCol = 1;
+  ed.blocks.rectLastCol = 5;
+  ed.file.kind = 3;
   LineStr scratch("ab;cd");
   std::copy(scratch.data, scratch.data + 256, lineForChange(0));
   drawLine(2, 0, 1);
@@ -143,7 +145,7 @@ TEST_F(DrawLineTest, WidthsAndRowAddressing) {
     pc::video::setMode(w.mode);
     ASSERT_EQ(screenCols(), w.cols);
     load({"a ;b"});
-    ed.fileKind = 3;
+    ed.file.kind = 3;
     fillScreen(0x5A5A);
     drawLine(0, 1, 5);
     const uint8_t* memory = pc::video::memory();
@@ -173,11 +175,11 @@ TEST_F(DrawLineTest, RowStrideFollowsTheWidthInTheDataArea) {
 TEST_F(DrawLineTest, RedrawFromTheTopBlanksRowsBelowTheText) {
   loadNumbered(5);
   ed.topLine = 2;
-  ed.drawnTopLine = 0;
+  ed.view.drawnTopLine = 0;
   ed.curLine = 3;
   fillScreen(0x5A5A);
   redrawTextArea();
-  EXPECT_EQ(ed.drawnTopLine, 2);
+  EXPECT_EQ(ed.view.drawnTopLine, 2);
   const AttrLegend legend = {{'Z', 0x5A}, {'.', 0x07}};
   expectScreen(shownScreen(), {.area = {.row = 2},
                                .text = {std::string(screenCols(), 'Z'), "line 2", "line 3", "line 4", "line 5"},
@@ -192,9 +194,9 @@ TEST_F(DrawLineTest, RedrawFromTheTopBlanksRowsBelowTheText) {
 
 TEST_F(DrawLineTest, RedrawWithoutScrollStartsAtTheCursorLine) {
   loadNumbered(40);
-  ed.topLine = ed.drawnTopLine = 1;
+  ed.topLine = ed.view.drawnTopLine = 1;
   ed.curLine = 4;
-  ed.cursorRow = 6;
+  ed.view.cursorRow = 6;
   fillScreen(0x5A5A);
   redrawTextArea();
   EXPECT_EQ(cell(5, 1), 0x5A5A) << "rows above the cursor stay";
@@ -204,9 +206,9 @@ TEST_F(DrawLineTest, RedrawWithoutScrollStartsAtTheCursorLine) {
 
 TEST_F(DrawLineTest, RedrawWithTheCursorInTheHeaderDrawsFromLineOne) {
   loadNumbered(40);
-  ed.headerLineCount = 2;
-  ed.firstTextLine = 3;
-  ed.firstTextRow = 5;
+  ed.view.headerLineCount = 2;
+  ed.view.firstTextLine = 3;
+  ed.view.firstTextRow = 5;
   ed.topLine = 10;
   ed.curLine = 1;
   fillScreen(0x5A5A);

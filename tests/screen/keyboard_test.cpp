@@ -13,6 +13,8 @@
 #include "support/fake_frontend.h"
 #include "support/screen_fixture.h"
 
+using namespace zolten;
+
 namespace {
 
 class KeyInputTest : public ScreenTest {};
@@ -39,8 +41,8 @@ TEST_F(KeyInputTest, KeyKinds) {
   for (const Case& c : cases) {
     fe.key(c.ch, c.scan);
     readKey();
-    EXPECT_EQ(ed.keyChar, c.keyChar) << c.name;
-    EXPECT_EQ(ed.keyScan, c.keyScan) << c.name;
+    EXPECT_EQ(ed.input.keyChar, c.keyChar) << c.name;
+    EXPECT_EQ(ed.input.keyScan, c.keyScan) << c.name;
     EXPECT_FALSE(pc::kbd::bufferHasKey()) << c.name;
   }
 }
@@ -50,8 +52,8 @@ TEST_F(KeyInputTest, RawKeyDiscardsTheKeysTypedAfterIt) {
   ASSERT_TRUE(pc::kbd::storeKey('a', 0x1E));
   ASSERT_TRUE(pc::kbd::storeKey('b', 0x30));
   readKey();
-  EXPECT_EQ(ed.keyChar, 0xE0);
-  EXPECT_EQ(ed.keyScan, 0x50);
+  EXPECT_EQ(ed.input.keyChar, 0xE0);
+  EXPECT_EQ(ed.input.keyScan, 0x50);
   EXPECT_FALSE(keyPending());
 }
 
@@ -61,7 +63,7 @@ TEST_F(KeyInputTest, OrdinaryKeysTypedAheadAreReadOneByOne) {
   for (const char* k = keys; *k; k++) {
     ASSERT_TRUE(keyPending());
     readKey();
-    EXPECT_EQ(ed.keyChar, static_cast<uint8_t>(*k));
+    EXPECT_EQ(ed.input.keyChar, static_cast<uint8_t>(*k));
   }
   EXPECT_FALSE(keyPending());
 }
@@ -75,32 +77,32 @@ TEST_F(KeyInputTest, StuffedKeysAreAllReadAcrossTheBufferEnd) {
   // The grey key lands in the last slot.
   const uint8_t stuffed[][2] = {{'a', 0x1E}, {0xE0, 0x48}, {0x00, 0xA1}, {0x0D, 0xE0}, {'b', 0x30}};
   for (const auto& k : stuffed) ASSERT_TRUE(pc::kbd::storeKey(k[0], k[1]));
-  ed.stuffedKeys = 1;
+  ed.input.stuffedKeys = 1;
   for (const auto& k : stuffed) {
     ASSERT_TRUE(keyPending());
     readKey();
-    EXPECT_EQ(ed.keyChar, k[0]);
-    EXPECT_EQ(ed.keyScan, k[1]);
+    EXPECT_EQ(ed.input.keyChar, k[0]);
+    EXPECT_EQ(ed.input.keyScan, k[1]);
   }
-  EXPECT_EQ(ed.stuffedKeys, 0) << "cleared when the buffer is empty";
+  EXPECT_EQ(ed.input.stuffedKeys, 0) << "cleared when the buffer is empty";
   EXPECT_FALSE(keyPending());
 }
 
 TEST_F(KeyInputTest, StuffedFlagStaysWhileKeysRemain) {
   ASSERT_TRUE(pc::kbd::storeKey(0xE0, 0x48));
   ASSERT_TRUE(pc::kbd::storeKey('a', 0x1E));
-  ed.stuffedKeys = 1;
+  ed.input.stuffedKeys = 1;
   readKey();
-  EXPECT_EQ(ed.stuffedKeys, 1);
+  EXPECT_EQ(ed.input.stuffedKeys, 1);
   readKey();
-  EXPECT_EQ(ed.stuffedKeys, 0);
+  EXPECT_EQ(ed.input.stuffedKeys, 0);
 }
 
 TEST_F(KeyInputTest, ReadKeyWaitsForTheNextKey) {
   fe.wait(500);
   fe.key('z', 0x2C);
   readKey();
-  EXPECT_EQ(ed.keyChar, 'z');
+  EXPECT_EQ(ed.input.keyChar, 'z');
   EXPECT_EQ(fe.now, 500u);
 }
 
@@ -123,7 +125,7 @@ TEST_F(KeyInputTest, WaitKeyOrTimeoutEndsAtAKeyAndLeavesIt) {
   EXPECT_EQ(fe.now, 300u);
   ASSERT_TRUE(pc::kbd::bufferHasKey());
   readKey();
-  EXPECT_EQ(ed.keyChar, 'q');
+  EXPECT_EQ(ed.input.keyChar, 'q');
 }
 
 TEST_F(KeyInputTest, AltPunctuation) {
@@ -131,13 +133,13 @@ TEST_F(KeyInputTest, AltPunctuation) {
     uint8_t scan, ch;
   } cases[] = {{0x1A, '{'}, {0x1B, '}'}, {0x27, ';'}, {0x28, '\''}, {0x33, ','}, {0x34, '.'}, {0x71, 0}};
   for (const Case& c : cases) {
-    ed.keyChar = c.scan;
+    ed.input.keyChar = c.scan;
     translateAltPunctuation();
-    EXPECT_EQ(ed.keyChar, c.ch) << int(c.scan);
+    EXPECT_EQ(ed.input.keyChar, c.ch) << int(c.scan);
   }
-  ed.keyChar = 0x1E;
+  ed.input.keyChar = 0x1E;
   translateAltPunctuation();
-  EXPECT_EQ(ed.keyChar, 0x1E) << "other scan codes stay";
+  EXPECT_EQ(ed.input.keyChar, 0x1E) << "other scan codes stay";
 }
 
 }  // namespace

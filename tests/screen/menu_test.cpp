@@ -19,6 +19,8 @@
 #include "support/screen_fixture.h"
 #include "support/screen_picture.h"
 
+using namespace zolten;
+
 namespace {
 
 struct Ran {
@@ -30,7 +32,7 @@ Ran ran;
 
 template <size_t I>
 void record() {
-  ran = {static_cast<Cmd>(I), ed.keyChar, ed.keyScan};
+  ran = {static_cast<Cmd>(I), ed.input.keyChar, ed.input.keyScan};
   pc::video::getCursorPos(0, ran.cursorRow0, ran.cursorCol0);
 }
 
@@ -151,7 +153,7 @@ TEST_F(MenuTest, EveryPathOfTheTreeRunsItsCommandWithTheKeyCodeOfItsDirectKey) {
   for (const PathCase& c : EVERY_COMMAND) {
     SCOPED_TRACE(c.path);
     ran = {};
-    ed.lineBlockFirst = ed.lineBlockLast = 1;  // the print-block menu opens only over a line block
+    ed.blocks.lineFirst = ed.blocks.lineLast = 1;  // the print-block menu opens only over a line block
     digits(c.path);
     mainMenu();  // the items that go on to a menu wait there for more keys
     fe.queue.clear();
@@ -174,11 +176,11 @@ int itemColumn(MenuId id, int n) {
 }
 
 TEST_F(MenuTest, EveryPathOfTheTreeByMouse) {
-  ed.mousePresent = 1;
+  ed.input.mousePresent = 1;
   for (const PathCase& c : EVERY_COMMAND) {
     SCOPED_TRACE(c.path);
     ran = {};
-    ed.lineBlockFirst = ed.lineBlockLast = 1;
+    ed.blocks.lineFirst = ed.blocks.lineLast = 1;
     MenuId id = MenuId::MAIN;
     for (const char* d = c.path; *d; d++) {
       const int n = *d - '0';
@@ -202,8 +204,8 @@ TEST_F(MenuTest, EveryPathOfTheTreeByMouse) {
 TEST_F(MenuTest, ColumnMarksAndVideoPagesStartWithTheCursorOnTheText) {
   for (const char* path : {"2445", "2446", "551", "553"}) {
     SCOPED_TRACE(path);
-    ed.cursorCol = 17;
-    ed.cursorRow = 9;
+    ed.view.cursorCol = 17;
+    ed.view.cursorRow = 9;
     placeCursor(1, 2);
     digits(path);
     ASSERT_TRUE(mainMenu());
@@ -244,7 +246,7 @@ const BackCase EVERY_SUBMENU[] = {
 TEST_F(MenuTest, EscInEverySubmenuHighlightsTheItemThatLedThere) {
   for (const BackCase& c : EVERY_SUBMENU) {
     SCOPED_TRACE(c.path);
-    ed.lineBlockFirst = ed.lineBlockLast = 1;
+    ed.blocks.lineFirst = ed.blocks.lineLast = 1;
     digits(c.path);
     esc();
     ASSERT_FALSE(mainMenu());
@@ -283,14 +285,14 @@ TEST_F(MenuTest, ItemsThatGoOnToAMenuAfterTheirCommand) {
     const char32_t* title;
     uint8_t item;
   };
-  ed.lineBlockFirst = ed.lineBlockLast = 1;
+  ed.blocks.lineFirst = ed.blocks.lineLast = 1;
   for (const Case& c : {Case{"2763", U"Формат параграфа:", 3}, Case{"322", U"Печ.блока:", 1},
                         Case{"323", U"Печать блока:", 2}}) {
     SCOPED_TRACE(c.path);
     digits(c.path);
     ASSERT_FALSE(mainMenu());
     EXPECT_TRUE(row1().starts_with(c.title));
-    EXPECT_EQ(ed.menuItem, c.item);
+    EXPECT_EQ(ed.search.menuItem, c.item);
   }
 }
 
@@ -321,17 +323,17 @@ TEST_F(MenuTest, KeysMoveTheHighlightAndChoose) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ed.menuItem = c.start;
+    ed.search.menuItem = c.start;
     for (KeyCode k : c.keys) fe.key(k.ch, k.scan);
     EXPECT_EQ(menu(title), c.result);
-    EXPECT_EQ(ed.menuItem, c.itemAfter);
+    EXPECT_EQ(ed.search.menuItem, c.itemAfter);
     fe.queue.clear();
   }
 }
 
 // The chooser's way tells the colour pickers how to read the item number.
 TEST_F(MenuTest, TheWayOfTheChoiceIsKnown) {
-  ed.menuItem = 2;
+  ed.search.menuItem = 2;
   enter();
   EXPECT_EQ(menu("Т:│а│б│"), 2);
   EXPECT_TRUE(chosenByPosition());
@@ -348,7 +350,7 @@ TEST_F(MenuTest, TheWayOfTheChoiceIsKnown) {
 // on a wide screen the menu covers only columns 1 to 80.
 TEST_F(MenuTest, TheMenuLinesInTheirColours) {
   pc::video::setMode(0x19);  // 132 x 25
-  ed.menuItem = 2;
+  ed.search.menuItem = 2;
   fe.key('x', 0x2D);
   EXPECT_EQ(menu("Курсор:│1 а│2 б\x19│3 в│", "Прямо: │  F1", MENU_RED), 0xFF);
   expectScreen(shownScreen(), {.area = {.row = 1},
@@ -366,13 +368,13 @@ TEST_F(MenuTest, LeavingAMenuRedrawsTheStatusLineAndClearsTheMessageLine) {
                                .text = {"              строка=1"},
                                .attrs = {"."},
                                .legend = {{'.', 0x07}}});
-  for (int col : {1, 40, 80}) EXPECT_EQ(cell(2, col), ed.messageFillCell);
+  for (int col : {1, 40, 80}) EXPECT_EQ(cell(2, col), ed.view.messageFillCell);
 }
 
 // A click on an item chooses it as Enter would; on the name it goes back; right of the last
 // item it is ignored.
 TEST_F(MenuTest, MouseClicksOnTheTitleLine) {
-  ed.mousePresent = 1;
+  ed.input.mousePresent = 1;
   const char* title = "Т:│1 а│2 б│3 в│";  // separators at columns 3, 7, 11, 15
   struct Case {
     int col;  // 1-based column of the click
@@ -380,13 +382,13 @@ TEST_F(MenuTest, MouseClicksOnTheTitleLine) {
   };
   for (const Case& c : {Case{9, 2}, Case{13, 3}, Case{1, MENU_BACK}, Case{30, 0xFF}}) {
     SCOPED_TRACE(c.col);
-    ed.menuItem = 1;
-    ed.lastMouseCol = MOUSE_NO_CELL;
+    ed.search.menuItem = 1;
+    ed.input.lastMouseCol = MOUSE_NO_CELL;
     fe.mouse(static_cast<uint16_t>(c.col - 1), 0, 1);
     fe.mouse(static_cast<uint16_t>(c.col - 1), 0, 0);
     EXPECT_EQ(menu(title), c.result);
     if (c.result >= 1 && c.result <= 3) {
-      EXPECT_EQ(ed.keyScan, 0x1C);
+      EXPECT_EQ(ed.input.keyScan, 0x1C);
       EXPECT_TRUE(chosenByPosition());
     }
     fe.queue.clear();

@@ -23,6 +23,8 @@
 #include "support/fake_frontend.h"
 #include "support/screen_fixture.h"
 
+using namespace zolten;
+
 namespace {
 
 struct Call {
@@ -71,7 +73,7 @@ class MouseInputTest : public ScreenTest {
 };
 
 TEST_F(MouseInputTest, SetUpPutsAGreenPointerInTheTopRightCorner) {
-  EXPECT_EQ(ed.mousePresent, 0xFF);
+  EXPECT_EQ(ed.input.mousePresent, 0xFF);
   pc::mouse::State s = pc::mouse::state();
   EXPECT_EQ(s.x / 8, screenCols() - 1);
   EXPECT_EQ(s.y / 8, 0);
@@ -79,13 +81,13 @@ TEST_F(MouseInputTest, SetUpPutsAGreenPointerInTheTopRightCorner) {
 
   pc::mouse::setInstalled(false);
   setUpMouse();
-  EXPECT_EQ(ed.mousePresent, 0);
+  EXPECT_EQ(ed.input.mousePresent, 0);
 }
 
 TEST_F(MouseInputTest, NoButtonHeld) {
-  ed.edgeDelay = 40;
+  ed.input.edgeDelay = 40;
   EXPECT_EQ(pollMouse(), MOUSE_NONE);
-  EXPECT_EQ(ed.edgeDelay, 200);
+  EXPECT_EQ(ed.input.edgeDelay, 200);
 }
 
 TEST_F(MouseInputTest, ClicksGiveTheirEvents) {
@@ -110,23 +112,23 @@ TEST_F(MouseInputTest, ClicksGiveTheirEvents) {
     pc::video::setMode(c.videoMode);
     resetFileState();
     loadNumbered(50);
-    ed.headerLineCount = c.headerLines;
-    ed.firstTextLine = static_cast<uint8_t>(c.headerLines + 1);
-    ed.firstTextRow = static_cast<uint8_t>(c.headerLines + 3);
-    ed.topLine = c.scrolled ? 20 : ed.firstTextLine;
+    ed.view.headerLineCount = c.headerLines;
+    ed.view.firstTextLine = static_cast<uint8_t>(c.headerLines + 1);
+    ed.view.firstTextRow = static_cast<uint8_t>(c.headerLines + 3);
+    ed.topLine = c.scrolled ? 20 : ed.view.firstTextLine;
     placeCursorAt(30, 7);
-    ed.lineSaved = 1;
+    ed.history.lineSaved = 1;
     clearMessageLine();
-    ed.lastMouseCol = MOUSE_NO_CELL;
+    ed.input.lastMouseCol = MOUSE_NO_CELL;
     click(c.col0, c.row0);
     EXPECT_EQ(pollMouse(), c.expected) << c.name;
-    EXPECT_EQ(ed.lastMouseCol, c.col0) << c.name;
-    EXPECT_EQ(ed.lastMouseRow, c.row0) << c.name;
-    EXPECT_EQ(ed.lastMouseButtons, pc::mouse::LEFT) << c.name;
-    EXPECT_EQ(ed.mouseSavedPos.curLine, 30) << c.name;
-    EXPECT_EQ(ed.mouseSavedPos.curCol, 7) << c.name;
-    EXPECT_EQ(ed.mouseSavedPos.topLine, ed.topLine) << c.name;
-    EXPECT_EQ(ed.mouseSavedPos.lineSaved, 1) << c.name;
+    EXPECT_EQ(ed.input.lastMouseCol, c.col0) << c.name;
+    EXPECT_EQ(ed.input.lastMouseRow, c.row0) << c.name;
+    EXPECT_EQ(ed.input.lastMouseButtons, pc::mouse::LEFT) << c.name;
+    EXPECT_EQ(ed.input.mouseSavedPos.curLine, 30) << c.name;
+    EXPECT_EQ(ed.input.mouseSavedPos.curCol, 7) << c.name;
+    EXPECT_EQ(ed.input.mouseSavedPos.topLine, ed.topLine) << c.name;
+    EXPECT_EQ(ed.input.mouseSavedPos.lineSaved, 1) << c.name;
     EXPECT_TRUE(calls.empty()) << c.name;
   }
 }
@@ -134,7 +136,7 @@ TEST_F(MouseInputTest, ClicksGiveTheirEvents) {
 TEST_F(MouseInputTest, ClickOnTheStatusLineOpensTheMenu) {
   drawStatusLine();
   for (int col0 : {0, 1, 30}) {
-    ed.lastMouseCol = MOUSE_NO_CELL;
+    ed.input.lastMouseCol = MOUSE_NO_CELL;
     click(col0, 0);
     EXPECT_EQ(pollMouse(), MOUSE_MAIN_MENU) << "column " << col0;
   }
@@ -150,11 +152,11 @@ TEST_F(MouseInputTest, ClickOnAMenuTitleCountsTheSeparatorsBeforeIt) {
     int16_t item;
   } cases[] = {{1, 0}, {6, 0}, {7, 1}, {8, 1}, {14, 2}, {19, 2}};
   for (const Case& c : cases) {
-    ed.lastMouseCol = MOUSE_NO_CELL;
+    ed.input.lastMouseCol = MOUSE_NO_CELL;
     click(c.col0, 0);
     EXPECT_EQ(pollMouse(), MOUSE_MENU_ITEM) << c.col0;
-    EXPECT_EQ(ed.lastMouseRow, c.item) << c.col0;
-    EXPECT_EQ(ed.lastMouseCol, c.col0) << c.col0;
+    EXPECT_EQ(ed.input.lastMouseRow, c.item) << c.col0;
+    EXPECT_EQ(ed.input.lastMouseCol, c.col0) << c.col0;
   }
 }
 
@@ -167,7 +169,7 @@ TEST_F(MouseInputTest, ClickOnAQuestionAnswersWithTheColourShown) {
     uint8_t expected;
   } cases[] = {{18, 0x58}, {27, 0x38}, {40, 0x48}, {5, 0x0E ^ 0x77}};
   for (const Case& c : cases) {
-    ed.lastMouseCol = MOUSE_NO_CELL;
+    ed.input.lastMouseCol = MOUSE_NO_CELL;
     click(c.col0, 1);
     EXPECT_EQ(pollMouse(), c.expected) << c.col0;
   }
@@ -179,24 +181,24 @@ TEST_F(MouseInputTest, RightClickRemovesTheMarking) {
   EXPECT_EQ(pollMouse(), MOUSE_DONE);
   EXPECT_EQ(calls, (std::vector<Call>{{"Unmark", 9, 3}}));
   EXPECT_EQ(ed.curLine, 9);
-  EXPECT_EQ(ed.mouseSavedPos.curLine, 9);
+  EXPECT_EQ(ed.input.mouseSavedPos.curLine, 9);
 }
 
 TEST_F(MouseInputTest, LeftDragMarksTheLinesBetweenAndRestoresTheCursor) {
   placeCursorAt(20, 4);
-  ed.lineSaved = 1;
+  ed.history.lineSaved = 1;
   drag(10, 4, 15, 8);  // screen rows 5 to 9
   EXPECT_EQ(pollMouse(), MOUSE_DONE);
   EXPECT_EQ(calls, (std::vector<Call>{{"Unmark", 20, 4}, {"MarkLineBlock", 3, 11}, {"MarkLineBlock", 7, 16}}));
   EXPECT_EQ(ed.curLine, 20);
   EXPECT_EQ(ed.curCol, 4);
-  EXPECT_EQ(ed.lineSaved, 1);
-  EXPECT_EQ(ed.lastMouseCol, MOUSE_NO_CELL);
-  EXPECT_EQ(ed.lastMouseButtons, 3) << "set by the wait for the release, even when the release ended the drag";
+  EXPECT_EQ(ed.history.lineSaved, 1);
+  EXPECT_EQ(ed.input.lastMouseCol, MOUSE_NO_CELL);
+  EXPECT_EQ(ed.input.lastMouseButtons, 3) << "set by the wait for the release, even when the release ended the drag";
 }
 
 TEST_F(MouseInputTest, RightDragMarksARectangle) {
-  ed.hScroll = 10;
+  ed.view.hScroll = 10;
   drag(30, 9, 20, 6, pc::mouse::RIGHT);
   EXPECT_EQ(pollMouse(), MOUSE_DONE);
   EXPECT_EQ(calls, (std::vector<Call>{{"Unmark", 1, 1}, {"MarkRectFree", 8, 41}, {"MarkRectFree", 5, 31}}));
@@ -209,9 +211,9 @@ TEST_F(MouseInputTest, DragEndingOnTheStatusLineMarksOnlyItsStart) {
 }
 
 TEST_F(MouseInputTest, DragOverTheHeaderOfAScrolledText) {
-  ed.headerLineCount = 2;
-  ed.firstTextLine = 3;
-  ed.firstTextRow = 5;
+  ed.view.headerLineCount = 2;
+  ed.view.firstTextLine = 3;
+  ed.view.firstTextRow = 5;
   ed.topLine = 10;
   drag(0, 2, 0, 3);  // both header rows: not marked while the text is scrolled
   EXPECT_EQ(pollMouse(), MOUSE_DONE);
@@ -227,7 +229,7 @@ TEST_F(MouseInputTest, SecondLeftPressCopiesTheBlockAndReturnsToWhereTheCursorWa
   placeCursorAt(20, 4);
   click(10, 5);
   ASSERT_EQ(pollMouse(), MOUSE_TEXT_CLICK);
-  ed.mouseTargetLine = 4;  // what the main loop does with the click
+  ed.input.mouseTargetLine = 4;  // what the main loop does with the click
   moveCursorToMouse();
   ASSERT_EQ(ed.curLine, 4);
   click(10, 5);
@@ -235,7 +237,7 @@ TEST_F(MouseInputTest, SecondLeftPressCopiesTheBlockAndReturnsToWhereTheCursorWa
   EXPECT_EQ(calls, (std::vector<Call>{{"CopyBlockKeep", 4, 11}}));
   EXPECT_EQ(ed.curLine, 20);
   EXPECT_EQ(ed.curCol, 4);
-  EXPECT_EQ(ed.lastMouseCol, MOUSE_NO_CELL);
+  EXPECT_EQ(ed.input.lastMouseCol, MOUSE_NO_CELL);
 }
 
 TEST_F(MouseInputTest, SecondRightPressMarksTheWordThere) {
@@ -268,8 +270,8 @@ TEST_F(MouseInputTest, BothButtonsDeleteTheBlock) {
   fe.mouse(20, 7, 0);
   EXPECT_EQ(pollMouse(), MOUSE_DONE);
   EXPECT_EQ(calls, (std::vector<Call>{{"DeleteBlock", 12, 6}, {"Unmark", 12, 6}}));
-  EXPECT_EQ(ed.lastMouseButtons, 0);
-  EXPECT_EQ(ed.lastMouseCol, MOUSE_NO_CELL);
+  EXPECT_EQ(ed.input.lastMouseButtons, 0);
+  EXPECT_EQ(ed.input.lastMouseCol, MOUSE_NO_CELL);
   EXPECT_EQ(ed.curLine, 12);
   EXPECT_TRUE(fe.queue.empty()) << "the wait ends only when no button is held";
 }
@@ -308,7 +310,7 @@ TEST_F(MouseInputTest, BothButtonsBeforeAnyPositionWasSaved) {
   fe.mouse(3, 10, 0);
   EXPECT_EQ(pollMouse(), MOUSE_DONE);
   EXPECT_GE(ed.curLine, 1);
-  EXPECT_GE(ed.topLine, ed.firstTextLine);
+  EXPECT_GE(ed.topLine, ed.view.firstTextLine);
   EXPECT_GE(ed.curCol, 1);
 }
 
@@ -321,7 +323,7 @@ TEST_F(MouseInputTest, CornerScrollingSpeedsUpAndResetsOnRelease) {
   fe.mouse(static_cast<uint16_t>(screenCols() - 1), 0, pc::mouse::LEFT);
   std::vector<int> delays;
   for (size_t i = 0; i < expectedDelays.size(); i++) {
-    delays.push_back(ed.edgeDelay);
+    delays.push_back(ed.input.edgeDelay);
     const uint64_t before = fe.now;
     ASSERT_EQ(pollMouse(), MOUSE_TOP_CORNER);
     // Each step is a timed wait: it ends after the (delay div 55 + 1)th tick.
@@ -333,7 +335,7 @@ TEST_F(MouseInputTest, CornerScrollingSpeedsUpAndResetsOnRelease) {
   EXPECT_EQ(pollMouse(), MOUSE_BOTTOM_CORNER);
   fe.mouse(0, 0, 0);
   EXPECT_EQ(pollMouse(), MOUSE_NONE);
-  EXPECT_EQ(ed.edgeDelay, 200);
+  EXPECT_EQ(ed.input.edgeDelay, 200);
 }
 
 TEST_F(MouseInputTest, MoveCursorToMouse) {
@@ -349,14 +351,14 @@ TEST_F(MouseInputTest, MoveCursorToMouse) {
   };
   for (const Case& c : cases) {
     placeCursorAt(12, 1);
-    ed.lineSaved = 1;
-    ed.mouseTargetLine = c.target;
-    ed.lastMouseCol = c.lastCol;
-    ed.hScroll = c.hScroll;
+    ed.history.lineSaved = 1;
+    ed.input.mouseTargetLine = c.target;
+    ed.input.lastMouseCol = c.lastCol;
+    ed.view.hScroll = c.hScroll;
     moveCursorToMouse();
     EXPECT_EQ(ed.curLine, c.line) << c.target;
     EXPECT_EQ(ed.curCol, c.col) << c.target;
-    EXPECT_EQ(ed.lineSaved, c.lineSaved) << c.target;
+    EXPECT_EQ(ed.history.lineSaved, c.lineSaved) << c.target;
   }
 }
 
@@ -364,14 +366,14 @@ TEST_F(MouseInputTest, ToggleMouse) {
   pc::video::setMode(0x53);
   ed.videoModeIndex = 5;
   ToggleMouse();
-  EXPECT_EQ(ed.mousePresent, 0);
+  EXPECT_EQ(ed.input.mousePresent, 0);
   EXPECT_FALSE(pc::mouse::pointerShown());
   EXPECT_EQ(pollMouse(), MOUSE_NONE) << "no mouse in use";
   EXPECT_EQ(ed.nextStage, LAYOUT_STAGE);
 
   ed.nextStage = WAIT_STAGE;
   ToggleMouse();
-  EXPECT_EQ(ed.mousePresent, 1);
+  EXPECT_EQ(ed.input.mousePresent, 1);
   EXPECT_EQ(pc::video::currentMode(), 3);
   EXPECT_EQ(ed.videoModeIndex, 1);
   EXPECT_EQ(ed.nextStage, LAYOUT_STAGE);
@@ -382,7 +384,7 @@ TEST_F(MouseInputTest, ToggleMouseWithoutADriverStaysOff) {
   setUpMouse();
   pc::video::setMode(0x53);
   ToggleMouse();
-  EXPECT_EQ(ed.mousePresent, 0);
+  EXPECT_EQ(ed.input.mousePresent, 0);
   EXPECT_EQ(pc::video::currentMode(), 0x53);
 }
 

@@ -14,6 +14,8 @@
 #include "support/fake_frontend.h"
 #include "support/screen_picture.h"
 
+using namespace zolten;
+
 namespace {
 
 constexpr uint8_t SEARCH = 1, REPLACE = 2, PLAIN = 3, MACRO = 0xFF;
@@ -25,7 +27,7 @@ class PromptTest : public ::testing::Test {
   void SetUp() override {
     startEmptyStore();
     ASSERT_EQ(ed.failFlag, FAIL_NONE);
-    ed.wordDelimiters.assign(".,:;?!/()-");
+    ed.file.wordDelimiters.assign(".,:;?!/()-");
     load({"first line"});
   }
   void load(const std::vector<std::string>& lines) { ASSERT_TRUE(loadLines(lines, 0)); }
@@ -75,9 +77,9 @@ TEST_F(PromptTest, SearchPromptOffersTheLastSearchText) {
   EXPECT_EQ(answer("", SEARCH), "foo");
   EXPECT_EQ(ed.failFlag, FAIL_NONE);
   // Taken over unchanged: nothing new goes into the history.
-  EXPECT_EQ(ed.promptHistoryIndex, 0);
-  EXPECT_EQ(ed.promptHistory[0].str(), "foo");
-  EXPECT_TRUE(ed.promptHistory[1].empty());
+  EXPECT_EQ(ed.prompt.historyIndex, 0);
+  EXPECT_EQ(ed.prompt.history[0].str(), "foo");
+  EXPECT_TRUE(ed.prompt.history[1].empty());
 }
 
 TEST_F(PromptTest, TypingAtOnceReplacesTheDefaultOtherwiseItEdits) {
@@ -93,26 +95,26 @@ TEST_F(PromptTest, TypingAtOnceReplacesTheDefaultOtherwiseItEdits) {
       {{scan::END, scan::RIGHT, scan::HOME}, "xfoo"},  // Right edits even where it cannot move
   };
   for (const Case& c : cases) {
-    ed.promptHistory[0].assign("foo");
-    ed.promptHistoryIndex = 0;
+    ed.prompt.history[0].assign("foo");
+    ed.prompt.historyIndex = 0;
     for (uint8_t m : c.moves) ext(m);
     type("x");
     enter();
     EXPECT_EQ(answer("", SEARCH), c.expected);
-    EXPECT_EQ(ed.promptHistoryIndex, 1);
-    EXPECT_EQ(ed.promptHistory[1].str(), c.expected);
+    EXPECT_EQ(ed.prompt.historyIndex, 1);
+    EXPECT_EQ(ed.prompt.history[1].str(), c.expected);
   }
 }
 
 TEST_F(PromptTest, ModeThreeKeepsTheCallersDefault) {
-  ed.promptHistory[0].assign("history");
+  ed.prompt.history[0].assign("history");
   enter();
   EXPECT_EQ(answer("12", PLAIN), "12");
   type("7");
   enter();
   EXPECT_EQ(answer("12", PLAIN), "7");
   // Mode 3 never writes the history.
-  EXPECT_TRUE(ed.promptHistory[1].empty());
+  EXPECT_TRUE(ed.prompt.history[1].empty());
 }
 
 TEST_F(PromptTest, EditingKeys) {
@@ -157,23 +159,23 @@ TEST_F(PromptTest, EscAndCtrlCCancel) {
 }
 
 TEST_F(PromptTest, ACancelledStringIsStillKeptInTheHistory) {
-  ed.promptHistoryIndex = 15;
+  ed.prompt.historyIndex = 15;
   type("typed");
   esc();
   LineStr text;
   ASSERT_TRUE(prompt(text, REPLACE));
   EXPECT_EQ(ed.failFlag, FAIL_REFUSED);
-  EXPECT_EQ(ed.promptHistoryIndex, 0);  // wraps around
-  EXPECT_EQ(ed.promptHistory[0].str(), "typed");
+  EXPECT_EQ(ed.prompt.historyIndex, 0);  // wraps around
+  EXPECT_EQ(ed.prompt.history[0].str(), "typed");
 }
 
 TEST_F(PromptTest, HistoryKeysWalkAroundSixteenEntries) {
-  for (int i = 0; i < PROMPT_HISTORY_SIZE; i++) ed.promptHistory[i].assign("h" + std::to_string(i));
-  ed.promptHistoryIndex = 3;
+  for (int i = 0; i < PROMPT_HISTORY_SIZE; i++) ed.prompt.history[i].assign("h" + std::to_string(i));
+  ed.prompt.historyIndex = 3;
   ext(scan::UP);
   enter();
   EXPECT_EQ(answer("", SEARCH), "h2");
-  EXPECT_EQ(ed.promptHistoryIndex, 2);
+  EXPECT_EQ(ed.prompt.historyIndex, 2);
 
   for (uint8_t k : {scan::PGUP, scan::F7}) ext(k);
   enter();
@@ -189,9 +191,9 @@ TEST_F(PromptTest, HistoryKeysWalkAroundSixteenEntries) {
 }
 
 TEST_F(PromptTest, ARecalledEntryIsReplacedByTypingAndTheNewTextFollowsTheEntryIndex) {
-  ed.promptHistory[4].assign("four");
-  ed.promptHistory[5].assign("five");
-  ed.promptHistoryIndex = 5;
+  ed.prompt.history[4].assign("four");
+  ed.prompt.history[5].assign("five");
+  ed.prompt.historyIndex = 5;
   ext(scan::UP);  // "four"
   ext(scan::END);
   ext(scan::UP);  // "four" again, untouched, from index 3: empty, so the shared text
@@ -199,22 +201,22 @@ TEST_F(PromptTest, ARecalledEntryIsReplacedByTypingAndTheNewTextFollowsTheEntryI
   enter();
   setSharedSearchText("shared");
   EXPECT_EQ(answer("", SEARCH), "z");
-  EXPECT_EQ(ed.promptHistory[3].str(), "shared");  // filled when it was shown
+  EXPECT_EQ(ed.prompt.history[3].str(), "shared");  // filled when it was shown
   // The new string goes after the entry current when the prompt opened, not after the one shown.
-  EXPECT_EQ(ed.promptHistoryIndex, 6);
-  EXPECT_EQ(ed.promptHistory[6].str(), "z");
+  EXPECT_EQ(ed.prompt.historyIndex, 6);
+  EXPECT_EQ(ed.prompt.history[6].str(), "z");
 }
 
 TEST_F(PromptTest, EmptyHistoryEntryIsFilledFromTheSharedSearchText) {
   setSharedSearchText("shared");
-  ed.promptHistoryIndex = 7;
+  ed.prompt.historyIndex = 7;
   EXPECT_EQ(lastPromptAnswer().str(), "shared");
-  EXPECT_EQ(ed.promptHistory[7].str(), "shared");
-  ed.promptHistory[7].assign("own");
+  EXPECT_EQ(ed.prompt.history[7].str(), "shared");
+  ed.prompt.history[7].assign("own");
   EXPECT_EQ(lastPromptAnswer().str(), "own");
   // The record holds at most 31 characters, whatever its length byte says.
-  ed.promptHistory[8].clear();
-  ed.promptHistoryIndex = 8;
+  ed.prompt.history[8].clear();
+  ed.prompt.historyIndex = 8;
   pc::pokeByte(0x22C, 200);
   EXPECT_EQ(lastPromptAnswer().length(), 31);
 }
@@ -225,15 +227,15 @@ TEST_F(PromptTest, CtrlEnterAcceptsTheSearchPromptWithAMark) {
   setSharedSearchText("abc");
   ASSERT_TRUE(prompt(text, SEARCH));
   EXPECT_EQ(ed.failFlag, FAIL_NONE);
-  EXPECT_EQ(ed.keyScan, 0xF0);
-  EXPECT_EQ(ed.keyChar, 0x0D);
+  EXPECT_EQ(ed.input.keyScan, 0xF0);
+  EXPECT_EQ(ed.input.keyChar, 0x0D);
   EXPECT_EQ(text.str(), "abc");
 
   key(0x0A, 0x1C);  // nothing in other modes
   type("x");
   enter();
   EXPECT_EQ(answer("", REPLACE), "x");
-  EXPECT_EQ(ed.keyScan, 0x1C);
+  EXPECT_EQ(ed.input.keyScan, 0x1C);
 }
 
 TEST_F(PromptTest, TypedInputIsLimitedToTheScreenWidth) {
@@ -274,14 +276,14 @@ TEST_F(PromptTest, ScreenWhileEditing) {
 TEST_F(PromptTest, TheMessageLineIsClearedAfterwards) {
   enter();
   answer("abc", PLAIN);
-  for (int c = 1; c <= screenCols(); c++) ASSERT_EQ(*screenCell(2, c), ed.messageFillCell) << c;
+  for (int c = 1; c <= screenCols(); c++) ASSERT_EQ(*screenCell(2, c), ed.view.messageFillCell) << c;
 }
 
 TEST_F(PromptTest, F5TakesARectangularBlockWithinOneLine) {
   load({"0123456789"});
-  ed.rectFirstLine = ed.rectLastLine = 2;
-  ed.rectFirstCol = 3;
-  ed.rectLastCol = 6;
+  ed.blocks.rectFirstLine = ed.blocks.rectLastLine = 2;
+  ed.blocks.rectFirstCol = 3;
+  ed.blocks.rectLastCol = 6;
   ext(scan::F5);
   enter();
   EXPECT_EQ(answer("old", PLAIN), "2345");
@@ -291,12 +293,12 @@ TEST_F(PromptTest, F5TakesARectangularBlockWithinOneLine) {
   enter();
   EXPECT_EQ(answer("old", PLAIN), "!2345");
 
-  ed.rectLastLine = 3;  // over two lines: nothing
+  ed.blocks.rectLastLine = 3;  // over two lines: nothing
   load({"abcdefghij"});
   ext(scan::F5);
   enter();
   EXPECT_EQ(answer("old", PLAIN), "old");
-  ed.rectFirstLine = ed.rectLastLine = 0;
+  ed.blocks.rectFirstLine = ed.blocks.rectLastLine = 0;
   ext(scan::F5);
   enter();
   EXPECT_EQ(answer("old", PLAIN), "old");
@@ -304,28 +306,28 @@ TEST_F(PromptTest, F5TakesARectangularBlockWithinOneLine) {
 
 TEST_F(PromptTest, F5TextIsStoredInTheHistory) {
   load({"0123456789"});
-  ed.rectFirstLine = ed.rectLastLine = 2;
-  ed.rectFirstCol = 1;
-  ed.rectLastCol = 3;
+  ed.blocks.rectFirstLine = ed.blocks.rectLastLine = 2;
+  ed.blocks.rectFirstCol = 1;
+  ed.blocks.rectLastCol = 3;
   ext(scan::F5);
   enter();
   EXPECT_EQ(answer("", SEARCH), "012");
-  EXPECT_EQ(ed.promptHistory[1].str(), "012");
+  EXPECT_EQ(ed.prompt.history[1].str(), "012");
 
   // A taken text may be longer than the input can be typed; the history keeps 53 characters.
   const std::string wide = std::string(30, 'a') + std::string(40, 'b');
   load({wide});
-  ed.rectFirstLine = ed.rectLastLine = 3;
-  ed.rectLastCol = 70;
+  ed.blocks.rectFirstLine = ed.blocks.rectLastLine = 3;
+  ed.blocks.rectLastCol = 70;
   ext(scan::F5);
   enter();
   EXPECT_EQ(answer("", SEARCH), wide);
-  EXPECT_EQ(ed.promptHistory[2].str(), wide.substr(0, 53));
+  EXPECT_EQ(ed.prompt.history[2].str(), wide.substr(0, 53));
 }
 
 TEST_F(PromptTest, WordUnderTheCursorWithF6AndF8) {
   // Only ";" ends words here, so that "(", "," and "." are inside the word.
-  ed.wordDelimiters.assign(";");
+  ed.file.wordDelimiters.assign(";");
   load({"call x.f(a,bc,d) y"});
   ed.curLine = 2;
   struct Case {
@@ -349,7 +351,7 @@ TEST_F(PromptTest, WordUnderTheCursorWithF6AndF8) {
 }
 
 TEST_F(PromptTest, MacroModeStartsWithThePieceOfTheWordAndKeepsNoHistory) {
-  ed.wordDelimiters.assign(";");
+  ed.file.wordDelimiters.assign(";");
   load({"call x.f(a,bc,d) y"});
   ed.curLine = 2;
   ed.curCol = 6;
@@ -365,7 +367,7 @@ TEST_F(PromptTest, MacroModeStartsWithThePieceOfTheWordAndKeepsNoHistory) {
   type("Q");  // the word counts as typed: Q goes in front of it
   enter();
   EXPECT_EQ(answer("", MACRO), "Qbc");
-  for (const auto& entry : ed.promptHistory) EXPECT_TRUE(entry.empty());
+  for (const auto& entry : ed.prompt.history) EXPECT_TRUE(entry.empty());
 }
 
 TEST_F(PromptTest, MarkKeysSetMarksWithoutLeavingThePrompt) {
@@ -379,11 +381,11 @@ TEST_F(PromptTest, MarkKeysSetMarksWithoutLeavingThePrompt) {
   type("k");
   enter();
   EXPECT_EQ(answer("", PLAIN), "k");
-  EXPECT_EQ(ed.lineMarks[1], 3);
-  EXPECT_EQ(ed.lineMarks[0], 0);
-  EXPECT_EQ(ed.posMarkLine[1], 3);
-  EXPECT_EQ(ed.posMarkCol[1], 4);
-  EXPECT_EQ(ed.posMarkTop[1], 2);
+  EXPECT_EQ(ed.marks.lineMarks[1], 3);
+  EXPECT_EQ(ed.marks.lineMarks[0], 0);
+  EXPECT_EQ(ed.marks.posMarkLine[1], 3);
+  EXPECT_EQ(ed.marks.posMarkCol[1], 4);
+  EXPECT_EQ(ed.marks.posMarkTop[1], 2);
   EXPECT_EQ(ed.nextStage, WAIT_STAGE);
 }
 
@@ -417,7 +419,7 @@ TEST_F(AskTest, AnswersByKey) {
     key(c.ch, c.scan);
     EXPECT_EQ(askQuestion(), c.answer) << int(c.ch);
     EXPECT_EQ(ed.failFlag, c.failFlag) << int(c.ch);
-    EXPECT_EQ(ed.keyChar, c.ch);  // callers may refuse Enter as an answer
+    EXPECT_EQ(ed.input.keyChar, c.ch);  // callers may refuse Enter as an answer
   }
 }
 
@@ -434,7 +436,7 @@ TEST_F(AskTest, OtherKeysOnlyShowTheQuestionAgain) {
   EXPECT_EQ(rowText(2, 1, 8), cp("Величину"));
   EXPECT_EQ(attr(2, 1), 0x0E);
   EXPECT_EQ(attr(2, columnOf("(")), 0x2F);
-  EXPECT_EQ(ed.keyChar, 'y');
+  EXPECT_EQ(ed.input.keyChar, 'y');
 
   ext(scan::F1);
   key('0', 0x0B);
@@ -448,12 +450,12 @@ TEST_F(AskTest, AnExtendedKeyLeavesItsScanCodeInKeyChar) {
     askQuestion();
   } catch (const pc::MachineHalt&) {
   }
-  EXPECT_EQ(ed.keyChar, 0x78);
+  EXPECT_EQ(ed.input.keyChar, 0x78);
 }
 
 TEST_F(AskTest, CursorPlacement) {
-  ed.cursorCol = 12;
-  ed.cursorRow = 7;
+  ed.view.cursorCol = 12;
+  ed.view.cursorRow = 7;
   for (auto [mode, col, row] : {std::tuple{0, 81, 1}, {1, 81, 1}, {2, 12, 7}, {15, 12, 7}}) {
     try {
       askQuestion(static_cast<uint8_t>(mode));
@@ -466,7 +468,7 @@ TEST_F(AskTest, CursorPlacement) {
 TEST_F(AskTest, MessageLineIsClearedAfterTheAnswer) {
   key('1', 0x02);
   askQuestion();
-  for (int c = 1; c <= screenCols(); c++) ASSERT_EQ(*screenCell(2, c), ed.messageFillCell) << c;
+  for (int c = 1; c <= screenCols(); c++) ASSERT_EQ(*screenCell(2, c), ed.view.messageFillCell) << c;
 }
 
 class AskMouseTest : public AskTest {
@@ -474,7 +476,7 @@ class AskMouseTest : public AskTest {
   void SetUp() override {
     AskTest::SetUp();
     setUpMouse();
-    ASSERT_NE(ed.mousePresent, 0);
+    ASSERT_NE(ed.input.mousePresent, 0);
     mouseShow();
   }
   void click(int col, int row) {
@@ -499,11 +501,11 @@ TEST_F(AskMouseTest, ClickOnTheColouredParts) {
   };
   for (const Case& c : cases) {
     ed.failFlag = 7;
-    ed.keyChar = 0x0D;
+    ed.input.keyChar = 0x0D;
     click(columnOf(c.piece) + 1, 2);
     EXPECT_EQ(askQuestion(), c.answer) << c.piece;
     EXPECT_EQ(ed.failFlag, c.failFlag) << c.piece;
-    EXPECT_EQ(ed.keyChar, c.keyChar) << c.piece;
+    EXPECT_EQ(ed.input.keyChar, c.keyChar) << c.piece;
   }
 }
 
@@ -512,7 +514,7 @@ TEST_F(AskMouseTest, ClicksElsewhereAreIgnored) {
   click(10, 2);
   key('0', 0x0B);
   EXPECT_EQ(askQuestion(), ANSWER_NO);
-  EXPECT_EQ(ed.keyChar, '0');
+  EXPECT_EQ(ed.input.keyChar, '0');
 }
 
 TEST_F(AskMouseTest, AKeyAnswersWhileAButtonIsHeldInACorner) {
@@ -520,7 +522,7 @@ TEST_F(AskMouseTest, AKeyAnswersWhileAButtonIsHeldInACorner) {
   machine.fe.mouse(uint16_t(screenCols() - 1), 0, pc::mouse::LEFT);
   key('1', 0x02);
   EXPECT_EQ(askQuestion(), ANSWER_YES);
-  EXPECT_EQ(ed.keyChar, '1');
+  EXPECT_EQ(ed.input.keyChar, '1');
 }
 
 TEST_F(AskMouseTest, PointerMasksAreSwitchedOnlyWhileReadingTheMouse) {
@@ -528,7 +530,7 @@ TEST_F(AskMouseTest, PointerMasksAreSwitchedOnlyWhileReadingTheMouse) {
   key('1', 0x02);
   askQuestion();
   // The pointer is back to the normal masks: the cell keeps its character, black on green.
-  EXPECT_EQ(*screenCell(2, 5), (0x2000 | (ed.messageFillCell & 0xFF)));
+  EXPECT_EQ(*screenCell(2, 5), (0x2000 | (ed.view.messageFillCell & 0xFF)));
 }
 
 }  // namespace

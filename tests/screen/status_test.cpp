@@ -7,6 +7,8 @@
 #include "support/screen_fixture.h"
 #include "support/screen_picture.h"
 
+using namespace zolten;
+
 namespace {
 
 class StatusLineTest : public ScreenTest {
@@ -22,7 +24,7 @@ class StatusLineTest : public ScreenTest {
 
 TEST_F(StatusLineTest, PositionAndSizeFields) {
   loadNumbered(300);
-  ed.fileName.assign("TEXT.TXT");
+  ed.file.name.assign("TEXT.TXT");
   ed.curLine = 12;
   ed.curCol = 5;
   drawStatusLine();
@@ -68,7 +70,7 @@ TEST_F(StatusLineTest, CharacterUnderTheCursor) {
   load({"ab\x04" + cp("я")});
   for (const Case& c : cases) {
     ed.curCol = static_cast<int16_t>(c.col);
-    ed.keptStatusCell = 0x0720;
+    ed.view.keptStatusCell = 0x0720;
     drawStatusLine();
     EXPECT_EQ(text(1, 66, 76), c.shown) << c.name;
     EXPECT_EQ(attr(1, 67), c.attr67) << c.name;
@@ -78,19 +80,19 @@ TEST_F(StatusLineTest, CharacterUnderTheCursor) {
 TEST_F(StatusLineTest, LineMarksAndBlockIndicator) {
   loadNumbered(10);
   ed.curLine = 4;
-  ed.lineMarks[0] = 4;
-  ed.lineMarks[1] = 0;
-  ed.lineMarks[2] = 7;
+  ed.marks.lineMarks[0] = 4;
+  ed.marks.lineMarks[1] = 0;
+  ed.marks.lineMarks[2] = 7;
   // The cursor's line shows its mark in colour, a mark not set is black on black; no block.
   const AttrLegend legend = {{'m', 0x4B}, {'-', 0x00}, {'.', 0x07}, {'#', 0x70}};
   drawStatusLine();
   expectScreen(shownScreen(), {.area = {.col = 77}, .text = {"123"}, .attrs = {"m-.."}, .legend = legend});
 
-  ed.rectFirstLine = 2;
+  ed.blocks.rectFirstLine = 2;
   drawStatusLine();
   expectScreen(shownScreen(), {.area = {.col = 77}, .attrs = {"m-.#"}, .legend = legend});
-  ed.rectFirstLine = 0;
-  ed.lineBlockFirst = 3;
+  ed.blocks.rectFirstLine = 0;
+  ed.blocks.lineFirst = 3;
   drawStatusLine();
   expectScreen(shownScreen(), {.area = {.col = 77}, .attrs = {"m-.#"}, .legend = legend});
 }
@@ -110,7 +112,7 @@ TEST_F(StatusLineTest, TheNameFieldEndsWithABlankAndShowsTheEndOfALongName) {
   };
   for (const auto& c : cases) {
     load({"x"});
-    ed.fileName.assign(c.name);
+    ed.file.name.assign(c.name);
     drawStatusLine();
     EXPECT_EQ(text(1, 1, 15), c.field + cp("с")) << c.name << ": \"строка=\" follows at column 15";
   }

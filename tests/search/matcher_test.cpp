@@ -9,6 +9,8 @@
 
 #include "text/mappings.h"
 
+using namespace zolten;
+
 namespace {
 
 // The leftmost place where the text stands in part, compared letter by letter: what the matcher

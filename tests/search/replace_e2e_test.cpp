@@ -12,6 +12,8 @@
 #include "support/json.h"
 #include "support/run_editor.h"
 
+using namespace zolten;
+
 namespace {
 
 const std::string ALL_DONE = "Все замены осуществлены.";

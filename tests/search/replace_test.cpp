@@ -17,6 +17,8 @@
 #include "support/empty_store.h"
 #include "support/fake_frontend.h"
 
+using namespace zolten;
+
 namespace {
 
 class SearchInProcess : public ::testing::Test {
@@ -26,11 +28,11 @@ class SearchInProcess : public ::testing::Test {
   void SetUp() override {
     startEmptyStore();
     ASSERT_EQ(ed.failFlag, FAIL_NONE);
-    ed.wordDelimiters.assign(".,:;?!/()-");
+    ed.file.wordDelimiters.assign(".,:;?!/()-");
     ed.lineWidth = 40;
-    ed.formatWidth = 40;
-    ed.tabStops[1] = 1;
-    ed.tabStops[2] = 9;
+    ed.file.formatWidth = 40;
+    ed.file.tabStops[1] = 1;
+    ed.file.tabStops[2] = 9;
   }
   void load(const std::vector<std::string>& lines) { ASSERT_TRUE(loadLines(lines, ed.lineWidth)); }
   std::vector<std::string> text() {
@@ -52,8 +54,8 @@ class SearchInProcess : public ::testing::Test {
 
 TEST_F(SearchInProcess, ReplaceInTheLineBlockOnly) {
   load({"a1", "a2", "a3", "a4"});
-  ed.lineBlockFirst = 2;
-  ed.lineBlockLast = 3;
+  ed.blocks.lineFirst = 2;
+  ed.blocks.lineLast = 3;
   machine.fe.type("a");
   enter();
   machine.fe.key(0x0B, 0x25);  // Ctrl-K drops the offered default
@@ -66,17 +68,17 @@ TEST_F(SearchInProcess, ReplaceInTheLineBlockOnly) {
   EXPECT_TRUE(run(Replace));
   EXPECT_EQ(text(), (std::vector<std::string>{"a1", "b2", "b3", "a4"}));
   EXPECT_EQ(ed.curLine, 1) << "the view comes back";
-  EXPECT_EQ(ed.pairMode, 15);
+  EXPECT_EQ(ed.replace.pairMode, 15);
 }
 
 // A replacement in the block's last line wraps onto a new line below it; the lines after the
 // block are left alone.
 TEST_F(SearchInProcess, AWrappingReplacementInTheBlockLeavesTheLinesAfterIt) {
-  ed.formatWidth = 12;
+  ed.file.formatWidth = 12;
   ed.lineWidth = 12;
   load({"x", "aa bb cc dd", "", "aa"});
-  ed.lineBlockFirst = 1;
-  ed.lineBlockLast = 2;
+  ed.blocks.lineFirst = 1;
+  ed.blocks.lineLast = 2;
   machine.fe.type("aa");
   enter();
   machine.fe.key(0x0B, 0x25);
@@ -86,7 +88,7 @@ TEST_F(SearchInProcess, AWrappingReplacementInTheBlockLeavesTheLinesAfterIt) {
   machine.fe.wait(2100);
   EXPECT_TRUE(run(Replace));
   EXPECT_EQ(text(), (std::vector<std::string>{"x", "aaaa bb cc", "dd", "", "aa"}));
-  EXPECT_EQ(ed.lineBlockLast, 2);
+  EXPECT_EQ(ed.blocks.lineLast, 2);
 }
 
 TEST_F(SearchInProcess, SetFormatWidthAsksUntilTheNumberFits) {
@@ -96,13 +98,13 @@ TEST_F(SearchInProcess, SetFormatWidthAsksUntilTheNumberFits) {
     enter();
   }
   EXPECT_TRUE(run(SetFormatWidth));
-  EXPECT_EQ(ed.formatWidth, 25);
+  EXPECT_EQ(ed.file.formatWidth, 25);
   machine.fe.key(0x1B, 0x01);
   EXPECT_TRUE(run(SetFormatWidth));
-  EXPECT_EQ(ed.formatWidth, 25) << "Esc leaves it";
+  EXPECT_EQ(ed.file.formatWidth, 25) << "Esc leaves it";
   enter();
   EXPECT_TRUE(run(SetFormatWidth));
-  EXPECT_EQ(ed.formatWidth, 25) << "so does an empty answer";
+  EXPECT_EQ(ed.file.formatWidth, 25) << "so does an empty answer";
 }
 
 TEST_F(SearchInProcess, JustifyLine) {

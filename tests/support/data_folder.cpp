@@ -14,6 +14,8 @@
 #include "core/state.h"
 #include "support/empty_store.h"
 
+using namespace zolten;
+
 void DataFolder::put(const std::string& name, const std::string& utf8) const { writeFile(dir + "/" + name, cp(utf8)); }
 
 void DataFolder::putBytes(const std::string& name, const std::string& bytes) const { writeFile(dir + "/" + name, bytes); }

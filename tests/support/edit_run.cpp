@@ -5,6 +5,8 @@
 #include "core/linestr.h"
 #include "support/json.h"
 
+using namespace zolten;
+
 HeadlessRun runEdit(const std::string& file, const std::vector<std::string>& text, const std::string& keys,
                     const std::vector<std::string>& args) {
   std::string dir = makeTempDir();

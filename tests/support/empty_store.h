@@ -7,6 +7,8 @@
 #include "core/linestore.h"
 #include "core/state.h"
 
+using namespace zolten;
+
 // failFlag tells whether the line table could be placed.
 inline void startEmptyStore() {
   ed = EditorState{};

@@ -13,12 +13,14 @@
 #include "support/fresh_text.h"
 #include "support/run_editor.h"
 
+using namespace zolten;
+
 // Row 2 of the shown page (code page 866), without the blanks or the fill pattern after the text.
 inline std::string messageRow() {
   std::string out;
   const uint16_t* cells = pc::video::pageCells(pc::video::activePage());
   for (int c = 0; c < pc::video::columns(); c++) out += static_cast<char>(cells[pc::video::rowStride() + c] & 0xFF);
-  const char fill = static_cast<char>(ed.messageFillCell & 0xFF);
+  const char fill = static_cast<char>(ed.view.messageFillCell & 0xFF);
   while (!out.empty() && (out.back() == ' ' || out.back() == fill)) out.pop_back();
   return out;
 }

@@ -8,17 +8,19 @@
 #include "core/state.h"
 #include "platform/machine.h"
 
+using namespace zolten;
+
 inline void startFreshText(pc::FrontEnd* frontEnd, uint32_t heapKB) {
   pc::MachineConfig config;
   config.heapKB = heapKB;
   config.persistSearchRecord = false;
   pc::boot(config, frontEnd);
   ed = EditorState{};
-  ed.markerString.assign("??");
-  for (int i = 1; i <= 32; i++) ed.tabStops[i] = static_cast<uint8_t>(1 + (i - 1) * 8);
-  for (int i = 33; i <= TAB_STOP_COUNT; i++) ed.tabStops[i] = 254;
-  ed.wordDelimiters.assign(".,:;?!/()-");
-  ed.blockFileName.assign("KEYDEF.ZLT");
+  ed.file.markerString.assign("??");
+  for (int i = 1; i <= 32; i++) ed.file.tabStops[i] = static_cast<uint8_t>(1 + (i - 1) * 8);
+  for (int i = 33; i <= TAB_STOP_COUNT; i++) ed.file.tabStops[i] = 254;
+  ed.file.wordDelimiters.assign(".,:;?!/()-");
+  ed.file.blockFileName.assign("KEYDEF.ZLT");
   allocateLineTable();
   resetFileState();
 }

@@ -14,6 +14,8 @@
 #include "support/empty_store.h"
 #include "support/fake_frontend.h"
 
+using namespace zolten;
+
 class ScreenTest : public ::testing::Test {
  protected:
   BootedMachine machine;

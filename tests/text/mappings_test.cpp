@@ -8,6 +8,8 @@
 
 #include "core/state.h"
 
+using namespace zolten;
+
 namespace {
 
 struct CharCase {
@@ -109,8 +111,8 @@ class ConvertStringTest : public ::testing::Test {
  protected:
   void SetUp() override { ed = EditorState{}; }
   void handleKey(uint8_t ch, uint8_t scan) {
-    ed.keyChar = ch;
-    ed.keyScan = scan;
+    ed.input.keyChar = ch;
+    ed.input.keyScan = scan;
   }
 };
 

@@ -9,6 +9,8 @@
 #include "core/state.h"
 #include "support/fake_frontend.h"
 
+using namespace zolten;
+
 namespace {
 
 constexpr std::string_view DEFAULT_DELIMITERS = ".,:;?!/()-";
@@ -18,14 +20,14 @@ class WordsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ed = EditorState{};
-    ed.wordDelimiters.assign(DEFAULT_DELIMITERS);
+    ed.file.wordDelimiters.assign(DEFAULT_DELIMITERS);
   }
 };
 
 TEST_F(WordsTest, DelimitersAreTheTextsOwn) {
   for (char c : DEFAULT_DELIMITERS) EXPECT_TRUE(isWordDelimiter(uint8_t(c))) << c;
   for (char c : std::string_view("a ={}_\t")) EXPECT_FALSE(isWordDelimiter(uint8_t(c))) << c;
-  ed.wordDelimiters.assign(PASCAL_DELIMITERS);
+  ed.file.wordDelimiters.assign(PASCAL_DELIMITERS);
   EXPECT_TRUE(isWordDelimiter('='));
   EXPECT_TRUE(isWordDelimiter('{'));
   EXPECT_FALSE(isWordDelimiter('-'));
@@ -81,16 +83,16 @@ TEST_F(WordsTest, PreviousWordStartAndWordCrossed) {
       {"", 1, 1, false},
   };
   for (const Case& c : cases) {
-    ed.wordCrossed = 0;
+    ed.search.wordCrossed = 0;
     EXPECT_EQ(previousWordStart(LineStr(c.line), c.from), c.expected) << '"' << c.line << "\" from " << c.from;
-    EXPECT_EQ(ed.wordCrossed, c.crossed ? 1 : 0) << '"' << c.line << "\" from " << c.from;
+    EXPECT_EQ(ed.search.wordCrossed, c.crossed ? 1 : 0) << '"' << c.line << "\" from " << c.from;
   }
 }
 
 TEST_F(WordsTest, PreviousWordStartLeavesASetFlagAlone) {
-  ed.wordCrossed = 1;
+  ed.search.wordCrossed = 1;
   previousWordStart(LineStr("abc"), 2);
-  EXPECT_EQ(ed.wordCrossed, 1);
+  EXPECT_EQ(ed.search.wordCrossed, 1);
 }
 
 TEST_F(WordsTest, WordInitialSkipsANonLetterStart) {
@@ -117,7 +119,7 @@ class WordAtCursorTest : public WordsTest {
     allocateLineTable();
     ASSERT_EQ(ed.failFlag, FAIL_NONE);
     resetFileState();
-    ed.wordDelimiters.assign(DEFAULT_DELIMITERS);
+    ed.file.wordDelimiters.assign(DEFAULT_DELIMITERS);
   }
   void setLine(std::string_view text, int col) {
     if (ed.lineCount == 0)

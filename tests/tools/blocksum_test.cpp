@@ -13,6 +13,8 @@
 #include "core/command.h"
 #include "support/files_fixture.h"
 
+using namespace zolten;
+
 namespace {
 
 using Kind = BlockSumResult::Kind;
@@ -72,10 +74,10 @@ class BlockSumCommand : public FilesTest {
     }
   }
   void setRect(int firstLine, int lastLine, int firstCol, int lastCol) {
-    ed.rectFirstLine = static_cast<int16_t>(firstLine);
-    ed.rectLastLine = static_cast<int16_t>(lastLine);
-    ed.rectFirstCol = static_cast<int16_t>(firstCol);
-    ed.rectLastCol = static_cast<int16_t>(lastCol);
+    ed.blocks.rectFirstLine = static_cast<int16_t>(firstLine);
+    ed.blocks.rectLastLine = static_cast<int16_t>(lastLine);
+    ed.blocks.rectFirstCol = static_cast<int16_t>(firstCol);
+    ed.blocks.rectLastCol = static_cast<int16_t>(lastCol);
   }
 };
 
@@ -94,7 +96,7 @@ TEST_F(BlockSumCommand, BadPieceOrNoBlockSaySo) {
   EXPECT_TRUE(fe.saw(cp("Некорректные данные для данной функции: 1.2.3")));
   EXPECT_FALSE(fe.saw(cp("Сумма  по  блоку")));
   setRect(0, 0, 0, 0);
-  ed.lineBlockFirst = ed.lineBlockLast = 1;  // a line block does not count
+  ed.blocks.lineFirst = ed.blocks.lineLast = 1;  // a line block does not count
   runCommand(Cmd::BlockSum, WAIT_STAGE);
   EXPECT_TRUE(fe.saw(cp("Нет помеченного блока!")));
   EXPECT_FALSE(fe.saw(cp("Сумма  по  блоку")));

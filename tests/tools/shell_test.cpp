@@ -21,6 +21,8 @@
 #include "platform/keyboard.h"
 #include "support/files_fixture.h"
 
+using namespace zolten;
+
 namespace {
 
 // The other program takes a minute of the clock.
@@ -45,7 +47,7 @@ class DosShellRun : public ::testing::Test {
     allocateLineTable();
     resetFileState();
     for (const char* l : {"one", "two", "three"}) ASSERT_TRUE(appendLoadedLine(reinterpret_cast<const uint8_t*>(l), 3, ed.lineWidth));
-    ed.fileName.assign(dir + "/t.txt");  // RUN saves it first: no name would be asked for
+    ed.file.name.assign(dir + "/t.txt");  // RUN saves it first: no name would be asked for
     installEditorCommands();
     installTimerHandler();
   }
@@ -57,15 +59,15 @@ class DosShellRun : public ::testing::Test {
 
 TEST_F(DosShellRun, NoSaveKeyWhileTheProgramRunsAndEverythingAsItWas) {
   ed.modified = 1;
-  ed.autosaveTicks = 100;  // 5.5 seconds: the program takes far longer
-  ed.tickCount = 40;
+  ed.run.autosaveTicks = 100;  // 5.5 seconds: the program takes far longer
+  ed.run.tickCount = 40;
   ed.curLine = 2;
   ed.curCol = 3;
-  ed.lineBlockFirst = 1;
-  ed.lineBlockLast = 2;
-  ed.rectFirstLine = ed.rectLastLine = 3;
-  ed.rectFirstCol = 1;
-  ed.rectLastCol = 2;
+  ed.blocks.lineFirst = 1;
+  ed.blocks.lineLast = 2;
+  ed.blocks.rectFirstLine = ed.blocks.rectLastLine = 3;
+  ed.blocks.rectFirstCol = 1;
+  ed.blocks.rectLastCol = 2;
   const EditorState before = ed;
   for (Cmd command : {Cmd::DosShell, Cmd::RunCommand}) {
     ed.modified = 1;
@@ -73,16 +75,16 @@ TEST_F(DosShellRun, NoSaveKeyWhileTheProgramRunsAndEverythingAsItWas) {
     runCommand(command, WAIT_STAGE);
     ASSERT_EQ(fe.programsRun.size(), 1u) << commandName(command);
     EXPECT_FALSE(pc::kbd::bufferHasKey()) << commandName(command) << ": the save key went in";
-    EXPECT_EQ(ed.autosaveDue, 0);
-    EXPECT_EQ(ed.autosaveHeld, 0) << "the save is held only while the program runs";
-    EXPECT_LT(ed.tickCount, before.autosaveTicks) << "the program's minute does not count";
+    EXPECT_EQ(ed.run.autosaveDue, 0);
+    EXPECT_EQ(ed.run.autosaveHeld, 0) << "the save is held only while the program runs";
+    EXPECT_LT(ed.run.tickCount, before.run.autosaveTicks) << "the program's minute does not count";
     EXPECT_EQ(ed.nextStage, LAYOUT_STAGE) << "the whole screen is drawn again";
     EXPECT_EQ(ed.curLine, before.curLine);
     EXPECT_EQ(ed.curCol, before.curCol);
-    EXPECT_EQ(ed.lineBlockFirst, before.lineBlockFirst);
-    EXPECT_EQ(ed.lineBlockLast, before.lineBlockLast);
-    EXPECT_EQ(ed.rectFirstLine, before.rectFirstLine);
-    EXPECT_EQ(ed.rectLastCol, before.rectLastCol);
+    EXPECT_EQ(ed.blocks.lineFirst, before.blocks.lineFirst);
+    EXPECT_EQ(ed.blocks.lineLast, before.blocks.lineLast);
+    EXPECT_EQ(ed.blocks.rectFirstLine, before.blocks.rectFirstLine);
+    EXPECT_EQ(ed.blocks.rectLastCol, before.blocks.rectLastCol);
     EXPECT_EQ(ed.lineCount, 3);
   }
   // Back in the editor the timer counts again.
