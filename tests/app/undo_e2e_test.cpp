@@ -144,9 +144,9 @@ TEST(UndoEndToEnd, SearchFormatAndFiles) {
   const std::string poem = crlf({"one two", "three four five", "six", "", "seven eight"});
   const std::string indented = crlf({"    indented", "plain"});
   const UndoCase cases[] = {
-      {"a whole replace-all is one step", "<F6>line<Enter><C-k>LX<Enter>" + REPLACE_ALL_ANSWERS},
+      {"a whole replace-all is one step", "<F6>line<Enter><C-k>QZ<Enter>" + REPLACE_ALL_ANSWERS},
       {"with confirmation each replacement is a step",
-       "<F6>line<Enter><C-k>LX<Enter><Enter><Enter><Enter>11111<wait:2100>", 5},
+       "<F6>line<Enter><C-k>QZ<Enter><Enter><Enter><Enter>11111<wait:2100>", 5},
       {"the paragraph format", "<C-f>", 1, "t.20", poem},
       {"the paragraph format of a long paragraph", "<C-f>", 1, "t.8", poem},
       {"align left", "<C-l>", 1, "t.txt", indented},
@@ -304,7 +304,7 @@ TEST(UndoEndToEnd, StepLargerThanTheBudgetClearsTheHistory) {
   const std::string dir = makeTempDir();
   writeFile(dir + "/t.txt", THIRTY);
   const std::string cleared = "Изменение больше памяти отмены: история изменений очищена.";
-  const std::string replaceAll = "<F6>line<Enter><C-k>LX<Enter>" + REPLACE_ALL_ANSWERS;
+  const std::string replaceAll = "<F6>line<Enter><C-k>QZ<Enter>" + REPLACE_ALL_ANSWERS;
   const std::vector<std::string> env = {"ZOLTEN_UNDO_KB=1"};
   // The replace-all's own message waits for a key first; then the step ends.
   const HeadlessRun once = runHeadless("ab" + replaceAll + "<wait:2100>", {"t.txt"}, dir, env);
@@ -312,8 +312,8 @@ TEST(UndoEndToEnd, StepLargerThanTheBudgetClearsTheHistory) {
   EXPECT_NE(once.row(2).find(cleared), std::string::npos) << once.row(2);
   const HeadlessRun undone = runHeadless("ab" + replaceAll + "<wait:2100>" + UNDO, {"t.txt"}, dir, env);
   EXPECT_EQ(undone.dump["beeps"].asInt(), 1);
-  EXPECT_EQ(undone.lines()[0], "abLX 1") << "neither the replacement nor the typing before it comes back";
-  const HeadlessRun twice = runHeadless(replaceAll + "<wait:2100><wait:2100>" + "<F6>LX<Enter><C-k>line<Enter>" +
+  EXPECT_EQ(undone.lines()[0], "abQZ 1") << "neither the replacement nor the typing before it comes back";
+  const HeadlessRun twice = runHeadless(replaceAll + "<wait:2100><wait:2100>" + "<F6>QZ<Enter><C-k>line<Enter>" +
                                             REPLACE_ALL_ANSWERS + "<wait:2100>", {"t.txt"}, dir, env);
   EXPECT_EQ(twice.row(2).find(cleared), std::string::npos) << "said once only";
   EXPECT_EQ(twice.lines()[0], "line 1");
