@@ -32,15 +32,18 @@ bool heapHoldsOnTheWay(const UndoStep& step) {
   for (int n = 1; n <= ed.lineCount; n++) blocks[n] = lineLength(n) + 1u;
   int64_t free = pc::heap::freeBytes();
   uint32_t largestFree = pc::heap::largestFreeBlock();
+  // largestFree stays a lower bound of the largest free block: a block given back is free (joined
+  // with its neighbours it may be larger), and a block taken leaves at least the rest of the
+  // largest.
   auto take = [&](uint32_t block) {
-    // A block is taken from the largest free one, or from one given back before it.
     if (static_cast<int64_t>(block + HEAP_MARGIN) > free || block + HEAP_MARGIN > largestFree) return false;
-    free -= block;
+    free -= pc::heap::blockBytes(block);
+    largestFree -= std::min(largestFree, pc::heap::blockBytes(block));
     return true;
   };
   auto giveBack = [&](uint32_t block) {
-    free += block;
-    largestFree = std::max(largestFree, block);
+    free += pc::heap::blockBytes(block);
+    largestFree = std::max(largestFree, pc::heap::blockBytes(block));
   };
   for (auto c = step.changes.rbegin(); c != step.changes.rend(); ++c) {
     if (c->kind == Kind::SET && (c->line == 0 || c->stored.empty())) continue;  // nothing is stored
