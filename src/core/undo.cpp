@@ -1,6 +1,7 @@
 #include "core/undo.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <span>
 #include <vector>
@@ -20,6 +21,51 @@ using Kind = LineChange::Kind;
 
 // The heap's own margin: a block is taken only when the largest free one is bigger.
 constexpr uint32_t HEAP_MARGIN = 1;
+
+// The heap on the way through the step, with what each change gives back counted: the lines it
+// takes out and the blocks of the lines it puts back in another size. Taking back a change that
+// made the text larger frees more than it needs, also when the heap is exhausted (a replacement
+// stopped by memory). Goes over a copy of every line's block size, so it is asked only when the
+// quick estimate says no.
+bool heapHoldsOnTheWay(const UndoStep& step) {
+  std::vector<uint32_t> blocks(static_cast<size_t>(ed.lineCount) + 1);
+  for (int n = 1; n <= ed.lineCount; n++) blocks[n] = lineLength(n) + 1u;
+  int64_t free = pc::heap::freeBytes();
+  uint32_t largestFree = pc::heap::largestFreeBlock();
+  // largestFree stays a lower bound of the largest free block: a block given back is free (joined
+  // with its neighbours it may be larger), and a block taken leaves at least the rest of the
+  // largest.
+  auto take = [&](uint32_t block) {
+    if (static_cast<int64_t>(block + HEAP_MARGIN) > free || block + HEAP_MARGIN > largestFree) return false;
+    free -= pc::heap::blockBytes(block);
+    largestFree -= std::min(largestFree, pc::heap::blockBytes(block));
+    return true;
+  };
+  auto giveBack = [&](uint32_t block) {
+    free += pc::heap::blockBytes(block);
+    largestFree = std::max(largestFree, pc::heap::blockBytes(block));
+  };
+  for (auto c = step.changes.rbegin(); c != step.changes.rend(); ++c) {
+    if (c->kind == Kind::SET && (c->line == 0 || c->stored.empty())) continue;  // nothing is stored
+    if (c->line < 1 || c->line > static_cast<int>(blocks.size()) - (c->kind == Kind::DELETED ? 0 : 1)) return false;
+    const auto at = blocks.begin() + c->line;
+    if (c->kind == Kind::INSERTED) {
+      giveBack(*at);
+      blocks.erase(at);
+      continue;
+    }
+    const uint32_t block = c->stored.empty() ? 1u : static_cast<uint8_t>(c->stored[0]) + 1u;
+    if (c->kind == Kind::DELETED) {
+      if (!take(block)) return false;
+      blocks.insert(at, block);
+    } else if (*at != block) {
+      giveBack(*at);
+      if (!take(block)) return false;
+      *at = block;
+    }
+  }
+  return true;
+}
 
 // Whether the changes can be taken back here: the line count never passes the table's limit on
 // the way, and the heap holds the lines that come back. Checked before anything changes, so that
@@ -43,7 +89,8 @@ bool fits(const UndoStep& step) {
     heapNeeded += block;
     largest = std::max(largest, block);
   }
-  if (heapNeeded + HEAP_MARGIN > pc::heap::freeBytes() || largest + HEAP_MARGIN > pc::heap::largestFreeBlock()) {
+  const bool quickly = heapNeeded + HEAP_MARGIN <= pc::heap::freeBytes() && largest + HEAP_MARGIN <= pc::heap::largestFreeBlock();
+  if (!quickly && !heapHoldsOnTheWay(step)) {
     showMessage(cp("НЕ ХВАТАЕТ ПАМЯТИ!\a"));
     return false;
   }

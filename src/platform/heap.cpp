@@ -143,6 +143,8 @@ void release(FarRef ref, uint32_t size) {
   }
 }
 
+uint32_t blockBytes(uint32_t size) { return granules(size); }
+
 uint32_t largestFreeBlock() {
   uint32_t gap = heapEnd - top;
   if (freeBySize.empty()) return gap;

@@ -14,6 +14,7 @@ FarRef allocate(uint32_t size);       // 0 when no free block is large enough
 void release(FarRef ref, uint32_t size);
 uint32_t largestFreeBlock();          // MaxAvail
 uint32_t freeBytes();                 // MemAvail
+uint32_t blockBytes(uint32_t size);   // what a block of size bytes takes of the heap (whole granules)
 FarRef mark();                        // the current top of the heap
 // Frees everything allocated since the mark was made, also what was taken from free blocks
 // below it; what was released below it since stays free.

@@ -282,6 +282,37 @@ TEST(UndoEndToEnd, AtTheLineLimit) {
   checkUndoRedo(atLimit);
 }
 
+// A replace-all stopped by memory (its replacement wraps onto new lines until the heap is
+// exhausted) is taken back whole although no memory is left: taking it back frees more than it
+// needs. Done again, it is the stopped text again.
+TEST(UndoEndToEnd, ReplacementStoppedByMemory) {
+  std::string narrow;
+  for (int i = 1; i <= 2000; i++) narrow += "l" + std::to_string(i) + " x\r\n";
+  const std::string replace = "<F6>x<Enter><C-k>yyyy yyyy yyyy yyyy yyyy<Enter>" + REPLACE_ALL_ANSWERS + "<wait:2100>";
+  auto run = [&](const std::string& keys) {
+    const std::string dir = makeTempDir();
+    writeFile(dir + "/t.20", narrow);
+    Outcome o{runHeadless(keys, {"--heap", "60", "t.20"}, dir), ""};
+    o.saved = readFile(dir + "/t.20");
+    return o;
+  };
+  const Outcome stopped = run(replace);
+  ASSERT_FALSE(stopped.run.dump.isNull()) << stopped.run.stderrText;
+  EXPECT_NE(stopped.run.row(2).find("НЕ ХВАТАЕТ ПАМЯТИ!"), std::string::npos) << stopped.run.row(2);
+  EXPECT_GT(intOf(stopped.run, "lineCount"), 2000) << "some lines were wrapped";
+
+  const Outcome undone = run(replace + UNDO + SAVE);
+  EXPECT_EQ(undone.run.dump["beeps"].asInt(), 0);
+  EXPECT_EQ(intOf(undone.run, "lineCount"), 2000);
+  EXPECT_EQ(undone.saved, narrow);
+  const Outcome notModified = run(replace + UNDO);
+  EXPECT_EQ(intOf(notModified.run, "modified"), 0);
+
+  const Outcome redone = run(replace + UNDO + REDO);
+  EXPECT_EQ(redone.run.lines(), stopped.run.lines());
+  EXPECT_EQ(intOf(redone.run, "modified"), 1);
+}
+
 // The budget ($ZOLTEN_UNDO_KB): the oldest steps go first; a step larger than the whole budget
 // clears the history and says so, once.
 // A step of a short line takes some 80 bytes: 1 KB keeps a dozen of them.

@@ -97,7 +97,8 @@ void TerminalInput::setConsoleState(uint8_t heldMods, std::optional<uint8_t> loc
 
 void TerminalInput::handle(const InputEvent& e) {
   using Kind = InputEvent::Kind;
-  if (e.kind != Kind::PASTE_CHAR && e.kind != Kind::FOREIGN_CHAR) inPaste_ = false;
+  const bool pasted = e.kind == Kind::PASTE_CHAR || (e.kind == Kind::FOREIGN_CHAR && e.pasted);
+  if (!pasted) inPaste_ = false;
   switch (e.kind) {
     case Kind::KEY: onKey(e); return;
     case Kind::MODIFIER_KEY: onModifierKey(e); return;
@@ -309,18 +310,14 @@ void TerminalInput::onPaste(int value) {
     else droppedLines_.character();
     return;
   }
-  if (!inPaste_) {
-    inPaste_ = true;
-    // Never 0, which marks typed keys.
-    pasteNumber_ = static_cast<uint16_t>(pasteNumber_ == 0xFFFF ? 1 : pasteNumber_ + 1);
-  }
+  const uint16_t number = numberOfThisPaste();
   const size_t pastedBefore = std::min(pastedAtBack_, keys.size());
   if (value == '\r') {
     // A line end splits the line at the cursor (Alt-S) and goes to the start of the new line
     // (Enter), so that the pasted lines are inserted and do not overwrite the lines below.
     push(0x00, scan::S, ALT_L);
     push(0x0D, scan::ENTER, 0);
-    keys.end()[-2].paste = keys.end()[-1].paste = pasteNumber_;
+    keys.end()[-2].paste = keys.end()[-1].paste = number;
     pastedAtBack_ = pastedBefore + 2;
     return;
   }
@@ -328,8 +325,18 @@ void TerminalInput::onPaste(int value) {
   // TAB is typed and not taken for the Tab key and a "\" or a blank is not taken for the
   // abbreviation keys.
   push(static_cast<uint8_t>(value), 0, 0);
-  keys.back().paste = pasteNumber_;
+  keys.back().paste = number;
   pastedAtBack_ = pastedBefore + 1;
+}
+
+// The first character of a paste, whether typed as it is or as a stand-in, opens its number.
+uint16_t TerminalInput::numberOfThisPaste() {
+  if (!inPaste_) {
+    inPaste_ = true;
+    // Never 0, which marks typed keys.
+    pasteNumber_ = static_cast<uint16_t>(pasteNumber_ == 0xFFFF ? 1 : pasteNumber_ + 1);
+  }
+  return pasteNumber_;
 }
 
 bool TerminalInput::pasting() const { return std::min(pastedAtBack_, keys.size()) > 0 || decoder_.inPaste(); }
@@ -353,6 +360,8 @@ void TerminalInput::onForeign(const InputEvent& e) {
   pc::kbd::Key key{0, 0, shiftFlags(0), shiftFlags2(0, false), 0};
   if (pc::kbd::foreignKey(static_cast<char32_t>(e.value), key)) {
     const size_t pastedBefore = std::min(pastedAtBack_, keys.size());
+    // A pasted stand-in is a key of its paste, so that the paste stays one change.
+    if (e.pasted) key.paste = numberOfThisPaste();
     keys.push_back(key);
     pastedAtBack_ = e.pasted ? pastedBefore + 1 : 0;
     return;

@@ -86,6 +86,7 @@ class TerminalInput {
   void onMouse(const InputEvent& e);
   void onPaste(int value);
   void onForeign(const InputEvent& e);
+  uint16_t numberOfThisPaste();
   void onFocusLost();
 
   bool takeSubstitutePrefix(const KeyStroke& k, bool press);

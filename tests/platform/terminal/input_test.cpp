@@ -478,6 +478,32 @@ TEST(TerminalInputPaste, EachPasteNumbersItsKeys) {
   std::vector<uint16_t> numbers;
   for (const pc::kbd::Key& k : in.keys) numbers.push_back(k.paste);
   EXPECT_EQ(numbers, (std::vector<uint16_t>{1, 1, 1, 1, 0, 2}));
+
+  // Back to back, in one read or in several, each paste is one of its own; a character 866 lacks
+  // that becomes its stand-in is a key of its paste like any other, also as its first or only one.
+  pc::kbd::setForeignStandIn([](char32_t ch) { return ch == U'\u2014' ? int{'-'} : -1; });
+  const std::string dash = "\xE2\x80\x94";
+  struct Case {
+    std::vector<std::string> chunks;
+    std::vector<uint16_t> numbers;
+  } cases[] = {
+      {{"\x1b[200~ab\x1b[201~\x1b[200~cd\x1b[201~"}, {1, 1, 2, 2}},
+      {{"\x1b[200~ab\x1b[201~", "\x1b[200~cd\x1b[201~"}, {1, 1, 2, 2}},
+      {{"\x1b[200~ab\x1b[2", "01~\x1b[200~c", "d\x1b[201~"}, {1, 1, 2, 2}},
+      {{"\x1b[200~a" + dash + "b\x1b[201~"}, {1, 1, 1}},
+      {{"\x1b[200~" + dash + "a\x1b[201~\x1b[200~" + dash + "\x1b[201~"}, {1, 1, 2}},
+      {{"\x1b[200~" + dash + "\x1b[201~", "\x1b[200~" + dash + "\x1b[201~"}, {1, 2}},
+      {{"\x1b[200~a\x1b[201~" + dash}, {1, 0}},
+  };
+  for (const Case& c : cases) {
+    TerminalInput pastes({});
+    for (const std::string& chunk : c.chunks) pastes.feed(chunk, 0);
+    pastes.expire(1000);
+    std::vector<uint16_t> got;
+    for (const pc::kbd::Key& k : pastes.keys) got.push_back(k.paste);
+    EXPECT_EQ(got, c.numbers) << testing::PrintToString(c.chunks);
+  }
+  pc::kbd::setForeignStandIn(nullptr);
 }
 
 TEST(TerminalInputPaste, WaitsForItsEndMarkWithoutTimeout) {

@@ -278,6 +278,35 @@ TEST_F(TerminalOnPty, CyrillicLettersWithAltAreTheirKeysInXtermAndKitty) {
   }
 }
 
+// Two pastes with nothing between them are two changes, also when each is only a character 866
+// lacks that the editor takes as its stand-in: Undo (Alt-Y) takes back the second and not the first.
+TEST_F(TerminalOnPty, TwoPastesBackToBackAreUndoneOneByOne) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_TRUE(readUntil(QUERIES));
+  send("\x1bP>|XTerm(379)\x1b\\\x1b[?62;22c");
+  ASSERT_TRUE(readUntil("строка=1"));
+  const std::string line = "line 1 of the text";
+  for (const char* paste : {"ab", "\xE2\x80\x94"}) {
+    SCOPED_TRACE(paste);
+    const std::string bracketed = std::string("\x1b[200~") + paste + "\x1b[201~";
+    send(bracketed + bracketed);
+    auto pastedTwice = [&] {
+      const std::string row = screenRow(2);
+      const size_t at = row.find(line);
+      return at != std::string::npos && at > 0 && at % 2 == 0 &&
+             row.substr(0, at / 2) == row.substr(at / 2, at / 2);
+    };
+    for (int i = 0; i < 250 && !pastedTwice(); i++) readUntil("\x01never", 20);
+    ASSERT_TRUE(pastedTwice()) << screenRow(2);
+    const std::string before = screenRow(2);
+    const std::string once = before.substr(0, before.find(line) / 2);
+    send("\x1by");
+    EXPECT_TRUE(screenRowStartsWith(2, once + line)) << before << "\n" << screenRow(2);
+    send("\x1by");
+    EXPECT_TRUE(screenRowStartsWith(2, line)) << screenRow(2);
+  }
+}
+
 // kitty sends F11 as CSI 23~ and the keys after it with the keyboard's Num Lock, here off (the
 // field left out): the F11 prefix still gives the keypad's digits, which draw their box corners
 // and joins as in xterm (and do not move the cursor as End, Down and PgDn).
