@@ -12,7 +12,6 @@ namespace {
 constexpr uint32_t MIN_HEAP_KB = 16, MAX_HEAP_KB = 1024 * 1024;
 constexpr int MIN_COLS = 80, MIN_ROWS = 25, MAX_SIDE = 999;
 constexpr int MAX_ESC_DELAY_MS = 10000;
-constexpr int MAX_SCALE = 8;
 
 bool parseNumber(const std::string& text, long long& value) {
   if (text.empty()) return false;

@@ -31,6 +31,9 @@
 
 namespace pc {
 
+// The largest whole scale of the window (--scale and its keys).
+constexpr int MAX_SCALE = 8;
+
 struct PlatformOptions {
   std::optional<std::string> keys;      // the script text itself
   std::optional<std::string> keysFile;  // the name of a file holding it

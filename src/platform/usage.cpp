@@ -51,6 +51,7 @@ Options (also --name=value; "--" ends them):
   --bright-background  terminal: attribute bit 7 is bright background, no blink
   --window             in a window of its own: a VGA font, every PC key
   --scale N            window: the screen N times its size (1-8; default 2)
+                       (in the window Shift-F12 one larger, Shift-F11 smaller)
   --plain-exit         exit code 0 whenever the editor ended normally, as git,
                        crontab and sudoedit want (also ZOLTEN_PLAIN_EXIT=1)
   --help               this text (Russian when LC_ALL, LC_MESSAGES or LANG
@@ -114,6 +115,7 @@ constexpr std::string_view RUSSIAN = R"(zolten: полноэкранный те�
   --bright-background  терминал: бит 7 атрибута - яркий фон, а не мерцание
   --window             в отдельном окне (вся клавиатура PC, шрифт VGA)
   --scale N            окно: экран в N раз крупнее (1-8; обычно 2)
+                       (в окне Shift-F12 на шаг крупнее, Shift-F11 мельче)
   --plain-exit         код 0 при всяком обычном завершении, как ждут git,
                        crontab и sudoedit (или ZOLTEN_PLAIN_EXIT=1)
   --help               этот текст (по-русски, если LC_ALL, LC_MESSAGES или LANG

@@ -202,6 +202,43 @@ TEST(WindowFont, CellsHaveTheGlyphsOfTheirCharacters) {
             std::vector<uint8_t>(window::VGA_FONT[0xA5] + 6, window::VGA_FONT[0xA5] + 16));
 }
 
+// Shift-F12 and Shift-F11 step the scale, within 1 and what the X screen (1600 x 1200) has room
+// for at 80 x 25 (2), and the editor never gets them; F12 alone still reaches the editor.
+TEST(WindowScale, ShiftF12AndShiftF11StepTheScaleWithinTheDesktop) {
+  SKIP_WITHOUT_WINDOW();
+  WindowSession s;
+  writeFile(s.dir() + "/text.txt", "╔══╗ box\r\n");
+  s.start({"--scale", "1", "text.txt"});
+  const struct {
+    const char* name;
+    const char* xdotool;
+    int scale;
+  } cases[] = {
+      {"Shift-F12: one larger", "keydown 50 key 96 keyup 50", 2},
+      {"Shift-F12 again: no room for 3", "keydown 50 key 96 keyup 50", 2},
+      {"Shift-F11: one smaller", "keydown 50 key 95 keyup 50", 1},
+      {"Shift-F11 again: 1 is the least", "keydown 50 key 95 keyup 50", 1},
+      {"right Shift-F12", "keydown 62 key 96 keyup 62", 2},
+  };
+  for (const auto& c : cases) {
+    const size_t before = s.keys().size();
+    ASSERT_TRUE(s.x(std::string("xdotool ") + c.xdotool)) << c.name;
+    WindowFrame f = s.waitForFrame([&](const WindowFrame& f) {
+      return f.dump["scale"].asInt() == c.scale && f.width == 648 * c.scale &&
+             firstDifference(f, expectedPicture(f)).empty();
+    });
+    EXPECT_EQ(f.dump["scale"].asInt(), c.scale) << c.name;
+    EXPECT_EQ(f.width, 648 * c.scale) << c.name << ": the window takes the scale";
+    EXPECT_EQ(firstDifference(f, expectedPicture(f)), "") << c.name;
+    EXPECT_EQ(s.keys().size(), before) << c.name << ": no key for the editor";
+  }
+  const size_t before = s.keys().size();
+  ASSERT_TRUE(s.x("xdotool key 96"));
+  ASSERT_TRUE(s.waitForKeys(before + 1));
+  EXPECT_EQ(s.keys().back(), "00 86 00 00") << "F12 without Shift is the editor's";
+  s.stop(SIGKILL);
+}
+
 // A point of the window in the middle of a cell.
 // A point of the X screen in the middle of a cell.
 std::string pointAt(const WindowFrame& f, int col, int row) {

@@ -15,6 +15,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse.h"
+#include "platform/options.h"
 #include "platform/pckeys.h"
 #include "platform/process.h"
 #include "platform/rescue.h"
@@ -328,6 +329,12 @@ void WindowFrontEnd::onKeyDown(const SDL_KeyboardEvent& e) {
   std::optional<PcKey> key = pcKeyOf(e.keysym.scancode);
   if (!key) return;
   const bool repeat = e.repeat != 0;
+  // Shift-F12 and Shift-F11: the window's own keys for its scale.
+  if ((*key == PcKey{pc::scan::F12, false} || *key == PcKey{pc::scan::F11, false}) && keyboard_.shiftHeld() &&
+      !keyboard_.ctrlHeld() && !keyboard_.altHeld()) {
+    if (!repeat) stepScale(key->make == pc::scan::F12 ? +1 : -1);
+    return;
+  }
   // Shift-Ins (the grey one) pastes the window system's clipboard, as a terminal does.
   if (*key == PcKey{pc::scan::INS, true} && keyboard_.shiftHeld() && !keyboard_.ctrlHeld() &&
       !keyboard_.altHeld()) {
@@ -447,6 +454,21 @@ void WindowFrontEnd::fitWindowToScreen(int cols, int rows) {
   SDL_SetWindowSize(window_, windowSide(cols, CELL_WIDTH, scale_), windowSide(rows, CELL_HEIGHT, scale_));
   layout();
   repaintAll_ = true;
+}
+
+// One scale larger or smaller, from 1 to the largest at which the screen still fits the desktop
+// (the window takes the size; layout() then takes the scale that fits what the window got).
+void WindowFrontEnd::stepScale(int step) {
+  SDL_Rect usable{0, 0, windowSide(shownCols_, CELL_WIDTH, scale_), windowSide(shownRows_, CELL_HEIGHT, scale_)};
+  SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_), &usable);
+  int fits = pc::MAX_SCALE;
+  while (fits > 1 && (windowSide(shownCols_, CELL_WIDTH, fits) > usable.w || windowSide(shownRows_, CELL_HEIGHT, fits) > usable.h))
+    fits--;
+  const int scale = std::clamp(scale_ + step, 1, std::max(fits, 1));
+  if (scale == scale_) return;
+  scale_ = scale;
+  fitWindowToScreen(shownCols_, shownRows_);
+  redrawNeeded_ = true;
 }
 
 // The scale that fits the window as it is now (the user may have resized it), and the screen

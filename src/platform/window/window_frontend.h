@@ -6,7 +6,8 @@
 // sound system. Waiting blocks in the window system's event queue until an event, the editor's
 // deadline or the next blink.
 //
-// The close button types Alt-X, so that the editor asks what it asks before it ends. SIGTERM and
+// Shift-F12 and Shift-F11 make the scale one larger and one smaller (keys the editor's key map
+// leaves free); they never reach the BIOS buffer. The close button types Alt-X, so that the editor asks what it asks before it ends. SIGTERM and
 // SIGHUP close the window, write the recovery files (pc::runEmergencySave) and end the run with
 // pc::MachineHalt: 1 when every modified text was written, 3 otherwise.
 //
@@ -103,6 +104,7 @@ class WindowFrontEnd : public pc::FrontEnd {
   SDL_Surface* paintTarget(SDL_Surface* window);
   void paintFrameColour(SDL_Surface* target, uint8_t border);
   void fitWindowToScreen(int cols, int rows);
+  void stepScale(int step);
   void layout();
   bool blinkPhase() { return (nowMs() / BLINK_MS) % 2 == 0; }
   void writeTrace(const terminal::ScreenSource& s, SDL_Surface* target);
