@@ -50,6 +50,16 @@ bool holdsRemembered(int level);
 void rememberStandIn(int level, uint8_t shown);
 void clearRemembered(int level);
 
+// The line history keeps each copy's remembered characters beside it, slot by slot (slots
+// 1..HISTORY_DEPTH of the level's history). A copy of the line with storage ref goes to slot.
+void keepHistoryCopy(int level, int slot, uint32_t ref, std::string_view text);
+// Slot k + 1 becomes slot k (the oldest copy is dropped).
+void shiftHistoryCopies(int level);
+void swapHistoryCopies(int level, int a, int b);
+// The line with storage ref was just stored as the copy text of slot: it gets that copy's
+// remembered characters, and only those. Nothing happens when text is not what the slot kept.
+void restoreHistoryCopy(int level, int slot, uint32_t ref, std::string_view text);
+
 // The answer of the last prompt: the characters 866 lacks typed into it, by position.
 void setAnswerRemembered(std::vector<RememberedChar> marks);
 const std::vector<RememberedChar>& answerRemembered();

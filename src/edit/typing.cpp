@@ -112,10 +112,10 @@ bool wrapLastWord(LineStr& s, int k, int n, const Margins& m) {
   if (ed.curCol >= k + 1) {
     ed.curCol = static_cast<int16_t>(ed.curCol - (k + 1) + p);
     ed.curLine = t;
-  } else if (ed.history.historyCount >= 2) {
+  } else {
     // The cursor's turn on this line goes on: the newest history slot must again be this line's
     // copy (saving line t put that one on top), or RestoreLine would put line t's text here.
-    std::swap(ed.history.lineHistory[ed.history.historyCount], ed.history.lineHistory[ed.history.historyCount - 1]);
+    swapNewestHistoryCopies();
   }
   // The copy taken before this key is replaced by the line the cursor is now on, so that undoing
   // right after a wrap never puts one line's text into another.
