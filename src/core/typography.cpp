@@ -59,6 +59,8 @@ struct Hint {
   uint32_t ref = 0;
   int col = 0;
 } hint;
+// For hintUntouchedTail: col is the tail's length, -1 for none.
+Hint tailHint{0, -1};
 
 std::string_view trimmed(std::string_view s) {
   size_t n = s.size();
@@ -242,6 +244,7 @@ void startTypographyTurn() {
   current ^= 1;
   turn().clear();
   hint = {};
+  tailHint = {0, -1};
   leftmostEditSinceStore = 0;
 }
 
@@ -262,6 +265,8 @@ void clearRemembered(int level) {
 
 void hintEditColumn(uint32_t ref, int col) { hint = {ref, col}; }
 
+void hintUntouchedTail(uint32_t ref, int tail) { tailHint = {ref, tail}; }
+
 void realignRemembered(int level, uint32_t ref, std::string_view before, std::string_view after, int editColumn) {
   if (!holdsRemembered(level)) return;
   before = trimmed(before);
@@ -273,7 +278,12 @@ void realignRemembered(int level, uint32_t ref, std::string_view before, std::st
     hint = {};
   }
   if (editColumn > 0) prefix = std::min(prefix, static_cast<size_t>(editColumn - 1));
-  const size_t suffix = commonSuffix(before, after, room - prefix);
+  size_t suffixRoom = room - prefix;
+  if (tailHint.ref == ref && tailHint.col >= 0) {
+    suffixRoom = std::min(suffixRoom, static_cast<size_t>(tailHint.col));
+    tailHint = {0, -1};
+  }
+  const size_t suffix = commonSuffix(before, after, suffixRoom);
   if (prefix == before.size() && prefix == after.size()) return;
   Moves moves;
   moves.prefix = static_cast<int>(prefix);

@@ -38,6 +38,10 @@ void copyRemembered(int level, uint32_t from, uint32_t to);
 void offerCopied(int level, uint32_t ref, std::string_view text, int from, int to);
 // The next change stored for the line with storage ref begins at column col.
 void hintEditColumn(uint32_t ref, int col);
+// The next change stored for the line with storage ref leaves no more than its last tail
+// characters (trailing blanks not counted) as they were: a change that cut the line's end, so
+// that an alike character before the cut is not taken for the one cut off.
+void hintUntouchedTail(uint32_t ref, int tail);
 
 // The commands' side.
 char32_t rememberedAt(int level, uint32_t ref, int pos);

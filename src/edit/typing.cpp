@@ -102,9 +102,12 @@ bool wrapLastWord(LineStr& s, int k, int n, const Margins& m) {
 
   std::string word(slice(s, k + 1, n));
   word += ' ';
+  // Each line is stored right after its own edit, so that each store knows where its line was
+  // changed.
   insertAt(target, p, word);
-  deleteAt(s, k + 1, n - k);
   storeLine(target, t);
+  deleteAt(s, k + 1, n - k);
+  if (holdsRemembered(ed.depth)) hintUntouchedTail(lineRef(ed.curLine), std::max(0, trimmedLength(s) - k));
   storeLine(s, ed.curLine);
 
   ed.wrapShift = static_cast<uint8_t>(std::min(255, ed.wrapShift + w + 1));
