@@ -194,7 +194,7 @@ void JoinLines() {
   }
   // The next line stays, and so does the cursor's turn on this line: the newest history slot
   // must again be this line's copy, or RestoreLine would put the next line's text here.
-  if (ed.history.historyCount >= 2) std::swap(ed.history.lineHistory[ed.history.historyCount], ed.history.lineHistory[ed.history.historyCount - 1]);
+  swapNewestHistoryCopies();
   if (joinWhatFits(s, next, f, limit)) storeLine(s, ed.curLine);
   enterStage(TEXT_STAGE);
 }
@@ -270,7 +270,7 @@ void DeleteToEnd() {
 }
 
 void RestoreLine() {
-  if (ed.history.lineSaved == 1 && ed.history.historyCount > 0) storeLine(ed.history.lineHistory[ed.history.historyCount], ed.curLine);
+  if (ed.history.lineSaved == 1 && ed.history.historyCount > 0) storeHistoryCopy(ed.history.historyCount, ed.curLine);
   enterStage(LINE_STAGE);
 }
 
@@ -280,7 +280,7 @@ void RestoreNextLine() {
     int16_t n = ed.curLine;
     insertLine(ed.history.lineHistory[ed.history.historyCount].length(), n);
     if (ed.failFlag == FAIL_NONE) {
-      storeLine(ed.history.lineHistory[ed.history.historyCount], ed.curLine);
+      storeHistoryCopy(ed.history.historyCount, ed.curLine);
       ed.history.historyCount--;
     }
   }

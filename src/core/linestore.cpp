@@ -353,8 +353,23 @@ void saveLineToHistory(int n) {
     ed.history.historyCount++;
   } else {
     for (int k = 1; k < HISTORY_DEPTH; k++) ed.history.lineHistory[k] = ed.history.lineHistory[k + 1];
+    shiftHistoryCopies(ed.depth);
   }
   ed.history.lineHistory[ed.history.historyCount] = getLine(n);
+  keepHistoryCopy(ed.depth, ed.history.historyCount, lineRef(n), ed.history.lineHistory[ed.history.historyCount].view());
+}
+
+void storeHistoryCopy(int slot, int n) {
+  const LineStr& copy = ed.history.lineHistory[slot];
+  storeLine(copy, n);
+  restoreHistoryCopy(ed.depth, slot, lineRef(n), copy.view());
+}
+
+void swapNewestHistoryCopies() {
+  const int newest = ed.history.historyCount;
+  if (newest < 2) return;
+  std::swap(ed.history.lineHistory[newest], ed.history.lineHistory[newest - 1]);
+  swapHistoryCopies(ed.depth, newest, newest - 1);
 }
 
 bool appendLoadedLine(const uint8_t* chars, int length, int minWidth) {

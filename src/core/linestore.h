@@ -45,6 +45,11 @@ void deleteLine(int16_t& n);
 void deleteChars(int n, int pos, int count);
 void blankToEndOfLine();
 void saveLineToHistory(int n);
+// Line n gets the line history's copy in slot back, with the characters its stand-ins stood for.
+void storeHistoryCopy(int slot, int n);
+// The two newest history copies change places: a command that saved another line keeps the
+// cursor's line as the newest copy.
+void swapNewestHistoryCopies();
 // Appends a loaded line of at least minWidth characters (padded with blanks); false when the
 // heap has no room (the caller handles the reload at a smaller width).
 bool appendLoadedLine(const uint8_t* chars, int length, int minWidth);

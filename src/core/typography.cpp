@@ -4,6 +4,8 @@
 #include <array>
 #include <bitset>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/line_origins.h"
@@ -57,6 +59,8 @@ struct Hint {
   uint32_t ref = 0;
   int col = 0;
 } hint;
+// For hintUntouchedTail: col is the tail's length, -1 for none.
+Hint tailHint{0, -1};
 
 std::string_view trimmed(std::string_view s) {
   size_t n = s.size();
@@ -240,6 +244,7 @@ void startTypographyTurn() {
   current ^= 1;
   turn().clear();
   hint = {};
+  tailHint = {0, -1};
   leftmostEditSinceStore = 0;
 }
 
@@ -260,6 +265,8 @@ void clearRemembered(int level) {
 
 void hintEditColumn(uint32_t ref, int col) { hint = {ref, col}; }
 
+void hintUntouchedTail(uint32_t ref, int tail) { tailHint = {ref, tail}; }
+
 void realignRemembered(int level, uint32_t ref, std::string_view before, std::string_view after, int editColumn) {
   if (!holdsRemembered(level)) return;
   before = trimmed(before);
@@ -271,7 +278,12 @@ void realignRemembered(int level, uint32_t ref, std::string_view before, std::st
     hint = {};
   }
   if (editColumn > 0) prefix = std::min(prefix, static_cast<size_t>(editColumn - 1));
-  const size_t suffix = commonSuffix(before, after, room - prefix);
+  size_t suffixRoom = room - prefix;
+  if (tailHint.ref == ref && tailHint.col >= 0) {
+    suffixRoom = std::min(suffixRoom, static_cast<size_t>(tailHint.col));
+    tailHint = {0, -1};
+  }
+  const size_t suffix = commonSuffix(before, after, suffixRoom);
   if (prefix == before.size() && prefix == after.size()) return;
   Moves moves;
   moves.prefix = static_cast<int>(prefix);
@@ -341,6 +353,65 @@ void rememberAt(int level, uint32_t ref, int pos, char32_t ch, uint8_t shown) {
 void forgetAt(int level, uint32_t ref, int pos) {
   if (!holdsRemembered(level)) return;
   realignMarks(level, ref, Moves{pos - 1, pos, 0, {}});
+}
+
+namespace {
+
+// A line history copy's text (trailing blanks removed) and its remembered characters.
+struct HistoryCopy {
+  std::string text;
+  std::vector<RememberedChar> marks;
+};
+std::array<HistoryCopy, HISTORY_DEPTH + 1> historyCopies[MAX_FILE_DEPTH + 1];
+
+bool validSlot(int level, int slot) { return validLevel(level) && slot >= 1 && slot <= HISTORY_DEPTH; }
+
+bool sameMarks(const std::vector<RememberedChar>& a, const std::vector<RememberedChar>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const RememberedChar& x, const RememberedChar& y) { return x.pos == y.pos && x.ch == y.ch; });
+}
+
+}  // namespace
+
+void keepHistoryCopy(int level, int slot, uint32_t ref, std::string_view text) {
+  if (!validSlot(level, slot)) return;
+  HistoryCopy& copy = historyCopies[level][static_cast<size_t>(slot)];
+  // The text is kept even where nothing is remembered yet: a character typed later must not
+  // survive the line's coming back as it was.
+  copy.text.assign(trimmed(text));
+  copy.marks.clear();
+  if (!holdsRemembered(level)) return;
+  if (const std::vector<RememberedChar>* marks = marksOf(level, ref)) copy.marks = *marks;
+}
+
+void shiftHistoryCopies(int level) {
+  if (!validLevel(level)) return;
+  auto& copies = historyCopies[level];
+  for (int k = 1; k < HISTORY_DEPTH; k++) std::swap(copies[static_cast<size_t>(k)], copies[static_cast<size_t>(k + 1)]);
+}
+
+void swapHistoryCopies(int level, int a, int b) {
+  if (!validSlot(level, a) || !validSlot(level, b)) return;
+  std::swap(historyCopies[level][static_cast<size_t>(a)], historyCopies[level][static_cast<size_t>(b)]);
+}
+
+void restoreHistoryCopy(int level, int slot, uint32_t ref, std::string_view text) {
+  if (!validSlot(level, slot) || !holdsRemembered(level)) return;
+  const HistoryCopy& copy = historyCopies[level][static_cast<size_t>(slot)];
+  if (copy.text != trimmed(text)) return;
+  LineOrigin* origin = changeableOriginOf(level, ref);
+  const std::vector<RememberedChar>* now = origin ? origin->remembered.get() : nullptr;
+  if (copy.marks.empty()) {
+    if (now) {
+      origin->remembered.reset();
+      origin->rememberedChanged = true;
+    }
+    return;
+  }
+  if (now && sameMarks(*now, copy.marks)) return;
+  LineOrigin& kept = originFor(level, ref);
+  kept.remembered = std::make_unique<std::vector<RememberedChar>>(copy.marks);
+  kept.rememberedChanged = true;
 }
 
 namespace {

@@ -38,6 +38,10 @@ void copyRemembered(int level, uint32_t from, uint32_t to);
 void offerCopied(int level, uint32_t ref, std::string_view text, int from, int to);
 // The next change stored for the line with storage ref begins at column col.
 void hintEditColumn(uint32_t ref, int col);
+// The next change stored for the line with storage ref leaves no more than its last tail
+// characters (trailing blanks not counted) as they were: a change that cut the line's end, so
+// that an alike character before the cut is not taken for the one cut off.
+void hintUntouchedTail(uint32_t ref, int tail);
 
 // The commands' side.
 char32_t rememberedAt(int level, uint32_t ref, int pos);
@@ -49,6 +53,16 @@ bool holdsRemembered(int level);
 // A text read with remembered characters: their stand-ins are paired from now on.
 void rememberStandIn(int level, uint8_t shown);
 void clearRemembered(int level);
+
+// The line history keeps each copy's remembered characters beside it, slot by slot (slots
+// 1..HISTORY_DEPTH of the level's history). A copy of the line with storage ref goes to slot.
+void keepHistoryCopy(int level, int slot, uint32_t ref, std::string_view text);
+// Slot k + 1 becomes slot k (the oldest copy is dropped).
+void shiftHistoryCopies(int level);
+void swapHistoryCopies(int level, int a, int b);
+// The line with storage ref was just stored as the copy text of slot: it gets that copy's
+// remembered characters, and only those. Nothing happens when text is not what the slot kept.
+void restoreHistoryCopy(int level, int slot, uint32_t ref, std::string_view text);
 
 // The answer of the last prompt: the characters 866 lacks typed into it, by position.
 void setAnswerRemembered(std::vector<RememberedChar> marks);

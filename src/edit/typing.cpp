@@ -102,9 +102,12 @@ bool wrapLastWord(LineStr& s, int k, int n, const Margins& m) {
 
   std::string word(slice(s, k + 1, n));
   word += ' ';
+  // Each line is stored right after its own edit, so that each store knows where its line was
+  // changed.
   insertAt(target, p, word);
-  deleteAt(s, k + 1, n - k);
   storeLine(target, t);
+  deleteAt(s, k + 1, n - k);
+  if (holdsRemembered(ed.depth)) hintUntouchedTail(lineRef(ed.curLine), std::max(0, trimmedLength(s) - k));
   storeLine(s, ed.curLine);
 
   ed.wrapShift = static_cast<uint8_t>(std::min(255, ed.wrapShift + w + 1));
@@ -112,10 +115,10 @@ bool wrapLastWord(LineStr& s, int k, int n, const Margins& m) {
   if (ed.curCol >= k + 1) {
     ed.curCol = static_cast<int16_t>(ed.curCol - (k + 1) + p);
     ed.curLine = t;
-  } else if (ed.history.historyCount >= 2) {
+  } else {
     // The cursor's turn on this line goes on: the newest history slot must again be this line's
     // copy (saving line t put that one on top), or RestoreLine would put line t's text here.
-    std::swap(ed.history.lineHistory[ed.history.historyCount], ed.history.lineHistory[ed.history.historyCount - 1]);
+    swapNewestHistoryCopies();
   }
   // The copy taken before this key is replaced by the line the cursor is now on, so that undoing
   // right after a wrap never puts one line's text into another.
