@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "platform/keyboard.h"
 #include "platform/pckeys.h"
 
 namespace terminal {
@@ -93,6 +94,29 @@ uint8_t usCharOf(uint8_t m, bool shifted) {
   const PhysicalKey* key = pc::keys::findKey(m, false);
   if (!key || !typesText(*key)) return 0;
   return pc::keys::charOf(shifted ? key->words.shift : key->words.normal);
+}
+
+uint8_t biosShiftFlags(uint8_t mods, const Locks& locks) {
+  uint8_t f = 0;
+  if (mods & SHIFT_L) f |= pc::kbd::LEFT_SHIFT;
+  if (mods & SHIFT_R) f |= pc::kbd::RIGHT_SHIFT;
+  if (mods & ANY_CTRL) f |= pc::kbd::CTRL;
+  if (mods & ANY_ALT) f |= pc::kbd::ALT;
+  if (locks.scrollOn) f |= pc::kbd::SCROLL_ON;
+  if (locks.numOn) f |= pc::kbd::NUM_ON;
+  if (locks.capsOn) f |= pc::kbd::CAPS_ON;
+  if (locks.insertOn) f |= pc::kbd::INSERT_ON;
+  return f;
+}
+
+uint8_t biosShiftFlags2(uint8_t mods, const Locks& locks) {
+  uint8_t f = 0;
+  if (mods & CTRL_L) f |= pc::kbd::LEFT_CTRL_HELD;
+  if (mods & ALT_L) f |= pc::kbd::LEFT_ALT_HELD;
+  if (locks.scrollHeld) f |= pc::kbd::SCROLL_HELD;
+  if (locks.numHeld) f |= pc::kbd::NUM_HELD;
+  if (locks.capsHeld) f |= pc::kbd::CAPS_HELD;
+  return f;
 }
 
 }  // namespace terminal

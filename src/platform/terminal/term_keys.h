@@ -15,6 +15,15 @@ namespace terminal {
 constexpr uint8_t SHIFT_L = 0x01, SHIFT_R = 0x02, CTRL_L = 0x04, CTRL_R = 0x08, ALT_L = 0x10, ALT_R = 0x20;
 constexpr uint8_t ANY_SHIFT = SHIFT_L | SHIFT_R, ANY_CTRL = CTRL_L | CTRL_R, ANY_ALT = ALT_L | ALT_R;
 
+// The lock keys as the keyboard stands: on (toggled) and held down.
+struct Locks {
+  bool scrollOn = false, numOn = false, capsOn = false, insertOn = false;
+  bool scrollHeld = false, numHeld = false, capsHeld = false;
+};
+// The BIOS shift flags (40:17h) and extended shift flags (40:18h) of a key pressed with mods.
+uint8_t biosShiftFlags(uint8_t mods, const Locks& locks);
+uint8_t biosShiftFlags2(uint8_t mods, const Locks& locks);
+
 // The keys by their make codes (scan code set 1).
 namespace scan = pc::scan;
 

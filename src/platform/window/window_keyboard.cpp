@@ -134,26 +134,11 @@ void WindowKeyboard::push(uint8_t ch, uint8_t scan, uint8_t mods) {
 }
 
 uint8_t WindowKeyboard::shiftFlags(uint8_t mods) const {
-  uint8_t f = 0;
-  if (mods & SHIFT_L) f |= pc::kbd::LEFT_SHIFT;
-  if (mods & SHIFT_R) f |= pc::kbd::RIGHT_SHIFT;
-  if (mods & ANY_CTRL) f |= pc::kbd::CTRL;
-  if (mods & ANY_ALT) f |= pc::kbd::ALT;
-  if (scrollOn_) f |= pc::kbd::SCROLL_ON;
-  if (numOn_) f |= pc::kbd::NUM_ON;
-  if (capsOn_) f |= pc::kbd::CAPS_ON;
-  if (insertOn_) f |= pc::kbd::INSERT_ON;
-  return f;
+  return terminal::biosShiftFlags(mods, {scrollOn_, numOn_, capsOn_, insertOn_});
 }
 
 uint8_t WindowKeyboard::shiftFlags2(uint8_t mods) const {
-  uint8_t f = 0;
-  if (mods & CTRL_L) f |= pc::kbd::LEFT_CTRL_HELD;
-  if (mods & ALT_L) f |= pc::kbd::LEFT_ALT_HELD;
-  if (scrollHeld_) f |= pc::kbd::SCROLL_HELD;
-  if (numHeld_) f |= pc::kbd::NUM_HELD;
-  if (capsHeld_) f |= pc::kbd::CAPS_HELD;
-  return f;
+  return terminal::biosShiftFlags2(mods, {.scrollHeld = scrollHeld_, .numHeld = numHeld_, .capsHeld = capsHeld_});
 }
 
 }  // namespace window
