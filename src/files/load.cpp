@@ -357,11 +357,12 @@ Outcome Loader::run() {
   // search took from it goes back. The line width is the conversion's in either case.
   // The message line's fill tells a UTF-8 text (▒) from the others (░).
   ed.view.messageFillCell = static_cast<uint16_t>((ed.view.messageFillCell & 0xFF00) | (utf8_ ? UTF8_FILL : PLAIN_FILL));
+  const UpperHalfCount upper = utf8_ ? UpperHalfCount{} : upperHalfOfText();
   if (utf8_) {
     ed.file.utf8Text = 1;
-  } else if (detectKoi8(&utf8Bytes_) || detectCodePage1251(&utf8Bytes_)) {
+  } else if (detectKoi8(upper, &utf8Bytes_) || detectCodePage1251(upper, &utf8Bytes_)) {
     if (r.rulerTaken) beforeHeader.restoreAfterConversion();
-  } else if (!r.tooManyLines && !r.linesCut && !cutAtEndMark_ && !textHasUpperHalf()) {
+  } else if (!r.tooManyLines && !r.linesCut && !cutAtEndMark_ && upper.count == 0 && !textHasUpperHalf()) {
     // Every byte of the file was read, and none says which code page it is in.
     takeLocaleCodePage();
   }
@@ -538,8 +539,6 @@ bool UpperHalfCount::saysCodePage1251() const {
   return lowLetters866 <= highLetters1251;
 }
 
-namespace {
-
 UpperHalfCount upperHalfOfText() {
   UpperHalfCount upper;
   const int scanned = std::min<int>(ed.lineCount, CP1251_SCAN_LINES);
@@ -549,6 +548,8 @@ UpperHalfCount upperHalfOfText() {
   }
   return upper;
 }
+
+namespace {
 
 // Every loaded line converted in place to code page 866, the settings as for a converted text.
 // A line holding a byte that the code page would not write back from what it is edited as
@@ -576,16 +577,16 @@ void convertLoadedText(uint8_t (*convert)(uint8_t), CodePage page, std::unordere
 
 }  // namespace
 
-bool detectCodePage1251(std::unordered_map<int, std::string>* keptBytes) {
-  if (!upperHalfOfText().saysCodePage1251()) return false;
+bool detectCodePage1251(const UpperHalfCount& upper, std::unordered_map<int, std::string>* keptBytes) {
+  if (!upper.saysCodePage1251()) return false;
   ed.file.convertTo1251 = 1;
   ed.view.messageFillCell ^= 0x8000;
   convertLoadedText(shown1251Sign, CodePage::CP1251, keptBytes);
   return true;
 }
 
-bool detectKoi8(std::unordered_map<int, std::string>* keptBytes) {
-  if (!upperHalfOfText().saysKoi8()) return false;
+bool detectKoi8(const UpperHalfCount& upper, std::unordered_map<int, std::string>* keptBytes) {
+  if (!upper.saysKoi8()) return false;
   ed.file.koi8Text = 1;
   convertLoadedText(fromKoi8, CodePage::KOI8R, keptBytes);
   // The message line's fill tells a KOI8-R text, as it does a UTF-8 one.

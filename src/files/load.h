@@ -55,11 +55,13 @@ struct UpperHalfCount {
   // An average code of CP1251_THRESHOLD or more, unless 866's а-п outnumber 1251's р-я.
   bool saysCodePage1251() const;
 };
+// The upper-half characters of the loaded text's first lines, which tell its code page.
+UpperHalfCount upperHalfOfText();
 // Converts the loaded text from code page 1251 when its upper-half characters say it is in it;
 // true when it converted.
 // A line whose bytes the code page would not give back keeps them in keptBytes (by number).
-bool detectCodePage1251(std::unordered_map<int, std::string>* keptBytes = nullptr);
+bool detectCodePage1251(const UpperHalfCount& upper, std::unordered_map<int, std::string>* keptBytes = nullptr);
 // The same for KOI8-R, looked at first: a text it says is KOI8-R is none of the others.
-bool detectKoi8(std::unordered_map<int, std::string>* keptBytes = nullptr);
+bool detectKoi8(const UpperHalfCount& upper, std::unordered_map<int, std::string>* keptBytes = nullptr);
 
 }  // namespace zolten
