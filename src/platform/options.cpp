@@ -53,6 +53,7 @@ struct Parser {
   void setKeys(const std::string& v) { out.keys = v; }
   void setKeysFile(const std::string& v) { out.keysFile = v; }
   void setDump(const std::string& v) { out.dumpFile = v; }
+  void setClipboard(const std::string& v) { out.clipboardFile = v; }
   void setScreen(const std::string& v) {
     int cols, rows;
     if (parseScreen(v, cols, rows)) {
@@ -100,6 +101,7 @@ struct Parser {
       {{"--keys", "SCRIPT"}, &Parser::setKeys},
       {{"--keys-file", "FILE"}, &Parser::setKeysFile},
       {{"--dump", "FILE"}, &Parser::setDump},
+      {{"--clipboard", "FILE"}, &Parser::setClipboard},
       {{"--screen", "COLSxROWS"}, &Parser::setScreen},
       {{"--heap", "K"}, &Parser::setHeap},
       {{"--no-ems", nullptr}, &Parser::setNoEms},
@@ -152,6 +154,7 @@ struct Parser {
     }
     if (out.keys && out.keysFile) fail("--keys and --keys-file cannot both be given");
     if (out.dumpFile && !out.headless()) fail("--dump needs --keys or --keys-file");
+    if (out.clipboardFile && !out.headless()) fail("--clipboard needs --keys or --keys-file");
     if (out.window && out.headless()) fail("--window and --keys cannot both be given");
     if (out.scale && !out.window) fail("--scale needs --window");
     return out;
@@ -168,6 +171,7 @@ namespace {
 // version) or a file, which belongs to each start.
 std::string refusedInDefaults(const PlatformOptions& d) {
   if (d.headless() || d.dumpFile) return "--keys, --keys-file and --dump belong on the command line";
+  if (d.clipboardFile) return "--clipboard belongs on the command line";
   if (d.help || d.version) return "--help and --version belong on the command line";
   for (const std::string& p : d.params)
     if (p.empty() || (p[0] != '/' && p[0] != '-')) return "only options and switches, no file: \"" + p + "\"";
