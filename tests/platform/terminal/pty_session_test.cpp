@@ -240,6 +240,81 @@ TEST_F(TerminalOnPty, TheWindowTitleSaysF1F10AndEscAndTheOldOneComesBack) {
   EXPECT_EQ(output_.find("\x1b[22;0t"), std::string::npos);
 }
 
+// Base64 read back, to see what an OSC 52 string carries.
+std::string unbase64(const std::string& digits) {
+  static const std::string ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  uint32_t bits = 0;
+  int count = 0;
+  for (char c : digits) {
+    if (c == '=') break;
+    const size_t v = ALPHABET.find(c);
+    if (v == std::string::npos) return "<not base64>";
+    bits = bits << 6 | static_cast<uint32_t>(v);
+    if ((count += 6) >= 8) out += static_cast<char>(bits >> (count -= 8) & 0xFF);
+  }
+  return out;
+}
+
+// What the OSC 52 strings in the output put on the clipboard, in order.
+std::vector<std::string> clipboardStrings(const std::string& output) {
+  std::vector<std::string> texts;
+  const std::string start = "\x1b]52;c;";
+  for (size_t at = output.find(start); at != std::string::npos; at = output.find(start, at + 1)) {
+    const size_t from = at + start.size();
+    const size_t end = output.find_first_of("\a\x1b", from);
+    texts.push_back(end == std::string::npos ? "<unended>" : unbase64(output.substr(from, end - from)));
+  }
+  return texts;
+}
+
+// Ctrl-Ins puts the marked block on the clipboard through OSC 52, in UTF-8 with the text's real
+// characters, before it shifts it; not on the Linux console unless asked for, and never when
+// ZOLTEN_OSC52 is 0.
+TEST_F(TerminalOnPty, CtrlInsPutsTheBlockOnTheClipboardThroughOsc52) {
+  struct Case {
+    const char* what;
+    const char* term;
+    const char* osc52;  // ZOLTEN_OSC52, nullptr: unset
+    bool sent;
+  };
+  const Case cases[] = {
+      {"an xterm", "xterm-256color", nullptr, true},
+      {"switched off", "xterm-256color", "0", false},
+      {"the Linux console", "linux", nullptr, false},
+      {"the Linux console when asked for", "linux", "1", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    pid_ = master_ = -1;
+    output_.clear();
+    seen_ = 0;
+    SetUp();
+    std::ofstream(dir_ + "/dash.txt", std::ios::binary) << "a — «b» …\r\nжук\r\n";
+    startChild([&c] {
+      setenv("TERM", c.term, 1);
+      setenv("LC_ALL", "C.UTF-8", 1);
+      if (c.osc52) setenv("ZOLTEN_OSC52", c.osc52, 1);
+      else unsetenv("ZOLTEN_OSC52");
+      execl(ZOLTEN_BINARY, ZOLTEN_BINARY, "dash.txt", static_cast<char*>(nullptr));
+    });
+    if (std::string(c.term) != "linux") {
+      ASSERT_TRUE(readUntil(QUERIES));
+      send("\x1b[?62;22c");
+    }
+    ASSERT_TRUE(readUntil("строка=1"));
+    send("\x1bl\x1b[2;5~");  // Alt-L, Ctrl-Ins
+    ASSERT_TRUE(screenRowStartsWith(2, " a - \"b\" .")) << screenRow(2);
+    const std::vector<std::string> first = {"a — «b» …\n"}, both = {"a — «b» …\n", " a — «b» …\n"};
+    EXPECT_EQ(clipboardStrings(output_), c.sent ? first : std::vector<std::string>{})
+        << testing::PrintToString(output_.substr(output_.size() > 400 ? output_.size() - 400 : 0));
+    send("\x1b[2;5~");  // once more: the block as it is now
+    ASSERT_TRUE(screenRowStartsWith(2, "  a - \"b\" .")) << screenRow(2);
+    EXPECT_EQ(clipboardStrings(output_), c.sent ? both : std::vector<std::string>{});
+  }
+}
+
 // The bytes xterm (metaSendsEscape, which the program sets, and modifyOtherKeys) and kitty send
 // for Alt or Ctrl with a Cyrillic letter, recorded: each is the key the letter sits on in the
 // Russian layout. Alt+ы is Alt-S, which splits the line at the cursor.
