@@ -171,7 +171,6 @@ namespace {
 // version) or a file, which belongs to each start.
 std::string refusedInDefaults(const PlatformOptions& d) {
   if (d.headless() || d.dumpFile) return "--keys, --keys-file and --dump belong on the command line";
-  if (d.clipboardFile) return "--clipboard belongs on the command line";
   if (d.help || d.version) return "--help and --version belong on the command line";
   for (const std::string& p : d.params)
     if (p.empty() || (p[0] != '/' && p[0] != '-')) return "only options and switches, no file: \"" + p + "\"";
