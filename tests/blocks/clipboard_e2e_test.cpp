@@ -3,7 +3,6 @@
 // of every code page; the shift goes on exactly as before. The headless runner's --clipboard
 // file shows what the front-end was given.
 #include <gtest/gtest.h>
-#include <iconv.h>
 #include <sys/stat.h>
 
 #include <optional>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "platform/cp866.h"
+#include "support/iconv_text.h"
 #include "support/json.h"
 #include "support/run_editor.h"
 
@@ -18,31 +18,8 @@ namespace {
 
 const std::string NO_BLOCK_MESSAGE = "Нет помеченного блока!";
 
-// UTF-8 text in another code page, by the C library's own tables.
-std::string inCodePage(const std::string& utf8, const char* page) {
-  iconv_t cd = iconv_open(page, "UTF-8");
-  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << page;
-  std::string in = utf8, out(utf8.size() * 2 + 16, '\0');
-  char* src = in.data();
-  char* dst = out.data();
-  size_t left = in.size(), room = out.size();
-  EXPECT_NE(iconv(cd, &src, &left, &dst, &room), static_cast<size_t>(-1)) << utf8;
-  iconv_close(cd);
-  out.resize(out.size() - room);
-  return out;
-}
-
-std::string fromCodePage(const std::string& bytes, const char* page) {
-  iconv_t cd = iconv_open("UTF-8", page);
-  std::string in = bytes, out(bytes.size() * 4 + 16, '\0');
-  char* src = in.data();
-  char* dst = out.data();
-  size_t left = in.size(), room = out.size();
-  EXPECT_NE(iconv(cd, &src, &left, &dst, &room), static_cast<size_t>(-1));
-  iconv_close(cd);
-  out.resize(out.size() - room);
-  return out;
-}
+std::string inCodePage(const std::string& utf8, const char* page) { return convertText(utf8, "UTF-8", page); }
+std::string fromCodePage(const std::string& bytes, const char* page) { return convertText(bytes, page, "UTF-8"); }
 
 bool exists(const std::string& path) {
   struct stat st;
