@@ -463,13 +463,15 @@ namespace {
 // Code page 866 texts give their control characters (other than TAB) as the PC's glyphs, as they
 // are shown; a byte the code page has no character for is U+FFFD.
 char32_t characterOfByte(uint8_t b, CodePage page) {
-  char32_t ch = 0;
-  switch (page) {
-    case CodePage::CP866: ch = b == '\t' ? char32_t{'\t'} : (b < 0x20 || b == 0x7F ? pc::cp866::glyph(b) : pc::cp866::toUnicode(b)); break;
-    case CodePage::CP1251: ch = unicodeOf1251(b); break;
-    case CodePage::KOI8R: ch = unicodeOfKoi8(b); break;
-    case CodePage::UTF8: ch = b; break;
-  }
+  char32_t ch;
+  if (page == CodePage::CP1251)
+    ch = unicodeOf1251(b);
+  else if (page == CodePage::KOI8R)
+    ch = unicodeOfKoi8(b);
+  else if (b == '\t' || (b >= 0x20 && b != 0x7F))
+    ch = pc::cp866::toUnicode(b);
+  else
+    ch = pc::cp866::glyph(b);
   return ch == 0 && b != 0 ? U'\uFFFD' : ch;
 }
 
