@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,7 @@
 #include "platform/machine.h"
 #include "platform/terminal/terminal_frontend.h"
 #include "platform/video.h"
+#include "support/iconv_text.h"
 #include "support/pty_read.h"
 #include "vt_model.h"
 
@@ -313,6 +315,29 @@ TEST_F(TerminalOnPty, CtrlInsPutsTheBlockOnTheClipboardThroughOsc52) {
     ASSERT_TRUE(screenRowStartsWith(2, "  a - \"b\" .")) << screenRow(2);
     EXPECT_EQ(clipboardStrings(output_), c.sent ? both : std::vector<std::string>{});
   }
+}
+
+// Under a locale that is not UTF-8 the clipboard's text goes in the terminal's own set, as the
+// screen does.
+TEST_F(TerminalOnPty, UnderAKoi8LocaleTheClipboardComesInKoi8) {
+  const bool installed = std::setlocale(LC_CTYPE, "ru_RU.KOI8-R") != nullptr;
+  std::setlocale(LC_CTYPE, "C");
+  if (!installed) GTEST_SKIP() << "the ru_RU.KOI8-R locale is not installed";
+  std::ofstream(dir_ + "/box.txt", std::ios::binary) << "жук ≤ ═\r\n";
+  startChild([] {
+    setenv("LC_ALL", "ru_RU.KOI8-R", 1);
+    unsetenv("ZOLTEN_OSC52");
+    execl(ZOLTEN_BINARY, ZOLTEN_BINARY, "box.txt", static_cast<char*>(nullptr));
+  });
+  ASSERT_TRUE(readUntil(QUERIES));
+  send("\x1b[?62;22c");
+  ASSERT_TRUE(readUntil("\xD3\xD4\xD2\xCF\xCB\xC1=1"));  // "строка=1" in KOI8-R
+  mark();
+  send("\x1bl\x1b[2;5~");  // Alt-L, Ctrl-Ins
+  ASSERT_TRUE(readUntil("\x1b]52;c;"));
+  markAfter("\x1b]52;c;");
+  ASSERT_TRUE(readUntil("\a"));
+  EXPECT_EQ(clipboardStrings(output_), std::vector<std::string>{convertText("жук ≤ ═\n", "UTF-8", "KOI8-R")});
 }
 
 // The bytes xterm (metaSendsEscape, which the program sets, and modifyOtherKeys) and kitty send
