@@ -1,5 +1,7 @@
 #include "platform/headless/runner.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -50,7 +52,7 @@ namespace {
 // Each text put on the clipboard replaces the file's contents, so that the file holds the last
 // one even when the run is cut short. A run that puts nothing leaves no file.
 void writeClipboardTo(const std::string& path) {
-  std::remove(path.c_str());
+  unlink(path.c_str());
   pc::clipboard::setSink([path](const std::string& utf8) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     const bool written = f && std::fwrite(utf8.data(), 1, utf8.size(), f) == utf8.size();
