@@ -83,6 +83,15 @@ class TerminalOnPty : public ::testing::Test {
     }
   }
 
+  // The program ended and a fresh folder, for the next case of a table.
+  void restart() {
+    TearDown();
+    pid_ = master_ = -1;
+    output_.clear();
+    seen_ = 0;
+    SetUp();
+  }
+
   // Reads what the program writes until the text appears (true) or the time is up.
   bool readUntil(const std::string& text, int ms = 5000) { return readPtyUntil(master_, output_, seen_, text, ms); }
   // The terminal's screen after everything written so far, as an xterm-like terminal shows it.
@@ -226,11 +235,7 @@ TEST_F(TerminalOnPty, TheWindowTitleSaysF1F10AndEscAndTheOldOneComesBack) {
   EXPECT_NE(pop, std::string::npos) << testing::PrintToString(ending);
   EXPECT_GT(pop, ending.find("\x1b[?1049l")) << "popped on the screen the title was pushed from";
 
-  TearDown();
-  pid_ = master_ = -1;
-  output_.clear();
-  seen_ = 0;
-  SetUp();
+  restart();
   startChild([] {
     setenv("TERM", "linux", 1);
     execl(ZOLTEN_BINARY, ZOLTEN_BINARY, "text.txt", static_cast<char*>(nullptr));
@@ -288,11 +293,7 @@ TEST_F(TerminalOnPty, CtrlInsPutsTheBlockOnTheClipboardThroughOsc52) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TearDown();
-    pid_ = master_ = -1;
-    output_.clear();
-    seen_ = 0;
-    SetUp();
+    restart();
     std::ofstream(dir_ + "/dash.txt", std::ios::binary) << "a — «b» …\r\nжук\r\n";
     startChild([&c] {
       setenv("TERM", c.term, 1);
@@ -355,11 +356,7 @@ TEST_F(TerminalOnPty, CyrillicLettersWithAltAreTheirKeysInXtermAndKitty) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TearDown();
-    pid_ = master_ = -1;
-    output_.clear();
-    seen_ = 0;
-    SetUp();
+    restart();
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(readUntil(QUERIES));
     EXPECT_NE(output_.find("\x1b[?1036h"), std::string::npos) << "Alt as an Esc prefix";
