@@ -26,6 +26,10 @@ char32_t unicodeOfKoi8(uint8_t byte);
 // The byte of ch in code page 1251 or KOI8-R, -1 where it has none.
 int byteIn1251(char32_t ch);
 int byteInKoi8(char32_t ch);
+// The byte a code page 866 character is written as in 1251: the letters as to1251 maps them, every
+// other character at its own code in 1251 (the 866 codes of № ° · and the no-break space are
+// letters there), a look-alike where 1251 lacks it.
+uint8_t in1251(uint8_t ch);
 // Whether a text in the code page can hold ch (a character 866 lacks is then remembered).
 bool codePageHas(CodePage page, char32_t ch);
 // The code page 866 character a byte of KOI8-R is edited as: the character itself where 866 has

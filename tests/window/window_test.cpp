@@ -389,6 +389,36 @@ TEST(WindowClipboard, CtrlInsPutsTheBlockThereAndShiftInsPastesAnotherProgramsTe
   s.stop(SIGKILL);
 }
 
+// A character 866 lacks typed on the user's layout (the dash key of the Russian typewriter
+// layout, left of Z: — and with Shift –) is typed as the terminal types it: as its stand-in with
+// scan code 0 and the character beside it where the text's code page has it, so that a UTF-8
+// text keeps it; an 866 text refuses it, and nothing reaches the buffer. ф after them is typed
+// either way.
+TEST(WindowTyping, ACharacter866LacksIsKeptWhereTheTextsCodePageHasIt) {
+  SKIP_WITHOUT_WINDOW();
+  const struct {
+    const char* name;
+    std::string text, saved;
+    std::vector<std::string> keys;  // the buffer words, F2 last
+  } cases[] = {
+      {"a UTF-8 text keeps them", "«ж» — да\r\n", "—–ф«ж» — да\r\n",
+       {"2D 00 00 00", "2D 00 02 00", "E4 1E 00 00", "00 3C 00 00"}},
+      {"an 866 text refuses them", "\xA0\xA1\r\n", "\xE4\xA0\xA1\r\n", {"E4 1E 00 00", "00 3C 00 00"}},
+  };
+  for (const auto& c : cases) {
+    WindowSession s;
+    writeFile(s.dir() + "/text.txt", c.text);
+    s.start({"text.txt"});
+    ASSERT_TRUE(s.x("setxkbmap 'ru(gost-6431-75-48)'")) << c.name;
+    ASSERT_TRUE(s.x("xdotool key 94 keydown 50 key 94 keyup 50 key 38 key 68")) << c.name;  // —, Shift –, ф, F2
+    s.waitForKeys(c.keys.size());
+    EXPECT_EQ(s.keys(), c.keys) << c.name;
+    for (int waited = 0; waited < 5000 && fileText(s.dir() + "/text.txt") != c.saved; waited += 50) usleep(50000);
+    EXPECT_EQ(fileText(s.dir() + "/text.txt"), c.saved) << c.name;
+    s.stop(SIGKILL);
+  }
+}
+
 bool asksToSave(const WindowFrame& f) {
   for (int row = 0; row < f.dump["rows"].asInt(); row++)
     if (WindowSession::rowText(f, row).find("Записать в файл (да - 1, нет - 0, продолжить редактирование - Esc) ?") !=

@@ -363,7 +363,7 @@ void WindowFrontEnd::onText(const char* utf8) {
   const int byte = ch ? pc::cp866::fromUnicode(ch) : -1;
   const PendingPress press = *pending_;
   pending_.reset();
-  keyboard_.press(press.key, press.repeat, byte >= 0 ? byte : TYPED_FOREIGN);
+  keyboard_.press(press.key, press.repeat, byte >= 0 ? byte : TYPED_FOREIGN, ch);
 }
 
 void WindowFrontEnd::flushPendingPress() {
