@@ -152,12 +152,12 @@ std::array<uint8_t, 256> build1251Encoding() {
   return table;
 }
 
+// Built before main, not at its first use: a recovery file is written from a signal handler.
+const std::array<uint8_t, 256> ENCODING_1251 = build1251Encoding();
+
 }  // namespace
 
-uint8_t in1251(uint8_t ch) {
-  static const std::array<uint8_t, 256> table = build1251Encoding();
-  return table[ch];
-}
+uint8_t in1251(uint8_t ch) { return ENCODING_1251[ch]; }
 
 CodePage codePageOf(const EditorState& text) {
   if (text.file.utf8Text) return CodePage::UTF8;
