@@ -173,6 +173,20 @@ TEST(WindowKeyboard, ACharacterTheCodePageLacksIsTypedAsItsStandInWhereTheEditor
   pc::kbd::setForeignStandIn(nullptr);
 }
 
+// Text that no key typed (an input method's): each character with scan code 0 and the shift
+// flags held, one 866 lacks as typed on a key, control characters not at all.
+TEST(WindowKeyboard, TextOfNoKeyIsTypedCharacterByCharacter) {
+  pc::kbd::setForeignStandIn([](char32_t ch) { return ch == U'\u00AB' ? int{'"'} : -1; });
+  WindowKeyboard kb;
+  kb.setLocks(false, false, false);
+  kb.press(LSHIFT, false, TYPED_NONE);
+  kb.typeText("ж«\t☃1");
+  EXPECT_EQ(run(kb, {}), (std::vector<std::string>{"A6 00 02 00", "22 00 02 00", "31 00 02 00"}));
+  EXPECT_EQ(kb.keys[1].foreign, U'\u00AB');
+  EXPECT_EQ(kb.foreignChars, 1);
+  pc::kbd::setForeignStandIn(nullptr);
+}
+
 }  // namespace
 #else
 TEST(WindowKeyboard, Skipped) { GTEST_SKIP() << "this build has no window program (SDL2 or the console font was missing)"; }

@@ -168,6 +168,17 @@ void WindowKeyboard::pasteUtf8(std::string_view utf8) {
   if (leftOut > 0) pc::kbd::noteLeftOut(leftOut);
 }
 
+void WindowKeyboard::typeText(std::string_view utf8) {
+  for (size_t i = 0; i < utf8.size();) {
+    const char32_t ch = pc::cp866::decodeUtf8(utf8, i);
+    if (ch < 0x20 || ch == 0x7F) continue;
+    if (const int byte = pc::cp866::fromUnicode(ch); byte >= 0)
+      push(static_cast<uint8_t>(byte), 0, held_);
+    else
+      typeForeign(ch);
+  }
+}
+
 void WindowKeyboard::inject(uint8_t ch, uint8_t scan, uint8_t mods) { push(ch, scan, mods); }
 
 void WindowKeyboard::push(uint8_t ch, uint8_t scan, uint8_t mods) {

@@ -49,6 +49,9 @@ class WindowKeyboard {
   // its stand-in where the editor takes it; the others are left out, and the editor is told how
   // many once.
   void pasteUtf8(std::string_view utf8);
+  // Text typed by no key of the PC keyboard (an input method's): each character as it is (scan
+  // code 0), one code page 866 lacks as a typed one (see press).
+  void typeText(std::string_view utf8);
   // A key typed by the front-end itself (the close button's Alt-X).
   void inject(uint8_t ch, uint8_t scan, uint8_t mods);
 
