@@ -124,11 +124,12 @@ uint8_t toKoi8(uint8_t ch) {
   return table[ch];
 }
 
-// What 1251 writes for a sign or block of 866 that it lacks: a bullet for the bullet operator,
-// a stroke for a half block, "#" for the shades, the full block and the square, "V" for the root.
+// What 1251 writes for a sign or block of 866 that it lacks: the middle dot for the bullet
+// operator (not 1251's •, which a text read in 1251 keeps as itself beside its stand-in ∙), a
+// stroke for a half block, "#" for the shades, the full block and the square, "V" for the root.
 uint8_t lookAlikeIn1251(char32_t ch) {
   switch (ch) {
-    case 0x2219: return 0x95;                  // ∙ as •
+    case 0x2219: return 0xB7;                  // ∙ as ·
     case 0x221A: return 'V';                   // √
     case 0x258C: case 0x2590: return '|';      // ▌ ▐
     case 0x2580: case 0x2584: return '-';      // ▀ ▄
@@ -246,7 +247,7 @@ std::vector<RememberedChar> rememberedIn(std::string_view raw, CodePage page) {
       case CodePage::CP1251:
         i++;
         ch = unicodeOf1251(b);
-        kept = ch != 0 && in1251(shown1251Sign(b)) != b;
+        kept = ch != 0 && ch != pc::cp866::toUnicode(shown1251Sign(b));
         break;
       case CodePage::KOI8R:
         i++;

@@ -37,9 +37,8 @@ bool codePageHas(CodePage page, char32_t ch);
 uint8_t fromKoi8(uint8_t byte);
 // The same for a 1251 sign (80h-BFh), which the letter mapping of 1251 would show as a letter.
 uint8_t shown1251Sign(uint8_t byte);
-// The characters a line read in the code page holds that 866 lacks (or, in 1251, whose byte the
-// save would not give back from what it is edited as), by column: what the line's stand-ins
-// stand for.
+// The characters a line read in the code page holds that 866 lacks, by column: what the line's
+// stand-ins stand for.
 std::vector<RememberedChar> rememberedIn(std::string_view raw, CodePage page);
 
 

@@ -176,10 +176,22 @@ TEST(Typography, Cp1251TextsWriteThe866SignsAtTheirOwnCodes) {
   const std::string dir = makeTempDir();
   writeFile(dir + "/t.txt", inCodePage(signs + "\r\n" + PROSE, "CP1251"));
   EXPECT_EQ(runHeadless("", {"t.txt"}, dir).lines()[0], signs);
+  // 1251's •, shown as 866's ∙, is written back as •, also in a line edited.
+  writeFile(dir + "/t.txt", "\x95 \x95\r\n" + inCodePage(PROSE, "CP1251"));
+  HeadlessRun bullets = runHeadless("<End>q<F2>", {"t.txt"}, dir);
+  EXPECT_EQ(bullets.state()["convertTo1251"].number, 1);
+  EXPECT_EQ(bullets.lines()[0], "∙ ∙q");
+  EXPECT_EQ(readFile(dir + "/t.txt"), "\x95 \x95q\r\n" + inCodePage(PROSE, "CP1251"));
+  // Taken into a UTF-8 text, a 1251 line gives them as themselves, and • (1251's, which shows as
+  // 866's ∙) as •.
+  writeFile(dir + "/t.txt", "«ж»\r\n");
+  writeFile(dir + "/s.txt", inCodePage("стужу тушуют • " + signs + "\r\n", "CP1251"));
+  runHeadless("<S-F1>s.txt<Enter><F2>", {"t.txt"}, dir);
+  EXPECT_EQ(readFile(dir + "/t.txt"), "«ж»\r\nстужу тушуют • " + signs + "\r\n");
   // The blocks and signs of 866 that 1251 lacks go out as look-alikes, never as letters.
   writeFile(dir + "/t.txt", inCodePage("x\r\n" + PROSE, "CP1251"));
   runHeadless("<End>░▒▓█▄▌▐▀∙√■<F2>", {"t.txt"}, dir);
-  EXPECT_EQ(readFile(dir + "/t.txt"), "x####-||-\x95V#\r\n" + inCodePage(PROSE, "CP1251"));
+  EXPECT_EQ(readFile(dir + "/t.txt"), "x####-||-\xB7V#\r\n" + inCodePage(PROSE, "CP1251"));
 }
 
 TEST(Typography, An866TextRefusesThemAndAPasteSaysHowMany) {

@@ -132,7 +132,7 @@ TEST(CodePage1251, EachCharacterOf866IsWrittenAtItsOwnCodeIn1251) {
     } else if (to1251(ch) != ch) {
       EXPECT_EQ(in1251(ch), to1251(ch)) << utf8;
     } else {
-      EXPECT_TRUE(in1251(ch) < 0x80 || in1251(ch) == 0x95) << utf8 << ": " << int(in1251(ch));
+      EXPECT_TRUE(in1251(ch) < 0x80 || in1251(ch) == 0xB7) << utf8 << ": " << int(in1251(ch));
     }
   }
   EXPECT_EQ(in1251(0xFC), 0xB9);  // №, not ь
