@@ -86,6 +86,13 @@ bool WindowFrontEnd::open(const Options& options, std::string& error) {
   // SIGTERM and SIGHUP are taken by a thread of their own, so that a wait in the window system's
   // queue wakes for them; SDL must not turn them into a quit of its own.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Blocked now, so that every thread the libraries start inherits the mask; the thread that
+  // takes them starts after SDL_Init. Before it the process is single-threaded, and the C
+  // library's stdio takes no lock for each character: the X input method reads the locale's
+  // Compose table (half a megabyte) one getc at a time, which with a second thread running
+  // took a third of the time to the first frame.
+  sigset_t endSet = endSignals();
+  pthread_sigmask(SIG_BLOCK, &endSet, nullptr);
   // The cells are painted straight into the window's pixels, and only those that changed: a
   // graphics context (a GL driver's threads and tens of megabytes) would buy nothing here.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -95,12 +102,12 @@ bool WindowFrontEnd::open(const Options& options, std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   // An editor waiting for keys is no reason to keep the screen saver away.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  startSignalWatcher();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
   wakeEvent_ = SDL_RegisterEvents(1);
+  startSignalWatcher();
   SDL_Rect usable{0, 0, windowSide(80, CELL_WIDTH, 2), windowSide(25, CELL_HEIGHT, 2)};
   SDL_GetDisplayUsableBounds(0, &usable);
   scale_ = options.scale;
@@ -138,9 +145,9 @@ void WindowFrontEnd::close() {
   times_ = nullptr;
 }
 
+// The signals are blocked already (open).
 void WindowFrontEnd::startSignalWatcher() {
-  sigset_t set = endSignals();
-  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  const sigset_t set = endSignals();
   std::thread([this, set] {
     int signal = 0;
     while (sigwait(&set, &signal) == 0) {
