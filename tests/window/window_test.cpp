@@ -105,9 +105,12 @@ std::vector<uint32_t> expectedPicture(const WindowFrame& f) {
           const bool on = cursorLine || (window::VGA_FONT[cell & 0xFF][y] & (0x80 >> x));
           const uint32_t colour = on ? fg : bg;
           for (int sy = 0; sy < scale; sy++)
-            for (int sx = 0; sx < scale; sx++)
-              px[size_t(oy + (row * 16 + y) * scale + sy) * size_t(f.width) + size_t(ox + (col * 8 + x) * scale + sx)] =
-                  cursorLine ? VGA[attr & 15] : colour;
+            for (int sx = 0; sx < scale; sx++) {
+              // A window smaller than the screen shows its top left part.
+              const int px_x = ox + (col * 8 + x) * scale + sx, px_y = oy + (row * 16 + y) * scale + sy;
+              if (px_x < f.width && px_y < f.height)
+                px[size_t(px_y) * size_t(f.width) + size_t(px_x)] = cursorLine ? VGA[attr & 15] : colour;
+            }
         }
       }
     }
@@ -236,6 +239,55 @@ TEST(WindowScale, ShiftF12AndShiftF11StepTheScaleWithinTheDesktop) {
   ASSERT_TRUE(s.x("xdotool key 96"));
   ASSERT_TRUE(s.waitForKeys(before + 1));
   EXPECT_EQ(s.keys().back(), "00 86 00 00") << "F12 without Shift is the editor's";
+  s.stop(SIGKILL);
+}
+
+// The user's resize of the window (xdotool windowsize, as a window manager does it) selects the
+// largest mode that fits at the scale, which stays while 80 x 25 fits; the window keeps the user's
+// size with the screen centred in the frame colour. A mode the editor sets itself that the window
+// has no room for makes the window its size; inside a menu the mode waits for the menu to close.
+TEST(WindowResize, TheWindowsSizeSelectsTheLargestModeThatFits) {
+  SKIP_WITHOUT_WINDOW();
+  WindowSession s;
+  writeFile(s.dir() + "/text.txt", "╔══╗ box\r\n");
+  s.start({"--scale", "2", "text.txt"});
+  const unsigned long id = s.windowId();
+  ASSERT_NE(id, 0u);
+  const struct {
+    const char* name;
+    std::string xdotool;
+    int cols, rows, scale, width, height;
+    bool menuOpen = false;  // the main menu is on the screen
+  } cases[] = {
+      {"larger at 2x: 80 x 30", "windowsize " + std::to_string(id) + " 1400 1000", 80, 30, 2, 1400, 1000},
+      {"no room for 80 x 25 at 2x: 1x, 100 x 40", "windowsize " + std::to_string(id) + " 1000 700", 100, 40, 1, 1000, 700},
+      {"no room for 80 x 25 at all: it, and the window its size", "windowsize " + std::to_string(id) + " 600 300", 80, 25,
+       1, 648, 408},
+      {"Alt-PgDn: 132 x 60, the window grows to it", "keydown 64 key 117 keyup 64", 132, 60, 1, 1064, 968},
+      {"the main menu open", "key 76", 132, 60, 1, 1064, 968, true},
+      {"resized in the menu: the mode waits", "windowsize " + std::to_string(id) + " 700 450", 132, 60, 1, 700, 450, true},
+      {"the menu closed: 80 x 25 in the user's window", "key Escape", 80, 25, 1, 700, 450},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(s.x("xdotool " + c.xdotool)) << c.name;
+    auto menuShown = [](const WindowFrame& f) { return WindowSession::rowText(f, 0).find("Осн.меню") != std::string::npos; };
+    WindowFrame f = s.waitForFrame([&](const WindowFrame& f) {
+      return f.dump["cols"].asInt() == c.cols && f.dump["rows"].asInt() == c.rows && f.width == c.width &&
+             f.height == c.height && menuShown(f) == c.menuOpen && firstDifference(f, expectedPicture(f)).empty();
+    });
+    EXPECT_EQ(f.dump["cols"].asInt(), c.cols) << c.name;
+    EXPECT_EQ(f.dump["rows"].asInt(), c.rows) << c.name;
+    EXPECT_EQ(f.dump["scale"].asInt(), c.scale) << c.name;
+    EXPECT_EQ(f.width, c.width) << c.name;
+    EXPECT_EQ(f.height, c.height) << c.name;
+    EXPECT_EQ(menuShown(f), c.menuOpen) << c.name;
+    // Centred: the frame colour as wide on the left as on the right, within a pixel (a window
+    // smaller than the screen shows its top left part).
+    const long left = f.dump["x"].asInt(), right = f.width - left - c.cols * 8 * c.scale;
+    if (right >= 0) EXPECT_LE(std::abs(left - right), 1) << c.name;
+    else EXPECT_EQ(left, 0) << c.name;
+    EXPECT_EQ(firstDifference(f, expectedPicture(f)), "") << c.name;
+  }
   s.stop(SIGKILL);
 }
 

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/frontend.h"
+#include "platform/video.h"
 #include "platform/window/window_keyboard.h"
 #include "platform/window/window_screen.h"
 #include "platform/window/window_sound.h"
@@ -101,9 +102,13 @@ class WindowFrontEnd : public pc::FrontEnd {
   void present();
   std::vector<SDL_Rect> paintChangedCells(const terminal::ScreenSource& s, SDL_Surface* target, bool blinkChanged);
   void showPixels(SDL_Surface* window, const std::vector<SDL_Rect>& dirty);
-  SDL_Surface* paintTarget(SDL_Surface* window);
-  void paintFrameColour(SDL_Surface* target, uint8_t border);
+  SDL_Surface* paintTarget(SDL_Surface* window, int cols, int rows);
+  void paintFrameColour(SDL_Surface* target, uint8_t border, int cols, int rows);
   void fitWindowToScreen(int cols, int rows);
+  void showScreenOfSize(int cols, int rows);
+  void fitDisplayToDesktop(const SDL_Rect& usable);
+  SDL_Rect usableDesktop() const;
+  void userResized(int w, int h);
   void stepScale(int step);
   void layout();
   bool blinkPhase() { return (nowMs() / BLINK_MS) % 2 == 0; }
@@ -120,6 +125,13 @@ class WindowFrontEnd : public pc::FrontEnd {
   int displayCols_ = 132, displayRows_ = 60;
   int scale_ = 1;
   int shownCols_ = 0, shownRows_ = 0;  // the screen size the window was last fitted to
+  struct PixelSize {
+    int w, h;
+    bool operator==(const PixelSize&) const = default;
+  };
+  PixelSize ownSize_{0, 0};              // the window's size as this front-end last set or took it
+  std::optional<pc::video::Room> userRoom_;  // the cells of a window the user sized, while it keeps that size
+  bool roomRequested_ = false;           // userRoom_ was reported since the editor last had control
   int offsetX_ = 0, offsetY_ = 0;      // where the screen's top left sits in the window
   uint64_t startMs_ = 0;
   uint64_t lastFrameMs_ = 0;
