@@ -5,6 +5,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -366,6 +368,107 @@ TEST(WindowShell, TheShellRunsInATerminalProgramAndTheEditorGoesOn) {
   ASSERT_TRUE(s.x("xdotool key 53"));
   EXPECT_TRUE(s.waitForKeys(before + 1));
   s.stop(SIGKILL);
+}
+
+// RUN (Ctrl-F2) runs in the user's terminal program too: a stand-in that runs what it was given
+// and keeps its output. The terminal shows RUN's exit code before it waits for Enter, and the
+// editor gets that code (the window's trace); without a terminal program RUN cannot start (-1)
+// and the editor goes on all the same.
+TEST(WindowRun, RunsExitCodeComesBackFromTheTerminalWindow) {
+  SKIP_WITHOUT_WINDOW();
+  const struct {
+    const char* name;
+    const char* run;  // RUN's body
+    bool terminal;    // x-terminal-emulator is on the PATH
+    int exitCode;
+    const char* shown;  // what the terminal window shows last (nullptr: nothing runs)
+  } cases[] = {
+      {"RUN ends with 7", "exit 7", true, 7, "[7] Enter: назад в редактор"},
+      {"RUN ends with 0", "exit 0", true, 0, "[0] Enter: назад в редактор"},
+      {"RUN killed by a signal", "kill -9 $$", true, 137, "[137] Enter: назад в редактор"},
+      {"no terminal program", "exit 7", false, -1, nullptr},
+  };
+  for (const auto& c : cases) {
+    WindowSession s;
+    const std::string bin = s.dir() + "/bin";
+    std::filesystem::create_directory(bin);
+    if (c.terminal)
+      writeFile(bin + "/x-terminal-emulator", "#!/bin/sh\nshift\n\"$@\" </dev/null >\"$ZOLTEN_TEST_OUTPUT\" 2>&1\n");
+    writeFile(bin + "/RUN", std::string("#!/bin/sh\nprintf '%s' \"$1\" >\"$ZOLTEN_TEST_RAN\"\n") + c.run + "\n");
+    for (const char* program : {"/x-terminal-emulator", "/RUN"})
+      if (std::filesystem::exists(bin + program))
+        std::filesystem::permissions(bin + program, std::filesystem::perms::owner_all);
+    writeFile(s.dir() + "/text.txt", "first line\r\n");
+    const std::string output = s.dir() + "/terminal-output", ran = s.dir() + "/run-argument";
+    // Without the stand-in only its folder is on the PATH, so that no terminal program of the
+    // machine's is found.
+    const std::string path = c.terminal ? bin + ":/usr/bin:/bin" : bin;
+    s.start({"text.txt"}, {"PATH=" + path, "ZOLTEN_TEST_OUTPUT=" + output, "ZOLTEN_TEST_RAN=" + ran, "SHELL=/bin/sh", "COMSPEC="});
+    ASSERT_TRUE(s.x("xdotool keydown 37 key 68 keyup 37")) << c.name;  // Ctrl-F2
+    for (int waited = 0; waited < 5000 && s.programExits().empty(); waited += 50) usleep(50000);
+    EXPECT_EQ(s.programExits(), std::vector<int>{c.exitCode}) << c.name;
+    if (c.shown) {
+      const std::string shown = fileText(output);
+      EXPECT_NE(shown.find(c.shown), std::string::npos) << c.name << ": " << shown;
+      EXPECT_EQ(fileText(ran), "text.txt") << c.name << ": RUN gets the text's name";
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(ran)) << c.name;
+    }
+    // The editor goes on: a key typed now reaches it.
+    const size_t before = s.keys().size();
+    ASSERT_TRUE(s.x("xdotool key 53")) << c.name;
+    EXPECT_TRUE(s.waitForKeys(before + 1)) << c.name;
+    s.stop(SIGKILL);
+  }
+}
+
+// The speaker through the sound system. SDL's disk driver writes what would be played to a file:
+// the refusal tone (Alt-Y with nothing to take back) is a square wave of about 1765 Hz (timer
+// divisor 676) for its 777 ms (the editor waits in ticks of 55 ms), then silence. With a sound
+// system that has no device, and with none at all, the tone is silent and the editor goes on.
+TEST(WindowSound, TheRefusalToneSoundsAtItsPitchAndNoDeviceNeitherHangsNorFails) {
+  SKIP_WITHOUT_WINDOW();
+  const struct {
+    const char* name;
+    std::vector<std::string> env;
+    bool recorded;  // the disk driver's file holds the tone
+  } cases[] = {
+      {"the disk driver", {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=@/audio.raw"}, true},
+      {"a sound system without a device", {"SDL_AUDIODRIVER=alsa"}, false},
+      {"no sound system", {"SDL_AUDIODRIVER", "PULSE_SERVER", "XDG_RUNTIME_DIR=@"}, false},
+  };
+  for (const auto& c : cases) {
+    WindowSession s;
+    writeFile(s.dir() + "/text.txt", "first line\r\n");
+    std::vector<std::string> env;
+    for (std::string entry : c.env) {
+      if (const size_t at = entry.find('@'); at != std::string::npos) entry.replace(at, 1, s.dir());
+      env.push_back(entry);
+    }
+    s.start({"text.txt"}, env);
+    ASSERT_TRUE(s.x("xdotool keydown 64 key 29 keyup 64")) << c.name;  // Alt-Y
+    ASSERT_TRUE(s.waitForKeys(1)) << c.name;
+    usleep(1500000);  // the tone, the device's tail and its closing
+    const size_t before = s.keys().size();
+    ASSERT_TRUE(s.x("xdotool key 53")) << c.name;  // x
+    EXPECT_TRUE(s.waitForKeys(before + 1)) << c.name << ": the editor goes on";
+    WindowFrame f = s.waitForFrame([](const WindowFrame& f) { return WindowSession::rowText(f, 2).rfind("xfirst", 0) == 0; });
+    EXPECT_EQ(WindowSession::rowText(f, 2).rfind("xfirst", 0), 0u) << c.name << ": " << WindowSession::rowText(f, 2);
+    EXPECT_EQ(s.stop(SIGTERM), 1) << c.name << ": it still ends as it should";
+    if (!c.recorded) continue;
+    const std::string raw = fileText(s.dir() + "/audio.raw");
+    std::vector<int16_t> samples(raw.size() / 2);
+    std::memcpy(samples.data(), raw.data(), samples.size() * 2);
+    const auto first = std::find_if(samples.begin(), samples.end(), [](int16_t v) { return v != 0; });
+    const auto last = std::find_if(samples.rbegin(), samples.rend(), [](int16_t v) { return v != 0; }).base();
+    ASSERT_LT(first, last) << c.name << ": no tone in " << raw.size() << " bytes";
+    int changes = 0;
+    for (auto i = first; i + 1 < last; ++i) changes += (*i > 0) != (*(i + 1) > 0);
+    const double seconds = double(last - first) / 22050, hz = changes / 2.0 / seconds;
+    EXPECT_NEAR(hz, 1765, 30) << c.name;
+    EXPECT_NEAR(seconds, 0.8, 0.15) << c.name;
+    EXPECT_TRUE(std::all_of(last, samples.end(), [](int16_t v) { return v == 0; })) << c.name << ": silence after it";
+  }
 }
 
 // Shift-Ins pastes the clipboard and the middle button the selection: each character typed as it

@@ -701,6 +701,12 @@ void WindowFrontEnd::writeTrace(const terminal::ScreenSource& s, SDL_Surface* ta
 // the program and waits for Enter before it closes, so that its output can be read. The exit code
 // comes back through a file, as the terminal program does not pass it on.
 int WindowFrontEnd::runProgram(const std::vector<std::string>& argv) {
+  const int status = runInTerminalWindow(argv);
+  if (!options_.traceFolder.empty()) traceProgramEnd(options_.traceFolder, status);
+  return status;
+}
+
+int WindowFrontEnd::runInTerminalWindow(const std::vector<std::string>& argv) {
   if (!onPath("x-terminal-emulator")) return -1;
   char statusPath[] = "/tmp/zolten-run-XXXXXX";
   const int fd = mkstemp(statusPath);

@@ -114,6 +114,7 @@ class WindowFrontEnd : public pc::FrontEnd {
   bool blinkPhase() { return (nowMs() / BLINK_MS) % 2 == 0; }
   void writeTrace(const terminal::ScreenSource& s, SDL_Surface* target);
   void writeTime(const char* what);
+  int runInTerminalWindow(const std::vector<std::string>& argv);
 
   Options options_;
   SDL_Window* window_ = nullptr;
