@@ -6,6 +6,11 @@
 // sound system. Waiting blocks in the window system's event queue until an event, the editor's
 // deadline or the next blink.
 //
+// The window takes the size of each mode the editor sets. A size the user gives it (a window
+// manager's resize) keeps the scale while 80 x 25 fits at it, and the cells it has room for go to
+// the editor (pc::video::requestRoom), which sets the largest mode that fits where it next waits
+// for a key; the window keeps the user's size, the screen centred in the frame colour.
+//
 // Shift-F12 and Shift-F11 make the scale one larger and one smaller (keys the editor's key map
 // leaves free); they never reach the BIOS buffer. The close button types Alt-X, so that the editor asks what it asks before it ends. SIGTERM and
 // SIGHUP close the window, write the recovery files (pc::runEmergencySave) and end the run with
