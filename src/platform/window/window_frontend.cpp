@@ -91,8 +91,8 @@ bool WindowFrontEnd::open(const Options& options, std::string& error) {
   // Blocked now, so that every thread the libraries start inherits the mask; the thread that
   // takes them starts after SDL_Init. Before it the process is single-threaded, and the C
   // library's stdio takes no lock for each character: the X input method reads the locale's
-  // Compose table (half a megabyte) one getc at a time, which with a second thread running
-  // took a third of the time to the first frame.
+  // Compose table (half a megabyte) one getc at a time, which with a second thread already
+  // running made SDL_Init take some 18 ms instead of 12 under a virtual X server.
   sigset_t endSet = endSignals();
   pthread_sigmask(SIG_BLOCK, &endSet, nullptr);
   // The cells are painted straight into the window's pixels, and only those that changed: a
