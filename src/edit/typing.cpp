@@ -238,12 +238,20 @@ int standInTyped(char32_t ch) {
   return standInFor(ch);
 }
 
-void typeString(std::string_view text, bool capsRule) {
+void typeString(std::string_view text, bool capsRule, const std::vector<RememberedChar>& marks) {
   std::string s(text);
   if (capsRule && capsLockOn())
     for (char& ch : s) ch = static_cast<char>(upperCase866(static_cast<uint8_t>(ch)));
   requestFullRedraw();
-  for (char ch : s) typeChar(static_cast<uint8_t>(ch));
+  size_t next = 0;
+  for (size_t p = 1; p <= s.size(); p++) {
+    const auto ch = static_cast<uint8_t>(s[p - 1]);
+    while (next < marks.size() && marks[next].pos < p) next++;
+    if (next < marks.size() && marks[next].pos == p && codePageHas(codePageOf(ed), marks[next].ch))
+      typeRemembered(ch, marks[next].ch);
+    else
+      typeChar(ch);
+  }
 }
 
 void listIndent(int& p, const LineStr& s, const LineStr& target) {

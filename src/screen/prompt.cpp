@@ -14,6 +14,7 @@
 #include "core/message.h"
 #include "core/output.h"
 #include "core/state.h"
+#include "core/text_marks.h"
 #include "core/typography.h"
 #include "platform/keyboard.h"
 #include "platform/lowmem.h"
@@ -73,10 +74,20 @@ LineStr sharedSearchText() {
   return text;
 }
 
+// The entry at historyIndex; an empty one is filled from the shared search record, with the
+// characters its text stands for.
 ShortStr<HISTORY_ENTRY_LENGTH>& currentHistoryEntry() {
-  auto& entry = ed.prompt.history[ed.prompt.historyIndex % PROMPT_HISTORY_SIZE];
-  if (entry.empty()) entry.assign(sharedSearchText().view());
+  const int index = ed.prompt.historyIndex % PROMPT_HISTORY_SIZE;
+  auto& entry = ed.prompt.history[index];
+  if (entry.empty()) {
+    entry.assign(sharedSearchText().view());
+    keepTextMarks(MARKED_HISTORY + index, entry.view(), sharedRecordMarks());
+  }
   return entry;
+}
+
+const std::vector<RememberedChar>& currentHistoryMarks() {
+  return textMarks(MARKED_HISTORY + ed.prompt.historyIndex % PROMPT_HISTORY_SIZE, currentHistoryEntry().view());
 }
 
 int stepHistory(int index, int step) { return (index + step + PROMPT_HISTORY_SIZE) % PROMPT_HISTORY_SIZE; }
@@ -153,7 +164,11 @@ class PromptEditor {
     // A cancelled answer is kept as well: it can be recalled and corrected at the next prompt.
     if (touched_ && text_.length() > 0 && (mode_ == SEARCH_MODE || mode_ == REPLACE_MODE)) {
       ed.prompt.historyIndex = static_cast<uint8_t>(stepHistory(entryIndex_, 1));
-      ed.prompt.history[ed.prompt.historyIndex].assign(text_.view());
+      auto& entry = ed.prompt.history[ed.prompt.historyIndex];
+      entry.assign(text_.view());
+      std::vector<RememberedChar> marks = answerRemembered();
+      std::erase_if(marks, [&](const RememberedChar& m) { return m.pos > entry.length(); });
+      keepTextMarks(MARKED_HISTORY + ed.prompt.historyIndex, entry.view(), std::move(marks));
     }
     clearMessageLine();
   }
@@ -184,6 +199,8 @@ class PromptEditor {
     if (mode_ == SEARCH_MODE || mode_ == REPLACE_MODE) {
       showMessage(mode_ == SEARCH_MODE ? cp("Введите строку для поиска: ") : cp("Введите строку для замены: "));
       text_.assign(currentHistoryEntry().view());
+      for (const RememberedChar& m : currentHistoryMarks())
+        if (m.pos <= text_.length()) foreign_[m.pos] = m.ch;
     }
     touched_ = false;
     showText();
@@ -462,5 +479,7 @@ int8_t ask(const LineStr& question, QuestionCursor cursor) {
 }
 
 LineStr lastPromptAnswer() { return LineStr(currentHistoryEntry().view()); }
+
+const std::vector<RememberedChar>& lastPromptAnswerMarks() { return currentHistoryMarks(); }
 
 }  // namespace zolten
