@@ -129,9 +129,12 @@ void cutAt(LineStr& word, int& k, uint8_t ch) {
   }
 }
 
-LineStr wordUnderCursor(std::string_view cutChars) {
+// The word at the cursor, cut at the characters given; firstCol gets the column of its first
+// character in the current line.
+LineStr wordUnderCursor(std::string_view cutChars, int& firstCol) {
   WordAtCursor found = wordAtCursor(false);
   for (char ch : cutChars) cutAt(found.word, found.offset, static_cast<uint8_t>(ch));
+  firstCol = ed.curCol - found.offset + 1;
   return found.word;
 }
 
@@ -151,8 +154,9 @@ class PromptEditor {
     entryIndex_ = ed.prompt.historyIndex;
     if (mode_ == MACRO_MODE) {
       showMessage(LineStr(cp("       Слово для макроса: ") + "\a"), MESSAGE_PLAIN);
-      text_ = wordUnderCursor(".(,");
-      foreign_.fill(0);
+      int firstCol = 0;
+      text_ = wordUnderCursor(".(,", firstCol);
+      takeRemembered(ed.curLine, firstCol);
       mode_ = MACRO_MODE_RUNNING;
       touched_ = true;
       redisplay();
@@ -312,16 +316,20 @@ class PromptEditor {
         offerDefault();
         break;
       case scan::F5:
-        if (singleLineRectText(text_)) takeText();
+        if (singleLineRectText(text_)) takeText(ed.blocks.rectFirstLine, ed.blocks.rectFirstCol);
         break;
-      case scan::F6:
-        text_ = wordUnderCursor("(,");
-        takeText();
+      case scan::F6: {
+        int firstCol = 0;
+        text_ = wordUnderCursor("(,", firstCol);
+        takeText(ed.curLine, firstCol);
         break;
-      case scan::F8:
-        text_ = wordUnderCursor("");
-        takeText();
+      }
+      case scan::F8: {
+        int firstCol = 0;
+        text_ = wordUnderCursor("", firstCol);
+        takeText(ed.curLine, firstCol);
         break;
+      }
       case scan::ALT_1:
         markLine(0);
         break;
@@ -344,11 +352,18 @@ class PromptEditor {
     return Next::STAY;
   }
 
-  // A text taken from the screen replaces the input and counts as typed.
-  void takeText() {
-    foreign_.fill(0);
+  // A text taken from line n from column firstCol on replaces the input and counts as typed; it
+  // stands for what the line's stand-ins there stand for.
+  void takeText(int n, int firstCol) {
+    takeRemembered(n, firstCol);
     touched_ = true;
     redisplay();
+  }
+
+  void takeRemembered(int n, int firstCol) {
+    foreign_.fill(0);
+    if (!holdsRemembered(ed.depth) || n < 1 || n > ed.lineCount) return;
+    for (int q = 1; q <= text_.length(); q++) foreign_[q] = rememberedAt(ed.depth, lineRef(n), firstCol + q - 1);
   }
 
   void insert(uint8_t ch, char32_t foreign = 0) {
