@@ -1,6 +1,6 @@
 // The characters code page 866 lacks that the editor's short texts beside the lines stand for:
-// the search text, the replacement pair, the prompt's answers kept for recall, the macro texts
-// and the keystroke recording. The texts themselves hold the stand-ins (the state copies them
+// the search text, the replacement pair, the prompt's answers kept for recall, the macro texts,
+// the keystroke recording and the line a completion is typed from. The texts themselves hold the stand-ins (the state copies them
 // byte for byte, and their files keep them so); each set of characters is kept with a copy of
 // the text it was made for and given only for that text, so that a text put back another way (a
 // nested level's state coming back, a file read over it) never takes another text's characters.
@@ -22,7 +22,8 @@ enum MarkedText : int {
   MARKED_REPLACE_FROM = 1,
   MARKED_REPLACE_TO = 2,
   MARKED_KEY_BUFFER = 3,  // the text is the recorded image, the positions its slots (1..16)
-  MARKED_HISTORY = 4,
+  MARKED_COMPLETION = 4,  // the line a completion types one character at a time
+  MARKED_HISTORY = 5,
   MARKED_MACRO = MARKED_HISTORY + PROMPT_HISTORY_SIZE,
 };
 

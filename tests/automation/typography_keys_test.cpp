@@ -1,7 +1,7 @@
 // Characters that code page 866 lacks, typed where the text's code page has them, in what the
-// automation keeps of the keys: a macro's text (typed at its prompt or taken from the line) and
-// a keystroke recording replay them as the characters themselves while the run lasts; the macro
-// file holds their stand-ins, as its format has always been.
+// automation keeps of the keys: a macro's text (typed at its prompt or taken from the line), a
+// keystroke recording and a completion from the text replay them as the characters themselves
+// while the run lasts; the macro file holds their stand-ins, as its format has always been.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,6 +28,9 @@ TEST(TypographyKeys, MacrosAndTheKeystrokeBufferReplayTheCharacters) {
       {"a macro bound again to a plain text", "ab", "<C-RS-a><C-k><foreign:—><Enter><C-RS-a><C-k>-<Enter><End><C-S-a>", "ab-"},
       {"a keystroke recording", "ab", "<A-`><foreign:—>x<A-`><Home><KPEnter>", "—x—xab"},
       {"a keystroke recording replayed twice", "ab", "<A-`><foreign:«><A-`><KPEnter><KPEnter>", "«««ab"},
+      // The completion from the text types what it copies from a line of it.
+      {"a word completed from the text", "ab«cd» x", "<End> ab\\<Enter>", "ab«cd» x ab«cd»"},
+      {"a word completed one character at a time", "ab«cd» x", "<End> ab\\\\\\", "ab«cd» x ab«c"},
   };
   for (const Case& c : cases) {
     const std::string dir = makeTempDir();
