@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 need cmake cmake g++ g++ make make /usr/include/gtest/gtest.h libgtest-dev \
   /usr/include/benchmark/benchmark.h libbenchmark-dev tmux tmux python3 python3 /usr/bin/flock util-linux \
   /usr/include/SDL2/SDL.h libsdl2-dev /usr/share/consolefonts/FullCyrSlav-VGA16.psf.gz console-setup-linux \
-  Xvfb xvfb xdotool xdotool setxkbmap x11-xkb-utils \
+  Xvfb xvfb xdotool xdotool setxkbmap x11-xkb-utils xclip xclip \
   gzip gzip lintian lintian git git crontab cron sudo sudo less less \
   localedef locales /usr/share/i18n/charmaps/KOI8-R.gz locales
 # The terminal test under a KOI8-R locale needs it compiled (it is skipped where it is not).

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "blocks/block_clipboard.h"
 #include "core/linestore.h"
 #include "core/linestr.h"
 #include "core/linetext.h"
@@ -358,7 +359,12 @@ void DeleteBlock() {
   endDone();
 }
 
-void ShiftBlockRight() { shiftLineBlock(true); }
+// The block goes on the system clipboard as it stands before the shift; a rectangle too, although
+// the shift itself takes only a line block.
+void ShiftBlockRight() {
+  putBlockOnClipboard();
+  shiftLineBlock(true);
+}
 void ShiftBlockLeft() { shiftLineBlock(false); }
 
 }  // namespace zolten

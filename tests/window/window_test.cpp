@@ -350,6 +350,45 @@ TEST(WindowPaste, ShiftInsAndTheMiddleButtonPasteAsABracketedPasteDoes) {
 #endif
 }
 
+// What the X server's CLIPBOARD holds, as xclip reads it; empty when nobody owns it.
+std::string xClipboard(const WindowSession& s) {
+  std::string out;
+  FILE* p = popen(("DISPLAY=" + s.display() + " xclip -o -selection clipboard 2>/dev/null").c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+// Ctrl-Ins puts the block on the window system's clipboard, in UTF-8 with the text's real
+// characters, and still shifts it; text another program put there pastes in with Shift-Ins, a
+// dash and guillemets kept in a UTF-8 text.
+TEST(WindowClipboard, CtrlInsPutsTheBlockThereAndShiftInsPastesAnotherProgramsText) {
+  SKIP_WITHOUT_WINDOW();
+  if (std::system("command -v xclip >/dev/null 2>&1") != 0) GTEST_SKIP() << "xclip is not installed";
+  WindowSession s;
+  writeFile(s.dir() + "/text.txt", "«Цитата» — слово…\r\nжук\r\n");
+  s.start({"text.txt"});
+  ASSERT_TRUE(s.x("xdotool keydown 64 key 46 keyup 64"));   // Alt-L
+  ASSERT_TRUE(s.x("xdotool keydown 37 key 118 keyup 37"));  // Ctrl-Ins
+  std::string held;
+  for (int waited = 0; waited < 5000 && (held = xClipboard(s)) != "«Цитата» — слово…\n"; waited += 50) usleep(50000);
+  EXPECT_EQ(held, "«Цитата» — слово…\n");
+  const WindowFrame shifted = s.waitForFrame(
+      [](const WindowFrame& f) { return WindowSession::rowText(f, 2).rfind(" \"Цитата\" - слово.", 0) == 0; });
+  EXPECT_EQ(WindowSession::rowText(shifted, 2).rfind(" \"Цитата\" - слово.", 0), 0u) << WindowSession::rowText(shifted, 2);
+
+  ASSERT_TRUE(s.x("sh -c \"printf 'x — «y» …\\n' | xclip -i -selection clipboard\""));
+  for (int waited = 0; waited < 5000 && xClipboard(s) != "x — «y» …\n"; waited += 50) usleep(50000);
+  ASSERT_TRUE(s.x("xdotool key 116 key 110"));                  // Down, Home
+  ASSERT_TRUE(s.x("xdotool keydown 50 key 118 keyup 50 key 68"));  // Shift-Ins, F2
+  const std::string saved = " «Цитата» — слово…\r\nx — «y» …\r\nжук\r\n";
+  for (int waited = 0; waited < 5000 && fileText(s.dir() + "/text.txt") != saved; waited += 50) usleep(50000);
+  EXPECT_EQ(fileText(s.dir() + "/text.txt"), saved);
+  s.stop(SIGKILL);
+}
+
 bool asksToSave(const WindowFrame& f) {
   for (int row = 0; row < f.dump["rows"].asInt(); row++)
     if (WindowSession::rowText(f, row).find("Записать в файл (да - 1, нет - 0, продолжить редактирование - Esc) ?") !=

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/clipboard.h"
 #include "platform/cp866.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -125,10 +126,14 @@ bool WindowFrontEnd::open(const Options& options, std::string& error) {
   if (!options.timesFile.empty()) times_ = std::fopen(options.timesFile.c_str(), "a");
   startMs_ = steadyMs();
   open_ = true;
+  // The block Ctrl-Ins puts on the clipboard becomes the window system's clipboard, which this
+  // window owns from then on (other programs ask it for the text while it is open).
+  pc::clipboard::setSink([](const std::string& utf8) { SDL_SetClipboardText(utf8.c_str()); });
   return true;
 }
 
 void WindowFrontEnd::close() {
+  pc::clipboard::setSink({});
   if (canvas_) SDL_FreeSurface(canvas_);
   if (window_) SDL_DestroyWindow(window_);
   canvas_ = nullptr, surface_ = nullptr, window_ = nullptr;
@@ -370,7 +375,7 @@ void WindowFrontEnd::flushPendingPress() {
 
 void WindowFrontEnd::pasteText(char* utf8) {
   if (!utf8) return;
-  keyboard_.paste(pc::cp866::fromUtf8(utf8));
+  keyboard_.pasteUtf8(utf8);
   SDL_free(utf8);
 }
 
