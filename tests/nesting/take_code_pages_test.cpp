@@ -5,11 +5,16 @@
 
 #include <string>
 
-#include "support/code_pages.h"
+#include "support/iconv_text.h"
 #include "support/json.h"
 #include "support/run_editor.h"
 
 namespace {
+
+// A UTF-8 text in the code page; a null page is UTF-8 itself.
+std::string inCodePage(const std::string& utf8, const char* page) {
+  return page ? convertText(utf8, "UTF-8", page) : utf8;
+}
 
 // A first line for each code page of the taking text, long enough to tell its code page.
 struct Taker {
