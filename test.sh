@@ -46,7 +46,7 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_tests sanitizer
 # regression they would find shows here too: the parsers for 20 s, the data files through the
 # whole editor for 10 s. fuzz/run.sh SECONDS runs them for longer.
 echo "== fuzz: each target for 20 s or 10 s"
-if fuzz/run.sh 20 decoder loader keyscript utf8_lines && fuzz/run.sh 10 keydef shorts kbdbuffer search_record pairs help; then
+if fuzz/run.sh 20 decoder loader keyscript utf8_lines && fuzz/run.sh 10 keydef shorts kbdbuffer search_record search_chars pairs help; then
   echo "fuzz: every target ran clean" >>"$summary"
 else
   echo "fuzz: FAILED" >>"$summary"

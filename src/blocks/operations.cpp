@@ -160,6 +160,9 @@ bool moveRectSideways() {
     deleteAt(line, ed.blocks.rectFirstCol, w);
     insertAt(line, ed.curCol, cut);
     hintEditColumn(lineRef(n), std::min<int>(ed.blocks.rectFirstCol, ed.curCol));
+    // Two changes to one line: the block's characters are the ones now at the cursor, whatever
+    // alike ones it passed.
+    hintMovedRun(lineRef(n), ed.blocks.rectFirstCol, ed.blocks.rectLastCol, ed.curCol - ed.blocks.rectFirstCol);
     storeLine(line, n);
   }
   return true;

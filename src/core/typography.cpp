@@ -61,6 +61,10 @@ struct Hint {
 } hint;
 // For hintUntouchedTail: col is the tail's length, -1 for none.
 Hint tailHint{0, -1};
+struct RunHint {
+  uint32_t ref = 0;
+  int from = 0, to = -1, delta = 0;
+} runHint;
 
 std::string_view trimmed(std::string_view s) {
   size_t n = s.size();
@@ -144,10 +148,13 @@ size_t commonSuffix(std::string_view a, std::string_view b, size_t room) {
 // other columns of the changed part are gone (0).
 struct Moves {
   int prefix = 0, oldEnd = 0, delta = 0;
+  // A run of the changed part known to have moved whole (hintMovedRun): its columns before.
+  int runFrom = 0, runTo = -1, runDelta = 0;
   std::vector<std::pair<int, int>> paired;  // in the changed part: column before, column after
   int operator()(int pos) const {
     if (pos <= prefix) return pos;
     if (pos > oldEnd) return pos + delta >= 1 && pos + delta <= 255 ? pos + delta : 0;
+    if (pos >= runFrom && pos <= runTo) return pos + runDelta;
     for (const auto& [from, to] : paired)
       if (from == pos) return to;
     return 0;
@@ -245,6 +252,7 @@ void startTypographyTurn() {
   turn().clear();
   hint = {};
   tailHint = {0, -1};
+  runHint = {};
   leftmostEditSinceStore = 0;
 }
 
@@ -267,10 +275,14 @@ void hintEditColumn(uint32_t ref, int col) { hint = {ref, col}; }
 
 void hintUntouchedTail(uint32_t ref, int tail) { tailHint = {ref, tail}; }
 
+void hintMovedRun(uint32_t ref, int from, int to, int delta) { runHint = {ref, from, to, delta}; }
+
 void realignRemembered(int level, uint32_t ref, std::string_view before, std::string_view after, int editColumn) {
   if (!holdsRemembered(level)) return;
   before = trimmed(before);
   after = trimmed(after);
+  // A moved run is told for the store that follows at once, whatever it finds.
+  const RunHint run = std::exchange(runHint, RunHint{});
   const size_t room = std::min(before.size(), after.size());
   size_t prefix = commonPrefix(before, after, room);
   if (hint.ref == ref && hint.col > 0) {
@@ -289,13 +301,25 @@ void realignRemembered(int level, uint32_t ref, std::string_view before, std::st
   moves.prefix = static_cast<int>(prefix);
   moves.oldEnd = static_cast<int>(before.size() - suffix);
   moves.delta = static_cast<int>(after.size()) - static_cast<int>(before.size());
-  const std::vector<int> was = standInColumns(level, before, prefix, before.size() - suffix);
-  const std::vector<int> now = standInColumns(level, after, prefix, after.size() - suffix);
+  std::vector<int> was = standInColumns(level, before, prefix, before.size() - suffix);
+  std::vector<int> now = standInColumns(level, after, prefix, after.size() - suffix);
   // Nothing remembered can stand where no stand-in does: a change at the line's end without
   // stand-ins (typing a letter there, the way a paste types) moves nothing.
   if (was.empty() && now.empty() && suffix == 0) return;
   const std::vector<RememberedChar>* marks = marksOf(level, ref);
   if (was.empty() && now.empty() && !marks && !holdsPuts(level, ref)) return;
+  if (run.ref == ref) {
+    // Within the changed part, and only as far as the characters are still the same.
+    const int from = std::max(run.from, moves.prefix + 1);
+    int to = std::min({run.to, moves.oldEnd, static_cast<int>(after.size()) - run.delta});
+    for (int c = from; c <= to; c++)
+      if (c + run.delta < 1 || before[static_cast<size_t>(c - 1)] != after[static_cast<size_t>(c + run.delta - 1)]) to = c - 1;
+    if (from <= to) {
+      moves.runFrom = from, moves.runTo = to, moves.runDelta = run.delta;
+      std::erase_if(was, [&](int c) { return c >= from && c <= to; });
+      std::erase_if(now, [&](int c) { return c >= from + run.delta && c <= to + run.delta; });
+    }
+  }
   std::vector<int> gone, come;
   pairChangedPart(before, after, was, now, moves, gone, come);
   for (int pos : gone) {
