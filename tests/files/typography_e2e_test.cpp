@@ -166,6 +166,8 @@ TEST(Typography, Cp1251TextsWriteThe866SignsAtTheirOwnCodes) {
        signs + "\r\n" + PROSE + signs + "\r\n"},
       {"taken from a 1251 file", "x\r\n" + PROSE, "<S-F1>s.txt<Enter>", "x\r\nстужу тушуют " + signs + "\r\n" + PROSE},
       {"read, found by a typed search", "a " + signs + "\r\n" + PROSE, "<F7>№<Enter>x", "a x" + signs + "\r\n" + PROSE},
+      {"read beside a dash, found by a typed search", "a — " + signs + "\r\n" + PROSE, "<F7>№<Enter>x",
+       "a — x" + signs + "\r\n" + PROSE},
       {"read, found by a typed search for the later ones", "a " + signs + "\r\n" + PROSE, "<F7>· \u00A0 ¤ Є<Enter>x",
        "a № ° x· \u00A0 ¤ Є є Ї ї Ў ў\r\n" + PROSE},
   };
