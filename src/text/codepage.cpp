@@ -427,6 +427,13 @@ DecodedLine decodeUtf8LineByCharacter(std::string_view raw) {
   return line;
 }
 
+int charactersKoi8Lacks(std::string_view cp866) {
+  int lacking = 0;
+  for (char c : cp866)
+    if (c != '?' && toKoi8(static_cast<uint8_t>(c)) == '?') lacking++;
+  return lacking;
+}
+
 void encodeCharacter(uint8_t ch, CodePage page, std::string& out) {
   switch (page) {
     case CodePage::CP866: out += static_cast<char>(ch); return;

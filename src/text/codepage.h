@@ -95,6 +95,8 @@ std::string encodeText(std::string_view cp866, CodePage page);
 void appendEncodedText(std::string& out, std::string_view cp866, CodePage page);
 // The same into out (at least 4 bytes), without allocating; returns the bytes written.
 size_t encodeCharacterInto(uint8_t ch, CodePage page, char* out);
+// How many characters of a code page 866 text KOI8-R lacks (each written as "?").
+int charactersKoi8Lacks(std::string_view cp866);
 // A remembered character into out (at least 4 bytes) without allocating; 0 when the code page
 // lacks it.
 size_t encodeRememberedInto(char32_t ch, CodePage page, char* out);
