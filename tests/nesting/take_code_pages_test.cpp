@@ -34,6 +34,7 @@ struct Take {
   std::string taken;  // the taken file's lines, in UTF-8
   std::string comes;  // the lines as the taking text saves them, in UTF-8
   int lost;           // characters taken as their stand-in
+  int savedLost = 0;  // characters the save says it wrote as their stand-in ("?" in KOI8-R)
 };
 
 TEST(TakeFile, ReadsTheFileInItsOwnCodePageAndKeepsWhatTheTextCanHold) {
@@ -57,8 +58,8 @@ TEST(TakeFile, ReadsTheFileInItsOwnCodePageAndKeepsWhatTheTextCanHold) {
       {"1251 into UTF-8", UTF8_TEXT, "CP1251", signs, signs, 0},
       {"1251 into 1251", CP1251_TEXT, "CP1251", signs, signs, 0},
       {"1251 into 866 (which has №)", CP866_TEXT, "CP1251", signs, "\"а\" - б. №1\r\n" + PROSE + "\r\n", 4},
-      // № is 866's own sign, which KOI8-R lacks: it is written as "?".
-      {"1251 into KOI8-R", KOI8_TEXT, "CP1251", signs, "\"а\" - б. ?1\r\n" + PROSE + "\r\n", 5},
+      // № is 866's own sign, which KOI8-R lacks: it is written as "?", and the save says so.
+      {"1251 into KOI8-R", KOI8_TEXT, "CP1251", signs, "\"а\" - б. ?1\r\n" + PROSE + "\r\n", 5, 1},
   };
   for (const Take& c : cases) {
     const std::string dir = makeTempDir();
@@ -71,9 +72,16 @@ TEST(TakeFile, ReadsTheFileInItsOwnCodePageAndKeepsWhatTheTextCanHold) {
     else
       EXPECT_EQ(taken.row(2).find("заменой"), std::string::npos) << c.what << ": " << taken.row(2);
     HeadlessRun saved = runHeadless("<S-F1>take.txt<Enter><F2>", {"t.txt"}, dir);
-    EXPECT_EQ(saved.state()["modified"].number, 0) << c.what;
+    // The save's count is an error message, which waits for a key before the save ends.
+    if (c.savedLost == 0) {
+      EXPECT_EQ(saved.state()["modified"].number, 0) << c.what;
+    }
     EXPECT_EQ(readFile(dir + "/t.txt"), inCodePage(c.into.line + "\r\n" + c.comes, c.into.page)) << c.what;
-    EXPECT_EQ(saved.row(2).find("записанных их заменой"), std::string::npos) << c.what << ": " << saved.row(2);
+    if (c.savedLost > 0)
+      EXPECT_NE(saved.row(2).find("записанных их заменой: " + std::to_string(c.savedLost)), std::string::npos)
+          << c.what << ": " << saved.row(2);
+    else
+      EXPECT_EQ(saved.row(2).find("записанных их заменой"), std::string::npos) << c.what << ": " << saved.row(2);
   }
 }
 
