@@ -226,7 +226,7 @@ void storeLine(const LineStr& text, int n) {
   bool textBeyond = false;
   for (int p = current + 1; p <= given; p++) textBeyond = textBeyond || text[p] != ' ';
   const int t = textBeyond ? trimmedLength(text) : current;
-  if (holdsRemembered(ed.depth)) {
+  if (holdsRemembered(ed.depth) && !followInsertion(ed.depth, lineTable()[n], text.view(), leftmostEditSinceStore)) {
     // Compared without the blanks that pad both, passed many at a time.
     const uint8_t* stored = linePtr(n);
     realignRemembered(ed.depth, lineTable()[n],
