@@ -98,7 +98,11 @@ char32_t markAt(const std::vector<RememberedChar>* marks, int pos) {
 void setMark(int level, uint32_t ref, int pos, char32_t ch) {
   if (pos < 1 || pos > 255) return;
   LineOrigin& origin = originFor(level, ref);
-  if (!origin.remembered) origin.remembered = std::make_unique<std::vector<RememberedChar>>();
+  if (!origin.remembered) {
+    origin.remembered = std::make_unique<std::vector<RememberedChar>>();
+    // A line rich in typography holds a few: room for them at once.
+    origin.remembered->reserve(4);
+  }
   std::vector<RememberedChar>& marks = *origin.remembered;
   auto at = std::lower_bound(marks.begin(), marks.end(), pos, [](const RememberedChar& m, int p) { return m.pos < p; });
   if (at != marks.end() && at->pos == pos)
