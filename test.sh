@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 need cmake cmake g++ g++ make make /usr/include/gtest/gtest.h libgtest-dev \
   /usr/include/benchmark/benchmark.h libbenchmark-dev tmux tmux python3 python3 /usr/bin/flock util-linux \
   /usr/include/SDL2/SDL.h libsdl2-dev /usr/share/consolefonts/FullCyrSlav-VGA16.psf.gz console-setup-linux \
-  Xvfb xvfb xdotool xdotool setxkbmap x11-xkb-utils \
+  Xvfb xvfb xdotool xdotool setxkbmap x11-xkb-utils xclip xclip \
   gzip gzip lintian lintian git git crontab cron sudo sudo less less \
   localedef locales /usr/share/i18n/charmaps/KOI8-R.gz locales
 # The terminal test under a KOI8-R locale needs it compiled (it is skipped where it is not).
@@ -46,7 +46,7 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_tests sanitizer
 # regression they would find shows here too: the parsers for 20 s, the data files through the
 # whole editor for 10 s. fuzz/run.sh SECONDS runs them for longer.
 echo "== fuzz: each target for 20 s or 10 s"
-if fuzz/run.sh 20 decoder loader keyscript utf8_lines && fuzz/run.sh 10 keydef shorts kbdbuffer search_record pairs help; then
+if fuzz/run.sh 20 decoder loader keyscript utf8_lines && fuzz/run.sh 10 keydef shorts kbdbuffer search_record search_chars pairs help; then
   echo "fuzz: every target ran clean" >>"$summary"
 else
   echo "fuzz: FAILED" >>"$summary"

@@ -104,6 +104,9 @@ try:
             editor.kill()
             editor.wait()
             shutil.rmtree(d, ignore_errors=True)
+            # The X server is still taking down the killed run's window and shared pixels for a
+            # few milliseconds; a start in the middle of that waited for it, some 15 ms more.
+            time.sleep(0.5)
 finally:
     server.terminate()
     server.wait()

@@ -5,7 +5,7 @@
 #
 #   fuzz/run.sh [SECONDS] [TARGET...]    targets: decoder loader keyscript utf8_lines, and the data
 #                                        files through the editor: keydef shorts kbdbuffer
-#                                        search_record pairs help (default: all)
+#                                        search_record search_chars pairs help (default: all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,7 +17,7 @@ need "$(clang++ -print-runtime-dir)/libclang_rt.fuzzer-$(uname -m).a" "libclang-
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(decoder loader keyscript utf8_lines keydef shorts kbdbuffer search_record pairs help)
+[ ${#targets[@]} -gt 0 ] || targets=(decoder loader keyscript utf8_lines keydef shorts kbdbuffer search_record search_chars pairs help)
 # JOBS=4 fuzz/run.sh on a shared machine; by default every core, at most 8.
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 [ -n "${JOBS:-}" ] || [ "$jobs" -le 8 ] || jobs=8

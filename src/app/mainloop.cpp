@@ -214,6 +214,10 @@ Stage waitStage() {
       }
     }
     if (keyPending()) break;
+    // A window resized by its user: its mode is chosen here, where nothing waits (no key, no
+    // replay of the keystroke buffer, no paste still being typed), outside every menu, prompt
+    // and question, and as no key, so that no recording holds it.
+    if (!pc::frontEnd().inputWaiting() && takeRequestedRoom()) return LAYOUT_STAGE;
     // Asked once nothing waits: the paste's last characters may have been left out just now.
     reportLeftOut();
     // While a button is held the mouse is polled again at once (a held corner scrolls on);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "automation/heap_text.h"
 #include "core/key_input.h"
@@ -11,6 +12,8 @@
 #include "core/output.h"
 #include "core/stages.h"
 #include "core/state.h"
+#include "core/text_marks.h"
+#include "core/typography.h"
 #include "edit/typing.h"
 #include "files/channel.h"
 #include "files/write.h"
@@ -118,11 +121,15 @@ Offer offer(const CompletionCandidate& c) {
   Offer outcome = Offer::CANCELLED;
   if (key == ENTER_KEY || key == ALT_BACKSLASH_KEY) {
     readKey();
-    typeString(c.line.view().substr(c.restStart - 1, c.restEnd - c.restStart + 1), false);
+    std::vector<RememberedChar> rest;
+    for (const RememberedChar& m : c.marks)
+      if (m.pos >= c.restStart && m.pos <= c.restEnd) rest.push_back({static_cast<uint8_t>(m.pos - c.restStart + 1), m.ch});
+    typeString(c.line.view().substr(c.restStart - 1, c.restEnd - c.restStart + 1), false, rest);
     pc::kbd::flush();
     outcome = Offer::ACCEPTED;
   } else if (key == BACKSLASH_KEY) {
     ed.abbrevs.completionLine = c.line;
+    keepTextMarks(MARKED_COMPLETION, c.line.view(), c.marks);
     ed.abbrevs.completionState = static_cast<uint8_t>(c.restStart);
     outcome = Offer::CHARACTERWISE;
   } else if (key == BACKSPACE_KEY) {
@@ -148,8 +155,12 @@ bool startsWith(std::string_view s, std::string_view prefix) { return s.size() >
 // Types the next character of the candidate line; false when the line has no more.
 bool typeNextCandidateCharacter() {
   if (ed.abbrevs.completionState > ed.abbrevs.completionLine.length()) return false;
-  const char c = static_cast<char>(ed.abbrevs.completionLine[ed.abbrevs.completionState]);
-  typeString(std::string_view(&c, 1), false);
+  const int at = ed.abbrevs.completionState;
+  const char c = static_cast<char>(ed.abbrevs.completionLine[at]);
+  std::vector<RememberedChar> mark;
+  for (const RememberedChar& m : textMarks(MARKED_COMPLETION, ed.abbrevs.completionLine.view()))
+    if (m.pos == at) mark.push_back({1, m.ch});
+  typeString(std::string_view(&c, 1), false, mark);
   ed.abbrevs.completionState++;
   return true;
 }
@@ -176,6 +187,7 @@ void completeWord() {
       c.from = 1;
       c.restStart = prefix.length() + 1;
       c.restEnd = c.line.length();
+      c.marks.clear();
       return true;
     }
     return false;
@@ -317,7 +329,13 @@ bool TextCompletions::next(CompletionCandidate& out) {
         continue;
       }
       const int at = pos_++;
-      if (matchAt(chars, length, at) && candidateAt(chars, length, at, out)) return true;
+      if (matchAt(chars, length, at) && candidateAt(chars, length, at, out)) {
+        out.marks.clear();
+        if (holdsRemembered(ed.depth))
+          if (const LineOrigin* origin = originOf(ed.depth, lineRef(line_)); origin && origin->remembered)
+            out.marks = *origin->remembered;
+        return true;
+      }
     }
     if (!advanceLine()) return false;
   }

@@ -2,9 +2,11 @@
 // when "\" is pressed (completion list), and its lines with a bell character replace an
 // abbreviation typed before a blank by its expansion (replacement list).
 #pragma once
+#include <vector>
 #include <cstdint>
 #include <string_view>
 
+#include "core/line_origins.h"
 #include "core/linestr.h"
 
 namespace zolten {
@@ -23,11 +25,13 @@ bool namesAbbreviationFile(std::string_view name);
 bool replaceAbbreviation();
 
 // One candidate of a completion: the line it was found in (trailing blanks removed), where the
-// offered part starts (the prefix's first character) and the proposed rest.
+// offered part starts (the prefix's first character) and the proposed rest; for a line of the
+// text, what its stand-ins stand for, by column.
 struct CompletionCandidate {
   LineStr line;
   int from = 1;
   int restStart = 1, restEnd = 0;
+  std::vector<RememberedChar> marks;
 };
 
 // The occurrences of a prefix in the text that a completion offers, in the order they are

@@ -1,14 +1,19 @@
 #include "automation/keybuffer.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/key_input.h"
 #include "core/linestr.h"
 #include "core/message.h"
 #include "core/stages.h"
 #include "core/state.h"
+#include "core/text_marks.h"
+#include "edit/typing.h"
 #include "files/channel.h"
 #include "files/write.h"
 #include "platform/dos.h"
@@ -36,6 +41,31 @@ void setTail(uint16_t offset) { pc::pokeWord(pc::bda::KBD_TAIL, offset); }
 // any slot, the buffer being a ring).
 bool isSlotOffset(uint16_t offset) { return offset >= FIRST_SLOT && offset <= LAST_SLOT && offset % 2 == 0; }
 
+std::string_view imageText() {
+  return {reinterpret_cast<const char*>(ed.keyBuffer.image), KEY_BUFFER_IMAGE_SIZE};
+}
+
+// The characters 866 lacks that the recorded keys stand for are kept beside the image (the file
+// holds only its key words), slot by slot: position k is slot k - 1.
+void keepRecordedCharacters(const char32_t foreign[KEY_BUFFER_SLOTS]) {
+  std::vector<RememberedChar> marks;
+  for (int slot = 0; slot < KEY_BUFFER_SLOTS; slot++)
+    if (foreign[slot] != 0) marks.push_back({static_cast<uint8_t>(slot + 1), foreign[slot]});
+  keepTextMarks(MARKED_KEY_BUFFER, imageText(), std::move(marks));
+}
+
+// Those of the recording for a replay into the current text: the ones its code page has, where
+// the slot still holds the stand-in typed for them.
+void recordedCharacters(const uint8_t area[KEY_BUFFER_IMAGE_SIZE], char32_t foreign[KEY_BUFFER_SLOTS]) {
+  std::fill(foreign, foreign + KEY_BUFFER_SLOTS, U'\0');
+  for (const RememberedChar& m : textMarks(MARKED_KEY_BUFFER, imageText())) {
+    const int slot = m.pos - 1;
+    if (slot < 0 || slot >= KEY_BUFFER_SLOTS) continue;
+    const uint8_t ch = area[4 + 2 * slot], scan = area[5 + 2 * slot];
+    if (scan == 0 && standInTyped(m.ch) == ch) foreign[slot] = m.ch;
+  }
+}
+
 // The end of a recording: the Alt key that ended it is dropped, and the buffer area with its
 // keys becomes the saved image. Fill-in characters (F0h with a scan code, the enhanced keyboard's
 // marker for Alt keys the 84-key keyboard lacked) are stored as 0, which names the same
@@ -43,10 +73,12 @@ bool isSlotOffset(uint16_t offset) { return offset >= FIRST_SLOT && offset <= LA
 void endRecording() {
   const uint16_t tail = pc::peekWord(pc::bda::KBD_TAIL);
   setTail(tail > FIRST_SLOT ? static_cast<uint16_t>(tail - 2) : LAST_SLOT);
-  pc::kbd::saveBufferArea(ed.keyBuffer.image, ed.keyBuffer.shift);
+  char32_t foreign[KEY_BUFFER_SLOTS];
+  pc::kbd::saveBufferArea(ed.keyBuffer.image, ed.keyBuffer.shift, foreign);
   ed.keyBuffer.shiftKnown = 1;
   for (int i = 4; i < KEY_BUFFER_IMAGE_SIZE; i += 2)
     if (ed.keyBuffer.image[i] == pc::scan::FILL_IN && ed.keyBuffer.image[i + 1] != 0) ed.keyBuffer.image[i] = 0;
+  keepRecordedCharacters(foreign);
   clearMessageLine();
 }
 
@@ -75,6 +107,7 @@ void readImage() {
   }
   std::memcpy(ed.keyBuffer.image, image, sizeof image);
   ed.keyBuffer.shiftKnown = 0;
+  keepTextMarks(MARKED_KEY_BUFFER, imageText(), {});
 }
 
 // The replay's copy of the image in the BIOS area. A keypad Enter in it would start the replay
@@ -84,7 +117,9 @@ void loadReplayArea() {
   std::memcpy(area, ed.keyBuffer.image, sizeof area);
   for (int i = 4; i < KEY_BUFFER_IMAGE_SIZE; i += 2)
     if (wordAt(area, i) == KEYPAD_ENTER) area[i] = area[i + 1] = 0;
-  pc::kbd::loadBufferArea(area, ed.keyBuffer.shiftKnown ? ed.keyBuffer.shift : nullptr);
+  char32_t foreign[KEY_BUFFER_SLOTS];
+  recordedCharacters(area, foreign);
+  pc::kbd::loadBufferArea(area, ed.keyBuffer.shiftKnown ? ed.keyBuffer.shift : nullptr, foreign);
 }
 
 }  // namespace

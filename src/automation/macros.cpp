@@ -2,12 +2,16 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "automation/heap_text.h"
 #include "core/key_input.h"
 #include "core/linestr.h"
 #include "core/message.h"
 #include "core/stages.h"
+#include "core/text_marks.h"
+#include "core/typography.h"
 #include "core/state.h"
 #include "edit/typing.h"
 #include "files/channel.h"
@@ -97,7 +101,7 @@ void takeWordFor(uint8_t key) {
   promptLine(text, PROMPT_MACRO_WORD);
   if (ed.failFlag != FAIL_NONE || text.length() == 0) return;
   if (!roomFor(text.length())) return;
-  if (defineMacro(key, text.view())) ed.macros.modified = 1;
+  if (defineMacro(key, text.view(), answerRemembered())) ed.macros.modified = 1;
 }
 
 void playFor(uint8_t key) {
@@ -110,9 +114,10 @@ void playFor(uint8_t key) {
     enterStage(PLACE_STAGE);
     return;
   }
-  // A copy: typing stores lines on the same heap.
+  // Copies: typing stores lines on the same heap.
   const std::string text(macroText(key));
-  typeString(text, false);
+  const std::vector<RememberedChar> marks = textMarks(MARKED_MACRO + key, text);
+  typeString(text, false, marks);
   enterStage(LAYOUT_STAGE);
 }
 
@@ -132,7 +137,7 @@ uint8_t macroKeyCode(uint8_t keyChar, uint8_t keyScan) {
   return keyScan;
 }
 
-bool defineMacro(uint8_t key, std::string_view text) {
+bool defineMacro(uint8_t key, std::string_view text, std::vector<RememberedChar> marks) {
   if (key >= MACRO_KEYS) return false;
   // The new text is stored first: when the heap cannot take it, the old binding stays.
   const uint32_t ref = storeHeapText(text);
@@ -141,6 +146,7 @@ bool defineMacro(uint8_t key, std::string_view text) {
   ed.macros.text[key] = ref;
   ed.macros.depth[key] = ed.depth;
   addToKeySet(key);
+  keepTextMarks(MARKED_MACRO + key, text, std::move(marks));
   return true;
 }
 

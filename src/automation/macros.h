@@ -4,6 +4,9 @@
 #pragma once
 #include <cstdint>
 #include <string_view>
+#include <vector>
+
+#include "core/line_origins.h"
 
 namespace zolten {
 
@@ -14,9 +17,11 @@ enum MacroFileMode : uint8_t {
   MACRO_FILE_READ = 2,       // reads KEYDEF.ZLT without asking, when it exists
 };
 
-// Binds a copy of text to the key (0..166), replacing its earlier text. False when the heap has
-// no room for it; the earlier text is kept then.
-bool defineMacro(uint8_t key, std::string_view text);
+// Binds a copy of text to the key (0..166), replacing its earlier text, with the characters 866
+// lacks that its stand-ins stand for (marks, by position; kept beside it for the run, as the
+// file holds the stand-ins). False when the heap has no room for it; the earlier text is kept
+// then.
+bool defineMacro(uint8_t key, std::string_view text, std::vector<RememberedChar> marks = {});
 bool macroBound(uint8_t key);
 std::string_view macroText(uint8_t key);  // empty when none is bound
 void macroFile(uint8_t mode);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "blocks/block_clipboard.h"
 #include "core/linestore.h"
 #include "core/linestr.h"
 #include "core/linetext.h"
@@ -159,6 +160,9 @@ bool moveRectSideways() {
     deleteAt(line, ed.blocks.rectFirstCol, w);
     insertAt(line, ed.curCol, cut);
     hintEditColumn(lineRef(n), std::min<int>(ed.blocks.rectFirstCol, ed.curCol));
+    // Two changes to one line: the block's characters are the ones now at the cursor, whatever
+    // alike ones it passed.
+    hintMovedRun(lineRef(n), ed.blocks.rectFirstCol, ed.blocks.rectLastCol, ed.curCol - ed.blocks.rectFirstCol);
     storeLine(line, n);
   }
   return true;
@@ -355,7 +359,12 @@ void DeleteBlock() {
   endDone();
 }
 
-void ShiftBlockRight() { shiftLineBlock(true); }
+// The block goes on the system clipboard as it stands before the shift; a rectangle too, although
+// the shift itself takes only a line block.
+void ShiftBlockRight() {
+  putBlockOnClipboard();
+  shiftLineBlock(true);
+}
 void ShiftBlockLeft() { shiftLineBlock(false); }
 
 }  // namespace zolten

@@ -15,10 +15,10 @@
 #include "core/state.h"
 #include "edit/typing.h"
 #include "platform/keyboard.h"
-#include "platform/lowmem.h"
 #include "platform/mouse.h"
 #include "platform/scancodes.h"
 #include "platform/video.h"
+#include "screen/prompt.h"
 #include "text/mappings.h"
 #include "text/words.h"
 
@@ -32,15 +32,6 @@ constexpr uint8_t VERTICAL_BAR = 0xB3;  // │
 constexpr uint8_t BOX_CHARACTERS[] = {0xB3, '/', 0xC4, 0xC0, 0xC1, 0xD9, 0xC3, 0xC5, 0xB4, 0xDA, 0xC2, 0xBF};
 
 bool fromNumericKeypad() { return ed.input.keyScan >= pc::scan::HOME && ed.input.keyScan <= pc::scan::DEL; }
-
-// The search text kept in low memory, which outlives nested texts and runs of the editor.
-std::string sharedSearchText() {
-  const uint32_t at = pc::SHARED_SEARCH_RECORD + 4;
-  const int length = std::min<int>(pc::peekByte(at), 31);
-  std::string text;
-  for (int i = 1; i <= length; i++) text += static_cast<char>(pc::peekByte(at + i));
-  return text;
-}
 
 void convertWordInitial(uint8_t (*convert)(uint8_t)) {
   LineStr line = getLine(ed.curLine);
@@ -122,9 +113,8 @@ void WordInitialUpper() { convertWordInitial(upperCase866); }
 void WordInitialLower() { convertWordInitial(lowerCase866); }
 
 void InsertLastAnswer() {
-  auto& entry = ed.prompt.history[ed.prompt.historyIndex % PROMPT_HISTORY_SIZE];
-  if (entry.empty()) entry.assign(sharedSearchText());
-  typeString(entry.view(), false);
+  const LineStr answer = lastPromptAnswer();
+  typeString(answer.view(), false, lastPromptAnswerMarks());
   enterStage(TEXT_STAGE);
 }
 

@@ -72,6 +72,10 @@ struct Hint {
 } hint;
 // For hintUntouchedTail: col is the tail's length, -1 for none.
 Hint tailHint{0, -1};
+struct RunHint {
+  uint32_t ref = 0;
+  int from = 0, to = -1, delta = 0;
+} runHint;
 
 std::string_view trimmed(std::string_view s) {
   size_t n = s.size();
@@ -181,6 +185,12 @@ struct Columns {
   void push(int col) { at[count++] = static_cast<uint8_t>(col); }
   const uint8_t* begin() const { return at.data(); }
   const uint8_t* end() const { return at.data() + count; }
+  // Leaves out the columns from..to.
+  void eraseWithin(int from, int to) {
+    count = static_cast<size_t>(std::remove_if(at.begin(), at.begin() + static_cast<std::ptrdiff_t>(count),
+                                               [&](uint8_t c) { return c >= from && c <= to; }) -
+                                at.begin());
+  }
 };
 
 // Where each column of a line went when it was stored anew: the unchanged beginning stays, the
@@ -189,11 +199,14 @@ struct Columns {
 // other columns of the changed part are gone (0).
 struct Moves {
   int prefix = 0, oldEnd = 0, delta = 0;
+  // A run of the changed part known to have moved whole (hintMovedRun): its columns before.
+  int runFrom = 0, runTo = -1, runDelta = 0;
   // In the changed part: column before (pairedFrom), column after (pairedTo).
   Columns pairedFrom, pairedTo;
   int operator()(int pos) const {
     if (pos <= prefix) return pos;
     if (pos > oldEnd) return pos + delta >= 1 && pos + delta <= 255 ? pos + delta : 0;
+    if (pos >= runFrom && pos <= runTo) return pos + runDelta;
     for (size_t k = 0; k < pairedFrom.count; k++)
       if (pairedFrom.at[k] == pos) return pairedTo.at[k];
     return 0;
@@ -316,6 +329,7 @@ void startTypographyTurn() {
   turn().clear();
   hint = {};
   tailHint = {0, -1};
+  runHint = {};
   leftmostEditSinceStore = 0;
 }
 
@@ -346,7 +360,7 @@ bool followInsertion(int level, uint32_t ref, std::string_view after, int editCo
   // Where a blank stands for a character (a no-break space), which of the blanks around the
   // text's end are its own is for the whole comparison to decide; so is an edit elsewhere.
   if (col < 1 || col > static_cast<int>(after.size()) || editColumn != col || standIns[level].test(' ') ||
-      tailHint.ref == ref)
+      tailHint.ref == ref || runHint.ref != 0)
     return false;
   hint = {};
   // Everything from the column on moves right by one; the character typed is put in there.
@@ -367,10 +381,14 @@ bool followInsertion(int level, uint32_t ref, std::string_view after, int editCo
 
 void hintUntouchedTail(uint32_t ref, int tail) { tailHint = {ref, tail}; }
 
+void hintMovedRun(uint32_t ref, int from, int to, int delta) { runHint = {ref, from, to, delta}; }
+
 void realignRemembered(int level, uint32_t ref, std::string_view before, std::string_view after, int editColumn) {
   if (!holdsRemembered(level)) return;
   before = trimmed(before);
   after = trimmed(after);
+  // A moved run is told for the store that follows at once, whatever it finds.
+  const RunHint run = std::exchange(runHint, RunHint{});
   const size_t room = std::min(before.size(), after.size());
   bool known = false;
   if (hint.ref == ref && hint.col > 0) {
@@ -400,6 +418,18 @@ void realignRemembered(int level, uint32_t ref, std::string_view before, std::st
   LineOrigin* origin = changeableOriginOf(level, ref);
   const std::vector<RememberedChar>* marks = marksOf(origin);
   if (was.empty() && now.empty() && !marks && !holdsPuts(level, ref)) return;
+  if (run.ref == ref) {
+    // Within the changed part, and only as far as the characters are still the same.
+    const int from = std::max(run.from, moves.prefix + 1);
+    int to = std::min({run.to, moves.oldEnd, static_cast<int>(after.size()) - run.delta});
+    for (int c = from; c <= to; c++)
+      if (c + run.delta < 1 || before[static_cast<size_t>(c - 1)] != after[static_cast<size_t>(c + run.delta - 1)]) to = c - 1;
+    if (from <= to) {
+      moves.runFrom = from, moves.runTo = to, moves.runDelta = run.delta;
+      was.eraseWithin(from, to);
+      now.eraseWithin(from + run.delta, to + run.delta);
+    }
+  }
   Columns gone, come;
   pairChangedPart(before, after, was, now, moves, gone, come);
   for (int pos : gone) {

@@ -53,6 +53,11 @@ bool followInsertion(int level, uint32_t ref, std::string_view after, int editCo
 // characters (trailing blanks not counted) as they were: a change that cut the line's end, so
 // that an alike character before the cut is not taken for the one cut off.
 void hintUntouchedTail(uint32_t ref, int tail);
+// The next change stored for the line with storage ref leaves its columns from..to as they were
+// but delta columns further on: a command that made two changes to the line before storing it
+// (a character typed, then the word that passed the margin cut off), so that alike characters
+// between the two are not taken for each other.
+void hintMovedRun(uint32_t ref, int from, int to, int delta);
 
 // The commands' side.
 char32_t rememberedAt(int level, uint32_t ref, int pos);

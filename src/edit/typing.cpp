@@ -103,11 +103,22 @@ bool wrapLastWord(LineStr& s, int k, int n, const Margins& m) {
   std::string word(slice(s, k + 1, n));
   word += ' ';
   // Each line is stored right after its own edit, so that each store knows where its line was
-  // changed.
+  // changed. The typed character's column (noted when it went into s, which is not stored yet) is
+  // this line's, not the wrapped word's line's.
+  const int typedAt = std::exchange(leftmostEditSinceStore, 0);
   insertAt(target, p, word);
   storeLine(target, t);
   deleteAt(s, k + 1, n - k);
-  if (holdsRemembered(ed.depth)) hintUntouchedTail(lineRef(ed.curLine), std::max(0, trimmedLength(s) - k));
+  if (holdsRemembered(ed.depth)) {
+    hintUntouchedTail(lineRef(ed.curLine), std::max(0, trimmedLength(s) - k));
+    if (typedAt > 0) {
+      hintEditColumn(lineRef(ed.curLine), typedAt);
+      // Between the typed character and the cut, the line's characters moved on by the one
+      // inserted (in insert mode) or stayed (over the one typed over).
+      const int shift = ed.insertMode == 1 ? 1 : 0;
+      hintMovedRun(lineRef(ed.curLine), typedAt + 1 - shift, k - shift, shift);
+    }
+  }
   storeLine(s, ed.curLine);
 
   ed.wrapShift = static_cast<uint8_t>(std::min(255, ed.wrapShift + w + 1));
@@ -246,12 +257,20 @@ int standInTyped(char32_t ch) {
   return standInFor(ch);
 }
 
-void typeString(std::string_view text, bool capsRule) {
+void typeString(std::string_view text, bool capsRule, const std::vector<RememberedChar>& marks) {
   std::string s(text);
   if (capsRule && capsLockOn())
     for (char& ch : s) ch = static_cast<char>(upperCase866(static_cast<uint8_t>(ch)));
   requestFullRedraw();
-  for (char ch : s) typeChar(static_cast<uint8_t>(ch));
+  size_t next = 0;
+  for (size_t p = 1; p <= s.size(); p++) {
+    const auto ch = static_cast<uint8_t>(s[p - 1]);
+    while (next < marks.size() && marks[next].pos < p) next++;
+    if (next < marks.size() && marks[next].pos == p && codePageHas(codePageOf(ed), marks[next].ch))
+      typeRemembered(ch, marks[next].ch);
+    else
+      typeChar(ch);
+  }
 }
 
 void listIndent(int& p, const LineStr& s, const LineStr& target) {

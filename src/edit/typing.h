@@ -2,7 +2,9 @@
 #pragma once
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
+#include "core/line_origins.h"
 #include "core/linestr.h"
 
 namespace zolten {
@@ -21,7 +23,9 @@ void typeRemembered(uint8_t shown, char32_t real);
 // page lacks it (the keyboard then refuses it).
 int standInTyped(char32_t ch);
 // Types each character of text with typeChar; with capsRule set and Caps Lock on, upper-cased.
-void typeString(std::string_view text, bool capsRule);
+// The stand-ins at the positions of marks (1-based) are typed as the characters they stand for,
+// where the text's code page has them (typeRemembered).
+void typeString(std::string_view text, bool capsRule, const std::vector<RememberedChar>& marks = {});
 // Adds to p the width of the list marker at the start of s when the first columns of target are
 // blank enough to take it ("* " always).
 void listIndent(int& p, const LineStr& s, const LineStr& target);

@@ -210,7 +210,8 @@ void readUtf8Line(TextChannel& channel, TextLine& line) {
   // decoding the whole line gives what decoding those bytes would.
   line.cut = bytes.size() > UTF8_LINE_BYTES;
   noteDecoding(line, decodeUtf8Into(bytes, line.text));
-  if (line.standIns > 0) line.raw.assign(bytes.substr(0, UTF8_LINE_BYTES));
+  // A line that is no UTF-8 keeps its bytes too, for a reader that takes it byte for byte.
+  if (line.standIns > 0 || line.invalid) line.raw.assign(bytes.substr(0, UTF8_LINE_BYTES));
   channel.pos += bytes.size();
   takeLineEnd(channel, line);
 }

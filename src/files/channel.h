@@ -21,7 +21,8 @@ struct TextLine {
   bool cut = false;
   LineEnding end = LineEnding::NONE;
   // Of a channel that reads UTF-8: the bytes read, at least for a line with characters 866
-  // lacks (other lines need not keep them), and how many such characters there were.
+  // lacks or that is no UTF-8 (other lines need not keep them), and how many such characters
+  // there were.
   std::string raw;
   int standIns = 0;
   bool invalid = false;  // the bytes were no well-formed UTF-8

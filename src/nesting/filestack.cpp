@@ -9,6 +9,7 @@
 #include "core/line_origins.h"
 #include "core/linestr.h"
 #include "core/message.h"
+#include "core/text_marks.h"
 #include "core/undo_history.h"
 #include "platform/heap.h"
 
@@ -33,6 +34,7 @@ void pushFile() {
   // is entered all the same, and the callers read failFlag as that.
   ed.failFlag = FAIL_NONE;
   ed.depth++;
+  beginLevelTextMarks(ed.depth);
   ed.nesting.heapMarks[ed.depth] = pc::heap::mark();
   ed.nesting.stateCopies[ed.depth] = pc::heap::allocate(sizeof(EditorState));
   std::memcpy(pc::heap::pointer(ed.nesting.stateCopies[ed.depth]), &ed, sizeof(EditorState));
@@ -47,6 +49,7 @@ void pushFile() {
 void popFile() {
   clearOrigins(ed.depth);
   clearHistory(ed.depth);
+  endLevelTextMarks(ed.depth);
   const uint32_t mark = ed.nesting.heapMarks[ed.depth];
   std::memcpy(&ed, pc::heap::pointer(ed.nesting.stateCopies[ed.depth]), sizeof(EditorState));
   pc::heap::releaseTo(mark);

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/linestore.h"
 #include "core/linestr.h"
@@ -25,6 +27,7 @@
 #include "platform/dos.h"
 #include "platform/hostnames.h"
 #include "platform/lowmem.h"
+#include "platform/machine.h"
 #include "platform/video.h"
 #include "text/codepage.h"
 #include "text/mappings.h"
@@ -101,13 +104,61 @@ bool lineIn1251(const LineStr& s) {
   return upper.saysCodePage1251();
 }
 
-// What a line taken stood for where it holds stand-ins, as far as the text's code page can hold
-// it (the rest stays the stand-in).
-void rememberTaken(int n, std::string_view raw, CodePage from) {
-  if (from == CodePage::CP866) return;
+// The code page a taken file is in, decided for the whole file as a load decides it: UTF-8 by
+// its beginning, else KOI8-R or 1251 by the upper half of its first lines. A file that says
+// neither is read as 866, and there each line still decides by itself whether it is UTF-8 or
+// 1251, so that a file put together from pieces of several keeps each piece readable.
+CodePage takenFileCodePage(const std::vector<TextLine>& firstLines) {
+  UpperHalfCount upper;
+  for (const TextLine& line : firstLines)
+    for (int p = 1; p <= line.text.length(); p++) upper.add(line.text[p]);
+  if (upper.saysKoi8()) return CodePage::KOI8R;
+  if (upper.saysCodePage1251()) return CodePage::CP1251;
+  return CodePage::CP866;
+}
+
+// Turns a taken line into code page 866 from the file's code page (a UTF-8 channel has decoded
+// it already); raw gets the bytes it was read from and the answer is the code page they are in.
+CodePage decodeTakenLine(TextLine& line, CodePage filePage, std::string& raw) {
+  if (filePage == CodePage::UTF8 && !line.invalid) {
+    raw = std::move(line.raw);
+    return CodePage::UTF8;
+  }
+  // A line that is no UTF-8 after all (beyond the part the file was judged by) is judged by
+  // itself, from its bytes as read.
+  if (filePage == CodePage::UTF8) {
+    line.text.assign(std::string_view(line.raw).substr(0, 255));
+    filePage = CodePage::CP866;
+  }
+  raw = line.text.str();
+  if (filePage == CodePage::CP866) {
+    if (lineInUtf8(line.text)) {
+      line.text = decodeUtf8Line(raw).text;
+      return CodePage::UTF8;
+    }
+    if (!lineIn1251(line.text)) return CodePage::CP866;
+    filePage = CodePage::CP1251;
+  }
+  uint8_t (*convert)(uint8_t) = filePage == CodePage::KOI8R ? fromKoi8 : shown1251Sign;
+  for (int p = 1; p <= line.text.length(); p++) line.text[p] = convert(line.text[p]);
+  return filePage;
+}
+
+// What a line taken stood for where it holds stand-ins (or, from 1251, signs), as far as the
+// text's code page can hold it; the rest stays as it is edited (the stand-in, or 866's own sign
+// that the text's code page lacks), and the answer is how many of those there were.
+int rememberTaken(int n, std::string_view raw, CodePage from) {
+  if (from == CodePage::CP866) return 0;
   const CodePage page = codePageOf(ed);
-  for (const RememberedChar& m : rememberedIn(raw, from))
-    if (codePageHas(page, m.ch) && m.pos <= lineLength(n)) rememberAt(ed.depth, lineRef(n), m.pos, m.ch, lineChar(n, m.pos));
+  int lost = 0;
+  for (const RememberedChar& m : rememberedIn(raw, from)) {
+    if (m.pos > lineLength(n)) continue;
+    if (!codePageHas(page, m.ch))
+      lost++;
+    else if (page != CodePage::CP866)  // an 866 text holds it as itself
+      rememberAt(ed.depth, lineRef(n), m.pos, m.ch, lineChar(n, m.pos));
+  }
+  return lost;
 }
 
 // A level whose text could not be set up is left at once. The line store's message would be
@@ -166,27 +217,40 @@ void TakeFile() {
     enterStage(LAYOUT_STAGE);
     return;
   }
+  CodePage filePage = CodePage::UTF8;
+  std::vector<TextLine> firstLines;
+  secondaryChannel.utf8 = !pc::config().textsIn866 && fileIsUtf8(ed.file.blockFileName.view());
+  if (secondaryChannel.utf8) {
+    skipUtf8Bom(secondaryChannel);
+  } else {
+    for (TextLine line; firstLines.size() < size_t(CP1251_SCAN_LINES) && readTextLine(secondaryChannel, line);)
+      firstLines.push_back(line);
+    filePage = takenFileCodePage(firstLines);
+  }
   int16_t at = ed.curLine;
+  int lost = 0;
+  size_t next = 0;
   TextLine line;
-  while (ed.failFlag == FAIL_NONE && readTextLine(secondaryChannel, line)) {
-    CodePage page = CodePage::CP866;
-    const std::string raw = line.text.str();
-    if (lineInUtf8(line.text)) {
-      page = CodePage::UTF8;
-      line.text = decodeUtf8Line(line.text.view()).text;
-    } else if (lineIn1251(line.text)) {
-      page = CodePage::CP1251;
-      for (int p = 1; p <= line.text.length(); p++) line.text[p] = shown1251Sign(line.text[p]);
-    }
+  auto readLine = [&] {
+    if (next < firstLines.size()) return line = std::move(firstLines[next++]), true;
+    return readTextLine(secondaryChannel, line);
+  };
+  std::string raw;
+  while (ed.failFlag == FAIL_NONE && readLine()) {
+    const CodePage page = decodeTakenLine(line, filePage, raw);
     at++;
     insertLine(std::max<int>(line.text.length(), ed.lineWidth), at);
     if (ed.failFlag != FAIL_NONE) break;
     storeLine(line.text, at);
-    rememberTaken(at, raw, page);
+    lost += rememberTaken(at, raw, page);
   }
   closeChannel(secondaryChannel);
+  secondaryChannel.utf8 = false;
   ed.lastTakenLine = at > ed.curLine ? at : 0;
   requestFullRedraw();
+  // Counted as a save counts what it writes as the stand-in: said once, in the error form.
+  if (lost > 0 && ed.failFlag == FAIL_NONE)
+    showMessage(LineStr(cp("Символов, взятых их заменой: ") + std::to_string(lost) + "\a"), MESSAGE_ERROR);
   enterStage(TEXT_STAGE);
 }
 

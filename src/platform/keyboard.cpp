@@ -202,18 +202,21 @@ bool leftOutWaiting() { return leftOut > 0; }
 
 int takeLeftOut() { return std::exchange(leftOut, 0); }
 
-void saveBufferArea(uint8_t area[BUFFER_AREA_SIZE], uint8_t flags[16][2]) {
+void saveBufferArea(uint8_t area[BUFFER_AREA_SIZE], uint8_t flags[16][2], char32_t foreign[16]) {
   for (int i = 0; i < BUFFER_AREA_SIZE; i++) area[i] = peekByte(bda::KBD_HEAD + i);
   for (int slot = 0; slot < 16; slot++) {
     flags[slot][0] = slotFlags[slot].shift;
     flags[slot][1] = slotFlags[slot].shift2;
+    foreign[slot] = slotFlags[slot].foreign;
   }
 }
 
-void loadBufferArea(const uint8_t area[BUFFER_AREA_SIZE], const uint8_t (*flags)[2]) {
+void loadBufferArea(const uint8_t area[BUFFER_AREA_SIZE], const uint8_t (*flags)[2], const char32_t* foreign) {
   for (int i = 0; i < BUFFER_AREA_SIZE; i++) pokeByte(bda::KBD_HEAD + i, area[i]);
-  for (int slot = 0; slot < 16; slot++)
+  for (int slot = 0; slot < 16; slot++) {
     slotFlags[slot] = flags ? SlotFlags{flags[slot][0], flags[slot][1], 0} : SlotFlags{shiftFlags(), shiftFlags2(), 0};
+    slotFlags[slot].foreign = foreign ? foreign[slot] : 0;
+  }
 }
 
 }  // namespace pc::kbd

@@ -102,9 +102,11 @@ std::optional<int> dropPaste();
 
 // The buffer area as the keystroke recorder keeps it: 36 bytes from 0040:001A (head, tail, the 16
 // key words), and beside it the shift state each slot's key was pressed with (two flag bytes per
-// slot). Loading gives the slots the flags given, or the flags of the moment when there are none.
+// slot) and the character 866 lacks each slot's key stands for (Key::foreign). Loading gives the
+// slots the flags given, or the flags of the moment when there are none, and the characters given
+// (none for a null pointer).
 constexpr int BUFFER_AREA_SIZE = 36;
-void saveBufferArea(uint8_t area[BUFFER_AREA_SIZE], uint8_t flags[16][2]);
-void loadBufferArea(const uint8_t area[BUFFER_AREA_SIZE], const uint8_t (*flags)[2]);
+void saveBufferArea(uint8_t area[BUFFER_AREA_SIZE], uint8_t flags[16][2], char32_t foreign[16]);
+void loadBufferArea(const uint8_t area[BUFFER_AREA_SIZE], const uint8_t (*flags)[2], const char32_t* foreign);
 
 }  // namespace pc::kbd

@@ -15,6 +15,7 @@
 #include "platform/internal.h"
 #include "platform/lowmem.h"
 #include "platform/mouse.h"
+#include "platform/shared_search_marks.h"
 #include "platform/video.h"
 
 namespace pc {
@@ -120,13 +121,24 @@ void boot(const MachineConfig& config, FrontEnd* frontEnd) {
   mouse::setInstalled(config.mouse);
   ems::setInstalled(config.ems, EMS_PAGES);
   heap::init(config.heapKB * 1024u);
-  if (config.persistSearchRecord) loadSearchRecord();
+  resetSharedSearchMarks();
+  if (config.persistSearchRecord) {
+    loadSearchRecord();
+    if (const std::string path = searchRecordPath(); !path.empty()) loadSharedSearchMarks(path);
+  }
   std::memcpy(recordAtStart, lowMemory() + SHARED_SEARCH_RECORD, SHARED_SEARCH_RECORD_SIZE);
 }
 
 void shutdown() {
   internal::resetDos();
-  if (machineConfig.persistSearchRecord && recordChanged()) saveSearchRecord();
+  if (!machineConfig.persistSearchRecord) return;
+  const bool record = recordChanged();
+  if (record) saveSearchRecord();
+  // The characters are written after the record, so that their file is never the older one.
+  if (const std::string path = searchRecordPath(); !path.empty() && (record || sharedSearchMarksChanged())) {
+    makeDirectories(stateDirectory());
+    saveSharedSearchMarks(path);
+  }
 }
 
 int runUntilHalt(const std::function<int()>& runEditor) {

@@ -53,6 +53,7 @@ struct Parser {
   void setKeys(const std::string& v) { out.keys = v; }
   void setKeysFile(const std::string& v) { out.keysFile = v; }
   void setDump(const std::string& v) { out.dumpFile = v; }
+  void setClipboard(const std::string& v) { out.clipboardFile = v; }
   void setScreen(const std::string& v) {
     int cols, rows;
     if (parseScreen(v, cols, rows)) {
@@ -100,6 +101,7 @@ struct Parser {
       {{"--keys", "SCRIPT"}, &Parser::setKeys},
       {{"--keys-file", "FILE"}, &Parser::setKeysFile},
       {{"--dump", "FILE"}, &Parser::setDump},
+      {{"--clipboard", "FILE"}, &Parser::setClipboard},
       {{"--screen", "COLSxROWS"}, &Parser::setScreen},
       {{"--heap", "K"}, &Parser::setHeap},
       {{"--no-ems", nullptr}, &Parser::setNoEms},
@@ -152,6 +154,7 @@ struct Parser {
     }
     if (out.keys && out.keysFile) fail("--keys and --keys-file cannot both be given");
     if (out.dumpFile && !out.headless()) fail("--dump needs --keys or --keys-file");
+    if (out.clipboardFile && !out.headless()) fail("--clipboard needs --keys or --keys-file");
     if (out.window && out.headless()) fail("--window and --keys cannot both be given");
     if (out.scale && !out.window) fail("--scale needs --window");
     return out;

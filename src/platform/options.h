@@ -2,6 +2,7 @@
 // the editor sees its DOS-style parameters.
 //   --keys SCRIPT | --keys-file FILE   run headless with this key script
 //   --dump FILE                        headless: write the screen and state there at the end
+//   --clipboard FILE                   headless: write there each text put on the clipboard
 //   --screen COLSxROWS                 the largest screen the display can show (default 132x60)
 //   --heap K                           heap budget in K (default 9000)
 //   --no-ems, --no-mouse               no expanded-memory driver / no mouse driver
@@ -38,6 +39,7 @@ struct PlatformOptions {
   std::optional<std::string> keys;      // the script text itself
   std::optional<std::string> keysFile;  // the name of a file holding it
   std::optional<std::string> dumpFile;
+  std::optional<std::string> clipboardFile;  // headless: the clipboard's last text goes there
   std::optional<int> screenCols, screenRows;
   uint32_t heapKB = 9000;
   bool noEms = false;

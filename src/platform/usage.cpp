@@ -41,6 +41,7 @@ asks its name).
 Options (also --name=value; "--" ends them):
   --keys SCRIPT, --keys-file FILE  run without a terminal, by a key script
   --dump FILE          headless: write the screen and state as JSON at the end
+  --clipboard FILE     headless: write there each text put on the clipboard
   --screen COLSxROWS   the largest screen of the headless display (132x60)
   --heap K             the editor's heap in kilobytes (default 9000)
   --no-ems             no expanded memory: the line table goes on the heap
@@ -105,6 +106,7 @@ constexpr std::string_view RUSSIAN = R"(zolten: полноэкранный те�
 Опции (можно и --имя=значение; "--" заканчивает опции):
   --keys SCRIPT, --keys-file FILE  работа без терминала по сценарию клавиш
   --dump FILE          без терминала: в конце записать экран и состояние (JSON)
+  --clipboard FILE     без терминала: записывать туда текст для буфера обмена
   --screen COLSxROWS   наибольший экран дисплея без терминала (обычно 132x60)
   --heap K             куча редактора в килобайтах (обычно 9000)
   --no-ems             без дополнительной памяти: таблица строк в куче

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "platform/frontend.h"
 #include "platform/internal.h"
@@ -32,6 +33,7 @@ constexpr uint8_t CURSOR_OFF_BIT = 0x20;  // in the start line: the cursor is no
 alignas(uint16_t) std::array<uint8_t, VIDEO_MEMORY_SIZE> videoMemory{};
 int limitCols = 80, limitRows = 25;
 uint8_t borderColor = 0;
+std::optional<Room> requestedRoom;
 
 const Mode* findMode(uint8_t number) {
   for (const Mode& m : MODES)
@@ -217,9 +219,14 @@ void setDisplayLimit(int cols, int rowsLimit) {
 int displayCols() { return limitCols; }
 int displayRows() { return limitRows; }
 
+void requestRoom(int cols, int rowsRoom) { requestedRoom = Room{std::max(cols, 0), std::max(rowsRoom, 0)}; }
+
+std::optional<Room> takeRequestedRoom() { return std::exchange(requestedRoom, std::nullopt); }
+
 }  // namespace pc::video
 
 void pc::internal::resetVideo() {
   video::borderColor = 0;
+  video::requestedRoom.reset();
   pokeByte(bda::VIDEO_MODE, 0xFF);  // no mode yet: boot sets one
 }

@@ -2,6 +2,7 @@
 // display can show, cursor position and shape, scrolling and the console output of DOS.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace pc::video {
@@ -52,5 +53,19 @@ void writeConsole(uint8_t ch);
 void setDisplayLimit(int cols, int rows);
 int displayCols();
 int displayRows();
+
+// A screen size in cells.
+struct Room {
+  int cols;
+  int rows;
+  bool operator==(const Room&) const = default;
+};
+// Front-end side: the user has given the display room for a screen of this many cells (a window
+// resized by hand). Only the latest is kept. It sets no mode: the editor keeps its own place in
+// its list of modes, and takes the room where it waits for a key with nothing before it
+// (takeRequestedRoom), choosing the largest mode that fits there.
+void requestRoom(int cols, int rows);
+// Editor side: the room asked for since the last call, once; none when nothing was asked.
+std::optional<Room> takeRequestedRoom();
 
 }  // namespace pc::video

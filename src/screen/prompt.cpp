@@ -14,6 +14,7 @@
 #include "core/message.h"
 #include "core/output.h"
 #include "core/state.h"
+#include "core/text_marks.h"
 #include "core/typography.h"
 #include "platform/keyboard.h"
 #include "platform/lowmem.h"
@@ -73,10 +74,20 @@ LineStr sharedSearchText() {
   return text;
 }
 
+// The entry at historyIndex; an empty one is filled from the shared search record, with the
+// characters its text stands for.
 ShortStr<HISTORY_ENTRY_LENGTH>& currentHistoryEntry() {
-  auto& entry = ed.prompt.history[ed.prompt.historyIndex % PROMPT_HISTORY_SIZE];
-  if (entry.empty()) entry.assign(sharedSearchText().view());
+  const int index = ed.prompt.historyIndex % PROMPT_HISTORY_SIZE;
+  auto& entry = ed.prompt.history[index];
+  if (entry.empty()) {
+    entry.assign(sharedSearchText().view());
+    keepTextMarks(MARKED_HISTORY + index, entry.view(), sharedRecordMarks());
+  }
   return entry;
+}
+
+const std::vector<RememberedChar>& currentHistoryMarks() {
+  return textMarks(MARKED_HISTORY + ed.prompt.historyIndex % PROMPT_HISTORY_SIZE, currentHistoryEntry().view());
 }
 
 int stepHistory(int index, int step) { return (index + step + PROMPT_HISTORY_SIZE) % PROMPT_HISTORY_SIZE; }
@@ -118,9 +129,12 @@ void cutAt(LineStr& word, int& k, uint8_t ch) {
   }
 }
 
-LineStr wordUnderCursor(std::string_view cutChars) {
+// The word at the cursor, cut at the characters given; firstCol gets the column of its first
+// character in the current line.
+LineStr wordUnderCursor(std::string_view cutChars, int& firstCol) {
   WordAtCursor found = wordAtCursor(false);
   for (char ch : cutChars) cutAt(found.word, found.offset, static_cast<uint8_t>(ch));
+  firstCol = ed.curCol - found.offset + 1;
   return found.word;
 }
 
@@ -140,8 +154,9 @@ class PromptEditor {
     entryIndex_ = ed.prompt.historyIndex;
     if (mode_ == MACRO_MODE) {
       showMessage(LineStr(cp("       Слово для макроса: ") + "\a"), MESSAGE_PLAIN);
-      text_ = wordUnderCursor(".(,");
-      foreign_.fill(0);
+      int firstCol = 0;
+      text_ = wordUnderCursor(".(,", firstCol);
+      takeRemembered(ed.curLine, firstCol);
       mode_ = MACRO_MODE_RUNNING;
       touched_ = true;
       redisplay();
@@ -153,7 +168,11 @@ class PromptEditor {
     // A cancelled answer is kept as well: it can be recalled and corrected at the next prompt.
     if (touched_ && text_.length() > 0 && (mode_ == SEARCH_MODE || mode_ == REPLACE_MODE)) {
       ed.prompt.historyIndex = static_cast<uint8_t>(stepHistory(entryIndex_, 1));
-      ed.prompt.history[ed.prompt.historyIndex].assign(text_.view());
+      auto& entry = ed.prompt.history[ed.prompt.historyIndex];
+      entry.assign(text_.view());
+      std::vector<RememberedChar> marks = answerRemembered();
+      std::erase_if(marks, [&](const RememberedChar& m) { return m.pos > entry.length(); });
+      keepTextMarks(MARKED_HISTORY + ed.prompt.historyIndex, entry.view(), std::move(marks));
     }
     clearMessageLine();
   }
@@ -184,6 +203,8 @@ class PromptEditor {
     if (mode_ == SEARCH_MODE || mode_ == REPLACE_MODE) {
       showMessage(mode_ == SEARCH_MODE ? cp("Введите строку для поиска: ") : cp("Введите строку для замены: "));
       text_.assign(currentHistoryEntry().view());
+      for (const RememberedChar& m : currentHistoryMarks())
+        if (m.pos <= text_.length()) foreign_[m.pos] = m.ch;
     }
     touched_ = false;
     showText();
@@ -295,16 +316,20 @@ class PromptEditor {
         offerDefault();
         break;
       case scan::F5:
-        if (singleLineRectText(text_)) takeText();
+        if (singleLineRectText(text_)) takeText(ed.blocks.rectFirstLine, ed.blocks.rectFirstCol);
         break;
-      case scan::F6:
-        text_ = wordUnderCursor("(,");
-        takeText();
+      case scan::F6: {
+        int firstCol = 0;
+        text_ = wordUnderCursor("(,", firstCol);
+        takeText(ed.curLine, firstCol);
         break;
-      case scan::F8:
-        text_ = wordUnderCursor("");
-        takeText();
+      }
+      case scan::F8: {
+        int firstCol = 0;
+        text_ = wordUnderCursor("", firstCol);
+        takeText(ed.curLine, firstCol);
         break;
+      }
       case scan::ALT_1:
         markLine(0);
         break;
@@ -327,11 +352,18 @@ class PromptEditor {
     return Next::STAY;
   }
 
-  // A text taken from the screen replaces the input and counts as typed.
-  void takeText() {
-    foreign_.fill(0);
+  // A text taken from line n from column firstCol on replaces the input and counts as typed; it
+  // stands for what the line's stand-ins there stand for.
+  void takeText(int n, int firstCol) {
+    takeRemembered(n, firstCol);
     touched_ = true;
     redisplay();
+  }
+
+  void takeRemembered(int n, int firstCol) {
+    foreign_.fill(0);
+    if (!holdsRemembered(ed.depth) || n < 1 || n > ed.lineCount) return;
+    for (int q = 1; q <= text_.length(); q++) foreign_[q] = rememberedAt(ed.depth, lineRef(n), firstCol + q - 1);
   }
 
   void insert(uint8_t ch, char32_t foreign = 0) {
@@ -462,5 +494,7 @@ int8_t ask(const LineStr& question, QuestionCursor cursor) {
 }
 
 LineStr lastPromptAnswer() { return LineStr(currentHistoryEntry().view()); }
+
+const std::vector<RememberedChar>& lastPromptAnswerMarks() { return currentHistoryMarks(); }
 
 }  // namespace zolten

@@ -1,7 +1,9 @@
 // The prompt line and questions on the message line.
 #pragma once
 #include <cstdint>
+#include <vector>
 
+#include "core/line_origins.h"
 #include "core/linestr.h"
 
 namespace zolten {
@@ -32,5 +34,7 @@ int8_t ask(const LineStr& question, QuestionCursor cursor);
 // The current entry of the prompt history, the answer given last; an empty entry is first filled
 // from the search text of the shared search record, as the search prompt offers it.
 LineStr lastPromptAnswer();
+// The characters 866 lacks that its stand-ins stand for (core/text_marks.h).
+const std::vector<RememberedChar>& lastPromptAnswerMarks();
 
 }  // namespace zolten

@@ -1,6 +1,7 @@
 #include "screen/video_modes.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -43,10 +44,18 @@ void keepCursorColumnInView() {
   ed.view.hScroll = static_cast<uint8_t>(half * k);
 }
 
+void setPageStep() { ed.view.pageStep = static_cast<uint8_t>(screenRows() - 1 - (ed.view.headerLineCount + 2)); }
+
 void stepVideoMode(int step) {
   changeVideoMode(step);
-  ed.view.pageStep = static_cast<uint8_t>(screenRows() - 1 - (ed.view.headerLineCount + 2));
+  setPageStep();
   enterStage(LAYOUT_STAGE);
+}
+
+const pc::video::Mode* knownMode(uint8_t number) {
+  for (const pc::video::Mode& m : pc::video::knownModes())
+    if (m.number == number) return &m;
+  return nullptr;
 }
 
 }  // namespace
@@ -71,18 +80,33 @@ void showVideoModeReport() {
   showMessage("Videomode " + std::to_string(mode), MESSAGE_ERROR);
 }
 
-int largestVideoModeIndex() {
+int largestVideoModeIndex() { return largestVideoModeIndexWithin(pc::video::displayCols(), pc::video::displayRows()); }
+
+int largestVideoModeIndexWithin(int cols, int rows) {
   int best = 1, bestCells = 80 * 25;
   for (int index = FIRST_CYCLED_INDEX; index <= VIDEO_MODE_COUNT; index++) {
     const uint8_t mode = VideoModeTable[index];
-    if (!pc::video::modeOffered(mode)) continue;
-    for (const pc::video::Mode& m : pc::video::knownModes())
-      if (m.number == mode && m.cols * m.rows > bestCells) {
-        best = index;
-        bestCells = m.cols * m.rows;
-      }
+    const pc::video::Mode* m = knownMode(mode);
+    if (!m || !pc::video::modeOffered(mode) || m->cols > cols || m->rows > rows) continue;
+    if (m->cols * m->rows > bestCells) {
+      best = index;
+      bestCells = m->cols * m->rows;
+    }
   }
   return best;
+}
+
+bool takeRequestedRoom() {
+  const std::optional<pc::video::Room> room = pc::video::takeRequestedRoom();
+  if (!room) return false;
+  const int index = largestVideoModeIndexWithin(room->cols, room->rows);
+  const pc::video::Mode* m = knownMode(VideoModeTable[index]);
+  if (!m || (m->cols == screenCols() && m->rows == screenRows())) return false;
+  pc::video::setMode(m->number);
+  ed.videoModeIndex = static_cast<int8_t>(index);
+  keepCursorColumnInView();
+  setPageStep();
+  return true;
 }
 
 void PrevVideoMode() { stepVideoMode(+1); }

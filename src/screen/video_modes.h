@@ -21,6 +21,15 @@ void showVideoModeReport();
 // The index of the largest mode (by cells) that the display offers; 1 (mode 03h) when none is
 // larger than 80 x 25.
 int largestVideoModeIndex();
+// The same among the modes that also fit cols x rows; 1 (mode 03h) when none larger does, even
+// when 80 x 25 does not fit either.
+int largestVideoModeIndexWithin(int cols, int rows);
+// The room the front-end reported for the screen (a window resized by its user), taken once: the
+// largest offered mode that fits it is set as the video-mode keys set theirs (the place in the
+// list, the page step, the cursor column in view), without the report. True when the screen
+// changed size, so that it is laid out and drawn again; false when nothing was asked or the
+// screen has that size already.
+bool takeRequestedRoom();
 
 void PrevVideoMode();  // Alt-PgUp
 void NextVideoMode();  // Alt-PgDn

@@ -179,8 +179,8 @@ bool readNextPair() {
     readTextLine(secondaryChannel, second);
     ed.replace.from = ed.replace.reverse ? second.text : first.text;
     ed.replace.to = ed.replace.reverse ? first.text : second.text;
-    rememberedOfText(ed.replace.from).clear();
-    rememberedOfText(ed.replace.to).clear();
+    setRememberedOfText(ed.replace.from, {});
+    setRememberedOfText(ed.replace.to, {});
     if (ed.replace.from.length() > 0) return true;
   }
 }
@@ -248,8 +248,8 @@ void Replace() {
   if (ed.failFlag != FAIL_NONE) return;
   ed.replace.from = from;
   ed.replace.to = to;
-  rememberedOfText(ed.replace.from) = std::move(fromMarks);
-  rememberedOfText(ed.replace.to) = answerRemembered();
+  setRememberedOfText(ed.replace.from, std::move(fromMarks));
+  setRememberedOfText(ed.replace.to, answerRemembered());
   ed.replace.pairMode = 0;
   replaceRun();
 }

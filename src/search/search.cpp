@@ -11,6 +11,7 @@
 #include "core/output.h"
 #include "core/stages.h"
 #include "core/state.h"
+#include "core/text_marks.h"
 #include "core/typography.h"
 #include "platform/lowmem.h"
 #include "screen/drawline.h"
@@ -63,9 +64,9 @@ bool sameCharacters(int n, int col, int length, const std::vector<RememberedChar
 }
 
 // The leftmost occurrence in part (which begins after column skipped of line n) whose characters
-// stand for what the text's do; 0 when there is none.
-int findIn(const Matcher& matcher, std::string_view part, int n, int skipped, const LineStr& text) {
-  const std::vector<RememberedChar>& wanted = rememberedOfText(text);
+// stand for what the text's (wanted) do; 0 when there is none.
+int findIn(const Matcher& matcher, std::string_view part, int n, int skipped, const LineStr& text,
+           const std::vector<RememberedChar>& wanted) {
   if (wanted.empty() && !holdsRemembered(ed.depth)) return matcher.find(part);
   size_t from = 0;
   while (from < part.size()) {
@@ -124,20 +125,33 @@ void askForSearchText() {
   promptLine(text, PROMPT_SEARCH);
   if (ed.failFlag != FAIL_NONE || text.length() == 0) return;
   ed.search.text = text;
-  rememberedOfText(ed.search.text) = answerRemembered();
+  setRememberedOfText(ed.search.text, answerRemembered());
   ed.search.lastCaseRule = ed.search.caseRule;
   SearchAgain();
 }
 
 }  // namespace
 
-std::vector<RememberedChar>& rememberedOfText(const LineStr& text) {
-  static std::vector<RememberedChar> search, from, to, none;
-  if (&text == &ed.search.text) return search;
-  if (&text == &ed.replace.from) return from;
-  if (&text == &ed.replace.to) return to;
-  none.clear();
-  return none;
+namespace {
+
+// Which of the state's texts text is; -1 for another.
+int markedTextOf(const LineStr& text) {
+  if (&text == &ed.search.text) return MARKED_SEARCH;
+  if (&text == &ed.replace.from) return MARKED_REPLACE_FROM;
+  if (&text == &ed.replace.to) return MARKED_REPLACE_TO;
+  return -1;
+}
+
+}  // namespace
+
+const std::vector<RememberedChar>& rememberedOfText(const LineStr& text) {
+  static const std::vector<RememberedChar> none;
+  const int which = markedTextOf(text);
+  return which < 0 ? none : textMarks(which, text.view());
+}
+
+void setRememberedOfText(const LineStr& text, std::vector<RememberedChar> marks) {
+  if (const int which = markedTextOf(text); which >= 0) keepTextMarks(which, text.view(), std::move(marks));
 }
 
 bool containsLetters(const LineStr& text) {
@@ -152,9 +166,10 @@ void findText(const LineStr& text, int from, int to, int col, bool show, uint8_t
   if (!settleCaseRule(text, caseRule)) return;
   if (show) showMessage(LineStr(cp("Идет поиск строки ") + text.str()));
   const Matcher& matcher = matcherFor(text, static_cast<int8_t>(caseRule) > 0);
+  const std::vector<RememberedChar>& wanted = rememberedOfText(text);
   const bool forward = direction == Direction::FORWARD;
   int line = std::clamp(from, 1, static_cast<int>(ed.lineCount));
-  if (const int p = findIn(matcher, firstLinePart(line, col, direction), line, forward ? std::max(col, 0) : 0, text);
+  if (const int p = findIn(matcher, firstLinePart(line, col, direction), line, forward ? std::max(col, 0) : 0, text, wanted);
       p > 0) {
     ed.curLine = static_cast<int16_t>(line);
     ed.curCol = static_cast<int16_t>(forward ? col + p : p);
@@ -169,7 +184,7 @@ void findText(const LineStr& text, int from, int to, int col, bool show, uint8_t
       return;
     }
     line += forward ? 1 : -1;
-    if (const int p = findIn(matcher, storedText(line), line, 0, text); p > 0) {
+    if (const int p = findIn(matcher, storedText(line), line, 0, text, wanted); p > 0) {
       ed.curLine = static_cast<int16_t>(line);
       ed.history.lineSaved = 0;
       ed.curCol = static_cast<int16_t>(p);
@@ -188,11 +203,12 @@ LineStr sharedSearchRecordText() {
 
 uint8_t sharedSearchRecordCase() { return pc::peekByte(SHARED_CASE); }
 
-void writeSharedSearchRecord(uint8_t caseRule, const LineStr& text) {
+void writeSharedSearchRecord(uint8_t caseRule, const LineStr& text, const std::vector<RememberedChar>& marks) {
   pc::pokeByte(SHARED_CASE, caseRule);
   const int length = std::min<int>(text.length(), int{pc::SHARED_SEARCH_TEXT_MAX});
   pc::pokeByte(SHARED_TEXT, static_cast<uint8_t>(length));
   for (int i = 1; i <= length; i++) pc::pokeByte(SHARED_TEXT + i, text[i]);
+  keepSharedRecordMarks(marks);
 }
 
 void SearchNoCase() {
@@ -222,10 +238,10 @@ void SearchAgain() {
       return;
     }
     ed.search.text = shared;
-    rememberedOfText(ed.search.text).clear();
+    setRememberedOfText(ed.search.text, sharedRecordMarks());
     ed.search.lastCaseRule = sharedSearchRecordCase();
   }
-  writeSharedSearchRecord(ed.search.lastCaseRule, ed.search.text);
+  writeSharedSearchRecord(ed.search.lastCaseRule, ed.search.text, rememberedOfText(ed.search.text));
   ed.marks.prevTop = ed.topLine;
   ed.marks.prevLine = ed.curLine;
   ed.marks.prevCol = static_cast<uint8_t>(std::clamp<int>(ed.curCol, 0, 255));

@@ -36,12 +36,16 @@ void findText(const LineStr& text, int from, int to, int col, bool show, uint8_t
 // The characters 866 lacks that a search or replacement text of the editor's state (searchText,
 // replaceFrom, replaceTo) holds, by position: those typed at its prompt. A stand-in of the text
 // matches only the same stand-in standing for the same character, a plain one only a plain one.
-std::vector<RememberedChar>& rememberedOfText(const LineStr& text);
+// Kept beside the text (core/text_marks.h): a text changed since, or put back by a nested level's
+// end, has none.
+const std::vector<RememberedChar>& rememberedOfText(const LineStr& text);
+void setRememberedOfText(const LineStr& text, std::vector<RememberedChar> marks);
 
-// The shared search record: the case rule and up to 31 characters of the text.
+// The shared search record: the case rule and up to 31 characters of the text, with the
+// characters they stand for kept beside it (core/text_marks.h).
 LineStr sharedSearchRecordText();
 uint8_t sharedSearchRecordCase();
-void writeSharedSearchRecord(uint8_t caseRule, const LineStr& text);
+void writeSharedSearchRecord(uint8_t caseRule, const LineStr& text, const std::vector<RememberedChar>& marks);
 
 void SearchNoCase();  // F7
 void SearchCase();    // Shift-F7

@@ -457,4 +457,33 @@ size_t characterBytes(std::string_view raw, size_t i, CodePage page) {
   return std::max<size_t>(next - i, 1);
 }
 
+namespace {
+
+// The character a byte of a text in an 8-bit code page stands for, as another program reads it.
+// Code page 866 texts give their control characters (other than TAB) as the PC's glyphs, as they
+// are shown; a byte the code page has no character for is U+FFFD.
+char32_t characterOfByte(uint8_t b, CodePage page) {
+  char32_t ch;
+  if (page == CodePage::CP1251)
+    ch = unicodeOf1251(b);
+  else if (page == CodePage::KOI8R)
+    ch = unicodeOfKoi8(b);
+  else if (b == '\t' || (b >= 0x20 && b != 0x7F))
+    ch = pc::cp866::toUnicode(b);
+  else
+    ch = pc::cp866::glyph(b);
+  return ch == 0 && b != 0 ? U'\uFFFD' : ch;
+}
+
+}  // namespace
+
+void appendAsUtf8(std::string& out, std::string_view bytes, CodePage page) {
+  if (page != CodePage::UTF8) {
+    for (char c : bytes) pc::cp866::appendUtf8(out, characterOfByte(static_cast<uint8_t>(c), page));
+    return;
+  }
+  // Well-formed sequences go through as they are; decodeUtf8 gives U+FFFD for any other.
+  for (size_t i = 0; i < bytes.size();) pc::cp866::appendUtf8(out, pc::cp866::decodeUtf8(bytes, i));
+}
+
 }  // namespace zolten

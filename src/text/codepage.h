@@ -94,6 +94,10 @@ size_t encodeCharacterInto(uint8_t ch, CodePage page, char* out);
 // A remembered character into out (at least 4 bytes) without allocating; 0 when the code page
 // lacks it.
 size_t encodeRememberedInto(char32_t ch, CodePage page, char* out);
+// Appends bytes of a text in the code page as UTF-8: what another program reads them as. Code
+// page 866 texts give their control characters (TAB aside) as the glyphs they are shown with;
+// bytes that are no character of the code page (malformed UTF-8) become U+FFFD.
+void appendAsUtf8(std::string& out, std::string_view bytes, CodePage page);
 // The length in bytes of the character that starts at raw[i], in a line read in the code page.
 size_t characterBytes(std::string_view raw, size_t i, CodePage page);
 

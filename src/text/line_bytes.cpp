@@ -144,28 +144,33 @@ std::string_view lineEndBytes(LineEnding end) {
   return "\r\n";
 }
 
-int appendLineBytes(std::string& out, std::string_view text, const LineOrigin* origin, CodePage page, LineEnding usual) {
+int appendLineBody(std::string& out, std::string_view text, const LineOrigin* origin, CodePage page) {
   const std::string_view now = trimmed(text);
-  if (!origin || !origin->read) {
-    const int lost = appendWithRemembered(out, now, 0, origin ? origin->remembered.get() : nullptr, page);
-    out += lineEndBytes(usual);
-    return lost;
-  }
+  if (!origin || !origin->read) return appendWithRemembered(out, now, 0, origin ? origin->remembered.get() : nullptr, page);
   const bool unchanged = !origin->rememberedChanged && lineTextHash(now.data(), now.size()) == origin->textHash;
   if (!origin->raw) {
     const int lost = appendWithRemembered(out, now, 0, origin->remembered.get(), page);
     if (unchanged) out.append(origin->trailingBlanks, ' ');
-    out += lineEndBytes(origin->end);
     return lost;
   }
   if (unchanged) {
     out += *origin->raw;
-    out += lineEndBytes(origin->end);
     return 0;
   }
-  const int lost = appendEditedLine(out, now, *origin, page);
-  out += lineEndBytes(origin->end);
+  return appendEditedLine(out, now, *origin, page);
+}
+
+int appendLineBytes(std::string& out, std::string_view text, const LineOrigin* origin, CodePage page, LineEnding usual) {
+  const int lost = appendLineBody(out, text, origin, page);
+  out += lineEndBytes(origin && origin->read ? origin->end : usual);
   return lost;
+}
+
+void appendColumnBytes(std::string& out, std::string_view text, int from, int to, const LineOrigin* origin, CodePage page) {
+  const size_t first = static_cast<size_t>(std::max(from, 1)) - 1;
+  if (first >= text.size() || to < from) return;
+  const std::string_view columns = trimmed(text.substr(first, static_cast<size_t>(to) - first));
+  appendWithRemembered(out, columns, first, origin ? origin->remembered.get() : nullptr, page);
 }
 
 }  // namespace zolten

@@ -74,6 +74,14 @@ TEST(Typography, KeptThroughEveryKindOfEdit) {
        "<Right><S-Right><S-Down><Down><Down><Home><A-k>", "a—b\r\nc«d\r\n\r\n—b\r\n«d"},
       {"rectangle moved", "t.txt", "a—b\r\nc«d\r\n\r\n\r\n", "<Right><S-Right><S-Down><Down><Down><Home><A-m>",
        "a\r\nc\r\n\r\n—b\r\n«d"},
+      // The typed character's line and the wrapped word's line are both changed by one key: each
+      // store must know where its own line changed.
+      {"typed before an alike stand-in, the last word wrapping", "t.20", "a—b ccc ddd eeeeeeee\r\n", "<Right>-",
+       "a-—b ccc ddd\r\neeeeeeee\r\n"},
+      {"a dash typed before a dash, the last word wrapping", "t.20", "a—b ccc ddd eeeeeeee\r\n",
+       "<Right><foreign:—>", "a——b ccc ddd\r\neeeeeeee\r\n"},
+      {"rectangle moved sideways past an alike stand-in", "t.txt", "a—x-b\r\na—x-b\r\n",
+       "<Right><S-Right><S-Down><Up><End><A-m>", "a-b—x\r\na-b—x\r\n"},
       {"word wrap while typing", "t.20", "start «x»\r\n",
        "<End> one <foreign:—> two three four<foreign:…> five six", "start «x» one — two\r\nthree four… five six\r\n"},
       {"paragraph format", "t.20", "aaa — bbb «ccc»\r\nddd … eee fff ggg\r\n", "<C-f>",

@@ -114,12 +114,13 @@ TEST(PlatformKeyScript, EachNotationGivesTheEnhancedKeyboardsPair) {
 TEST(PlatformKeyScript, WaitsBurstsCapsAndMouseBecomeItems) {
   headless::ScriptResult r = parseKeyScript(
       "ab\n<wait:2000><burst>xy<Enter></burst><caps:off>"
-      "<click:3,4><rclick:1,1><drag:1,5,10,9><rdrag:2,2,3,3><both:7,8><hold:80,1,500>");
+      "<click:3,4><rclick:1,1><drag:1,5,10,9><rdrag:2,2,3,3><both:7,8><hold:80,1,500><resize:100,37>");
   ASSERT_EQ(r.error, "");
   std::vector<Kind> kinds;
   for (const ScriptItem& i : r.items) kinds.push_back(i.kind);
   EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Key, Kind::Key, Kind::Wait, Kind::Burst, Kind::Caps, Kind::Click,
-                                      Kind::RightClick, Kind::Drag, Kind::RightDrag, Kind::Both, Kind::Hold}));
+                                      Kind::RightClick, Kind::Drag, Kind::RightDrag, Kind::Both, Kind::Hold,
+                                      Kind::Resize}));
   EXPECT_EQ(r.items[2].ms, 2000u);
   ASSERT_EQ(r.items[3].burst.size(), 3u);
   EXPECT_EQ(r.items[3].burst[2].scan, 0x1C);
@@ -130,6 +131,8 @@ TEST(PlatformKeyScript, WaitsBurstsCapsAndMouseBecomeItems) {
   EXPECT_EQ(r.items[7].row2, 9);
   EXPECT_EQ(r.items[10].col, 80);
   EXPECT_EQ(r.items[10].ms, 500u);
+  EXPECT_EQ(r.items[11].col, 100);
+  EXPECT_EQ(r.items[11].row, 37);
 }
 
 // Pasted text as a terminal's paste gives it: characters with scan code 0, a line end as Alt-S
@@ -180,6 +183,9 @@ TEST(PlatformKeyScript, SyntaxErrorsNameTheirPlace) {
       {"<paste>a", "line 1, column 1: <paste> without </paste>"},
       {"<click:0,5>", "line 1, column 1: bad numbers"},
       {"<drag:1,2,3>", "line 1, column 1: bad numbers"},
+      {"<resize:0,25>", "line 1, column 1: <resize:C,R> wants"},
+      {"<resize:80>", "line 1, column 1: <resize:C,R> wants"},
+      {"<burst><resize:80,25></burst>", "line 1, column 8: only keys"},
       {"<C-wait:5>", "line 1, column 1: prefixes are not allowed"},
       {"€", "line 1, column 1: \"€\" is not in code page 866"},
       {"ok\x01", "line 1, column 3: a control character"},

@@ -16,6 +16,7 @@
 #include "platform/heap.h"
 #include "platform/lowmem.h"
 #include "platform/machine.h"
+#include "platform/shared_search_marks.h"
 #include "support/fake_frontend.h"
 
 namespace {
@@ -129,6 +130,57 @@ TEST_F(PlatformMachineState, ALinkLeftAtTheTemporaryNameIsNotWrittenThrough) {
   EXPECT_EQ(kept, "keep");
   EXPECT_EQ(fs::file_size(folder / "search.bin"), SHARED_SEARCH_RECORD_SIZE);
   EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "search.bin.tmp")));
+}
+
+// The characters the record's stand-ins stand for are kept in a file of their own beside it; the
+// record's file keeps its size and bytes. They come back only for the text they were kept for,
+// from a file no older than the record's (an editor that knows only the record may have written
+// it since) and whole.
+TEST_F(PlatformMachineState, TheRecordsCharactersAreKeptBesideItForItsTextAlone) {
+  const fs::path folder = dir / "deeper" / "zolten";
+  const std::vector<SharedSearchMark> dash = {{2, U'\u2014'}};
+  auto writeRun = [&](const std::vector<SharedSearchMark>& marks) {
+    boot(MachineConfig{}, &fe);
+    pokeByte(SHARED_SEARCH_RECORD + 4, 2);
+    pokeByte(SHARED_SEARCH_RECORD + 5, 'a');
+    pokeByte(SHARED_SEARCH_RECORD + 6, '-');
+    setSharedSearchMarks(marks);
+    shutdown();
+  };
+  auto loadedMarks = [&] {
+    boot(MachineConfig{}, &fe);
+    std::vector<SharedSearchMark> marks = sharedSearchMarks();
+    shutdown();
+    return marks;
+  };
+  writeRun(dash);
+  EXPECT_EQ(fs::file_size(folder / "search.bin"), SHARED_SEARCH_RECORD_SIZE);
+  ASSERT_TRUE(fs::exists(folder / "search.chars"));
+  std::vector<SharedSearchMark> back = loadedMarks();
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].pos, 2);
+  EXPECT_EQ(back[0].ch, U'\u2014');
+
+  // Set for one text, they are not given for another.
+  boot(MachineConfig{}, &fe);
+  pokeByte(SHARED_SEARCH_RECORD + 6, '=');
+  EXPECT_TRUE(sharedSearchMarks().empty());
+  shutdown();
+  EXPECT_FALSE(fs::exists(folder / "search.chars")) << "the record's new text has none";
+
+  writeRun(dash);
+  fs::last_write_time(folder / "search.bin", fs::last_write_time(folder / "search.chars") + std::chrono::seconds(1));
+  EXPECT_TRUE(loadedMarks().empty()) << "a record written after them";
+  fs::last_write_time(folder / "search.bin", fs::last_write_time(folder / "search.chars") - std::chrono::seconds(1));
+
+  writeRun(dash);
+  fs::resize_file(folder / "search.chars", fs::file_size(folder / "search.chars") - 1);
+  EXPECT_TRUE(loadedMarks().empty()) << "a damaged file";
+
+  writeRun(dash);
+  writeRun({});
+  EXPECT_FALSE(fs::exists(folder / "search.chars")) << "none are kept: no file";
+  EXPECT_TRUE(loadedMarks().empty());
 }
 
 // A FIFO under the record's names would hold the start or the end for ever: it is left alone.

@@ -49,6 +49,7 @@ TEST(PlatformOptions, BadValuesAreReported) {
       {{"--keys"}, "--keys needs a value"},
       {{"--keys", "a", "--keys-file", "f"}, "cannot both"},
       {{"--dump", "f"}, "--dump needs --keys"},
+      {{"--clipboard", "f"}, "--clipboard needs --keys"},
       {{"--window", "--scale", "9"}, "--scale wants a whole number from 1 to 8"},
       {{"--window", "--scale", "0"}, "--scale wants"},
       {{"--scale", "2"}, "--scale needs --window"},
@@ -100,6 +101,7 @@ TEST(PlatformOptions, TheCommandLineWinsOverTheDefaults) {
   EXPECT_EQ(o.defaultSwitches, std::vector<std::string>{"/T4"});
   EXPECT_EQ(o.params, (std::vector<std::string>{"/T2", "f"}));
   EXPECT_EQ(pc::parsePlatformOptions({"--dump=x"}, {}).error.rfind("$ZOLTEN: ", 0), 0u);
+  EXPECT_EQ(pc::parsePlatformOptions({"--clipboard=x"}, {}).error.rfind("$ZOLTEN: ", 0), 0u);
 }
 
 }  // namespace

@@ -123,6 +123,62 @@ TEST(VideoModesEndToEnd, SteppingThroughTheModes) {
   }
 }
 
+// The room a resized window reports: the largest offered mode that fits it, taken where the editor
+// waits for a key at the top, never inside a menu, and the latest room only.
+TEST(VideoModesEndToEnd, TheRoomOfAResizedWindowSelectsTheLargestModeThatFits) {
+  struct Case {
+    const char* name;
+    const char* keys;
+    const char* screen;
+    int index, mode, cols, rows;
+  };
+  const Case cases[] = {
+      {"the whole display", "<resize:132,60>", "132x60", 21, 0x56, 132, 60},
+      {"a mode of its exact size", "<resize:100,40>", "132x60", 11, 0x2A, 100, 40},
+      {"the largest by cells within it", "<resize:120,45>", "132x60", 11, 0x2A, 100, 40},
+      {"rows short of the next mode", "<resize:90,30>", "132x60", 15, 0x50, 80, 30},
+      {"no room for 80 x 25: mode 03h", "<A-PgDn><resize:40,10>", "132x60", 1, 3, 80, 25},
+      {"more room than the display offers", "<resize:132,60>", "100x40", 11, 0x2A, 100, 40},
+      {"the size it has: the place in the list kept", "<A-PgDn><resize:132,60>", "132x60", 25, 0x5A, 132, 60},
+      {"inside the menu: not yet", "<F10><resize:132,60>", "132x60", 1, 3, 80, 25},
+      {"the menu closed: taken", "<F10><resize:132,60><Esc>", "132x60", 21, 0x56, 132, 60},
+      {"two while in the menu: the latest", "<F10><resize:132,60><resize:90,30><Esc>", "132x60", 15, 0x50, 80, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HeadlessRun run = runOn(TEXT, std::string(c.keys) + "<wait:2100>", {"--screen", c.screen});
+    ASSERT_FALSE(run.dump.isNull()) << run.stderrText;
+    EXPECT_EQ(stateInt(run, "videoModeIndex"), c.index);
+    EXPECT_EQ(stateInt(run, "videoMode"), c.mode);
+    EXPECT_EQ(run.dump["cols"].asInt(), c.cols);
+    EXPECT_EQ(run.dump["rows"].asInt(), c.rows);
+    if (std::string(c.name).find("menu: not yet") != std::string::npos) continue;
+    EXPECT_EQ(stateInt(run, "pageStep"), c.rows - 3);
+    // The screen is drawn whole in the new mode, its status line on row 1, no report of the mode.
+    EXPECT_NE(run.row(1).find("строка=1"), std::string::npos) << run.row(1);
+    EXPECT_EQ(run.row(3).rfind("alpha beta", 0), 0u) << run.row(3);
+    EXPECT_EQ(run.row(2).find("Videomode"), std::string::npos) << run.row(2);
+  }
+}
+
+// The cursor column stays in view when the new mode is narrower, as with the mode keys; and the
+// room is no key: a recording of the keystroke buffer made across it replays only the keys.
+TEST(VideoModesEndToEnd, TheRoomKeepsTheCursorInViewAndIsNoKey) {
+  const std::string line(120, 'x');
+  const HeadlessRun narrow = runOn(line + "\r\n", "<resize:132,60><End><resize:80,25>", {"--screen", "132x60"});
+  ASSERT_FALSE(narrow.dump.isNull()) << narrow.stderrText;
+  EXPECT_EQ(narrow.dump["cols"].asInt(), 80);
+  EXPECT_EQ(stateInt(narrow, "curCol"), 121);
+  EXPECT_EQ(stateInt(narrow, "hScroll"), 80) << "half screens of 40, one short of the cursor's";
+  EXPECT_EQ(narrow.dump["cursor"]["col"].asInt(), 41);
+
+  const HeadlessRun recorded = runOn(TEXT, "<A-`>a<resize:132,60>b<A-`><resize:80,25><KPEnter>", {"--screen", "132x60"});
+  ASSERT_FALSE(recorded.dump.isNull()) << recorded.stderrText;
+  EXPECT_EQ(recorded.lines()[0], "ababalpha beta");
+  EXPECT_EQ(recorded.dump["cols"].asInt(), 80) << "the replay brings back no room";
+  EXPECT_EQ(recorded.dump["rows"].asInt(), 25);
+}
+
 TEST(VideoModesEndToEnd, TheModeTriedLastIsReported) {
   const HeadlessRun run = runOn(TEXT, "<A-PgUp>", {"--screen", "80x25"});
   expectScreen(screenOfDump(run.dump), {.area = {.row = 2, .lastCol = 13}, .text = {"Videomode 24"}});

@@ -118,6 +118,27 @@ TEST(WindowKeyboard, EachPasteNumbersItsKeys) {
   EXPECT_EQ(numbers, (std::vector<uint16_t>{1, 1, 1, 1, 0, 2}));
 }
 
+// Text from another program's clipboard is UTF-8: Cyrillic as code page 866, a character 866
+// lacks as its stand-in with the character beside it where the editor takes it, one it does
+// not take left out and counted once for the paste, every key with the paste's number.
+TEST(WindowKeyboard, AUtf8PasteGivesStandInsAndCountsWhatIsLeftOut) {
+  pc::kbd::setForeignStandIn([](char32_t ch) { return ch == U'\u2014' ? int{'-'} : -1; });
+  pc::kbd::takeLeftOut();
+  WindowKeyboard kb;
+  kb.setLocks(false, false, false);
+  kb.pasteUtf8("р—\r\n☃b☃");
+  EXPECT_EQ(run(kb, {}), (std::vector<std::string>{"E0 00 00 00", "2D 00 00 00", "00 1F 08 02", "0D 1C 00 00",
+                                                   "62 00 00 00"}));
+  EXPECT_EQ(pc::kbd::takeLeftOut(), 2);
+  kb.keys.clear();
+  kb.pasteUtf8("—");
+  ASSERT_EQ(kb.keys.size(), 1u);
+  EXPECT_EQ(kb.keys[0].foreign, U'\u2014');
+  EXPECT_EQ(kb.keys[0].paste, 2);
+  EXPECT_EQ(pc::kbd::takeLeftOut(), 0);
+  pc::kbd::setForeignStandIn(nullptr);
+}
+
 TEST(WindowKeyboard, ACharacterTheCodePageLacksIsCountedForTheRefusalTone) {
   WindowKeyboard kb;
   kb.press(KEY_A, false, TYPED_FOREIGN);

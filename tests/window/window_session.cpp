@@ -111,7 +111,8 @@ void WindowSession::start(const std::vector<std::string>& args, const std::vecto
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     for (const std::string& entry : env) {
       const size_t eq = entry.find('=');
-      setenv(entry.substr(0, eq).c_str(), entry.substr(eq + 1).c_str(), 1);
+      if (eq == std::string::npos) unsetenv(entry.c_str());
+      else setenv(entry.substr(0, eq).c_str(), entry.substr(eq + 1).c_str(), 1);
     }
     const int null = open("/dev/null", O_RDWR);
     dup2(null, 0);
@@ -138,6 +139,13 @@ std::vector<std::string> WindowSession::keys() const {
   std::istringstream in(readAll(trace_ + "/keys"));
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+std::vector<int> WindowSession::programExits() const {
+  std::vector<int> codes;
+  std::istringstream in(readAll(trace_ + "/programs"));
+  for (int code; in >> code;) codes.push_back(code);
+  return codes;
 }
 
 bool WindowSession::waitForKeys(size_t count, int timeoutMs) const {

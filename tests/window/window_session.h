@@ -29,11 +29,12 @@ class WindowSession {
   const std::string& display() const { return display_; }
 
   // Starts zolten-window --window with these arguments in the scratch folder and waits for its
-  // first frame; env: more "NAME=value" entries for its environment.
+  // first frame; env: more "NAME=value" entries for its environment ("NAME" alone: unset).
   void start(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
   // Runs an X client (xdotool, setxkbmap) on the server; false when it failed.
   bool x(const std::string& command) const;
   std::vector<std::string> keys() const;  // "CH SCAN SHIFT SHIFT2" lines, in hex
+  std::vector<int> programExits() const;  // the exit codes the shell and RUN gave the editor
   bool waitForKeys(size_t count, int timeoutMs = 5000) const;
   WindowFrame frame() const;
   // The latest frame once it satisfies the condition (or the last one seen after the time).

@@ -5,6 +5,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -105,9 +107,12 @@ std::vector<uint32_t> expectedPicture(const WindowFrame& f) {
           const bool on = cursorLine || (window::VGA_FONT[cell & 0xFF][y] & (0x80 >> x));
           const uint32_t colour = on ? fg : bg;
           for (int sy = 0; sy < scale; sy++)
-            for (int sx = 0; sx < scale; sx++)
-              px[size_t(oy + (row * 16 + y) * scale + sy) * size_t(f.width) + size_t(ox + (col * 8 + x) * scale + sx)] =
-                  cursorLine ? VGA[attr & 15] : colour;
+            for (int sx = 0; sx < scale; sx++) {
+              // A window smaller than the screen shows its top left part.
+              const int px_x = ox + (col * 8 + x) * scale + sx, px_y = oy + (row * 16 + y) * scale + sy;
+              if (px_x < f.width && px_y < f.height)
+                px[size_t(px_y) * size_t(f.width) + size_t(px_x)] = cursorLine ? VGA[attr & 15] : colour;
+            }
         }
       }
     }
@@ -239,6 +244,55 @@ TEST(WindowScale, ShiftF12AndShiftF11StepTheScaleWithinTheDesktop) {
   s.stop(SIGKILL);
 }
 
+// The user's resize of the window (xdotool windowsize, as a window manager does it) selects the
+// largest mode that fits at the scale, which stays while 80 x 25 fits; the window keeps the user's
+// size with the screen centred in the frame colour. A mode the editor sets itself that the window
+// has no room for makes the window its size; inside a menu the mode waits for the menu to close.
+TEST(WindowResize, TheWindowsSizeSelectsTheLargestModeThatFits) {
+  SKIP_WITHOUT_WINDOW();
+  WindowSession s;
+  writeFile(s.dir() + "/text.txt", "╔══╗ box\r\n");
+  s.start({"--scale", "2", "text.txt"});
+  const unsigned long id = s.windowId();
+  ASSERT_NE(id, 0u);
+  const struct {
+    const char* name;
+    std::string xdotool;
+    int cols, rows, scale, width, height;
+    bool menuOpen = false;  // the main menu is on the screen
+  } cases[] = {
+      {"larger at 2x: 80 x 30", "windowsize " + std::to_string(id) + " 1400 1000", 80, 30, 2, 1400, 1000},
+      {"no room for 80 x 25 at 2x: 1x, 100 x 40", "windowsize " + std::to_string(id) + " 1000 700", 100, 40, 1, 1000, 700},
+      {"no room for 80 x 25 at all: it, and the window its size", "windowsize " + std::to_string(id) + " 600 300", 80, 25,
+       1, 648, 408},
+      {"Alt-PgDn: 132 x 60, the window grows to it", "keydown 64 key 117 keyup 64", 132, 60, 1, 1064, 968},
+      {"the main menu open", "key 76", 132, 60, 1, 1064, 968, true},
+      {"resized in the menu: the mode waits", "windowsize " + std::to_string(id) + " 700 450", 132, 60, 1, 700, 450, true},
+      {"the menu closed: 80 x 25 in the user's window", "key Escape", 80, 25, 1, 700, 450},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(s.x("xdotool " + c.xdotool)) << c.name;
+    auto menuShown = [](const WindowFrame& f) { return WindowSession::rowText(f, 0).find("Осн.меню") != std::string::npos; };
+    WindowFrame f = s.waitForFrame([&](const WindowFrame& f) {
+      return f.dump["cols"].asInt() == c.cols && f.dump["rows"].asInt() == c.rows && f.width == c.width &&
+             f.height == c.height && menuShown(f) == c.menuOpen && firstDifference(f, expectedPicture(f)).empty();
+    });
+    EXPECT_EQ(f.dump["cols"].asInt(), c.cols) << c.name;
+    EXPECT_EQ(f.dump["rows"].asInt(), c.rows) << c.name;
+    EXPECT_EQ(f.dump["scale"].asInt(), c.scale) << c.name;
+    EXPECT_EQ(f.width, c.width) << c.name;
+    EXPECT_EQ(f.height, c.height) << c.name;
+    EXPECT_EQ(menuShown(f), c.menuOpen) << c.name;
+    // Centred: the frame colour as wide on the left as on the right, within a pixel (a window
+    // smaller than the screen shows its top left part).
+    const long left = f.dump["x"].asInt(), right = f.width - left - c.cols * 8 * c.scale;
+    if (right >= 0) EXPECT_LE(std::abs(left - right), 1) << c.name;
+    else EXPECT_EQ(left, 0) << c.name;
+    EXPECT_EQ(firstDifference(f, expectedPicture(f)), "") << c.name;
+  }
+  s.stop(SIGKILL);
+}
+
 // A point of the window in the middle of a cell.
 // A point of the X screen in the middle of a cell.
 std::string pointAt(const WindowFrame& f, int col, int row) {
@@ -316,6 +370,107 @@ TEST(WindowShell, TheShellRunsInATerminalProgramAndTheEditorGoesOn) {
   s.stop(SIGKILL);
 }
 
+// RUN (Ctrl-F2) runs in the user's terminal program too: a stand-in that runs what it was given
+// and keeps its output. The terminal shows RUN's exit code before it waits for Enter, and the
+// editor gets that code (the window's trace); without a terminal program RUN cannot start (-1)
+// and the editor goes on all the same.
+TEST(WindowRun, RunsExitCodeComesBackFromTheTerminalWindow) {
+  SKIP_WITHOUT_WINDOW();
+  const struct {
+    const char* name;
+    const char* run;  // RUN's body
+    bool terminal;    // x-terminal-emulator is on the PATH
+    int exitCode;
+    const char* shown;  // what the terminal window shows last (nullptr: nothing runs)
+  } cases[] = {
+      {"RUN ends with 7", "exit 7", true, 7, "[7] Enter: назад в редактор"},
+      {"RUN ends with 0", "exit 0", true, 0, "[0] Enter: назад в редактор"},
+      {"RUN killed by a signal", "kill -9 $$", true, 137, "[137] Enter: назад в редактор"},
+      {"no terminal program", "exit 7", false, -1, nullptr},
+  };
+  for (const auto& c : cases) {
+    WindowSession s;
+    const std::string bin = s.dir() + "/bin";
+    std::filesystem::create_directory(bin);
+    if (c.terminal)
+      writeFile(bin + "/x-terminal-emulator", "#!/bin/sh\nshift\n\"$@\" </dev/null >\"$ZOLTEN_TEST_OUTPUT\" 2>&1\n");
+    writeFile(bin + "/RUN", std::string("#!/bin/sh\nprintf '%s' \"$1\" >\"$ZOLTEN_TEST_RAN\"\n") + c.run + "\n");
+    for (const char* program : {"/x-terminal-emulator", "/RUN"})
+      if (std::filesystem::exists(bin + program))
+        std::filesystem::permissions(bin + program, std::filesystem::perms::owner_all);
+    writeFile(s.dir() + "/text.txt", "first line\r\n");
+    const std::string output = s.dir() + "/terminal-output", ran = s.dir() + "/run-argument";
+    // Without the stand-in only its folder is on the PATH, so that no terminal program of the
+    // machine's is found.
+    const std::string path = c.terminal ? bin + ":/usr/bin:/bin" : bin;
+    s.start({"text.txt"}, {"PATH=" + path, "ZOLTEN_TEST_OUTPUT=" + output, "ZOLTEN_TEST_RAN=" + ran, "SHELL=/bin/sh", "COMSPEC="});
+    ASSERT_TRUE(s.x("xdotool keydown 37 key 68 keyup 37")) << c.name;  // Ctrl-F2
+    for (int waited = 0; waited < 5000 && s.programExits().empty(); waited += 50) usleep(50000);
+    EXPECT_EQ(s.programExits(), std::vector<int>{c.exitCode}) << c.name;
+    if (c.shown) {
+      const std::string shown = fileText(output);
+      EXPECT_NE(shown.find(c.shown), std::string::npos) << c.name << ": " << shown;
+      EXPECT_EQ(fileText(ran), "text.txt") << c.name << ": RUN gets the text's name";
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(ran)) << c.name;
+    }
+    // The editor goes on: a key typed now reaches it.
+    const size_t before = s.keys().size();
+    ASSERT_TRUE(s.x("xdotool key 53")) << c.name;
+    EXPECT_TRUE(s.waitForKeys(before + 1)) << c.name;
+    s.stop(SIGKILL);
+  }
+}
+
+// The speaker through the sound system. SDL's disk driver writes what would be played to a file:
+// the refusal tone (Alt-Y with nothing to take back) is a square wave of about 1765 Hz (timer
+// divisor 676) for its 777 ms (the editor waits in ticks of 55 ms), then silence. With a sound
+// system that has no device, and with none at all, the tone is silent and the editor goes on.
+TEST(WindowSound, TheRefusalToneSoundsAtItsPitchAndNoDeviceNeitherHangsNorFails) {
+  SKIP_WITHOUT_WINDOW();
+  const struct {
+    const char* name;
+    std::vector<std::string> env;
+    bool recorded;  // the disk driver's file holds the tone
+  } cases[] = {
+      {"the disk driver", {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=@/audio.raw"}, true},
+      {"a sound system without a device", {"SDL_AUDIODRIVER=alsa"}, false},
+      {"no sound system", {"SDL_AUDIODRIVER", "PULSE_SERVER", "XDG_RUNTIME_DIR=@"}, false},
+  };
+  for (const auto& c : cases) {
+    WindowSession s;
+    writeFile(s.dir() + "/text.txt", "first line\r\n");
+    std::vector<std::string> env;
+    for (std::string entry : c.env) {
+      if (const size_t at = entry.find('@'); at != std::string::npos) entry.replace(at, 1, s.dir());
+      env.push_back(entry);
+    }
+    s.start({"text.txt"}, env);
+    ASSERT_TRUE(s.x("xdotool keydown 64 key 29 keyup 64")) << c.name;  // Alt-Y
+    ASSERT_TRUE(s.waitForKeys(1)) << c.name;
+    usleep(1500000);  // the tone, the device's tail and its closing
+    const size_t before = s.keys().size();
+    ASSERT_TRUE(s.x("xdotool key 53")) << c.name;  // x
+    EXPECT_TRUE(s.waitForKeys(before + 1)) << c.name << ": the editor goes on";
+    WindowFrame f = s.waitForFrame([](const WindowFrame& f) { return WindowSession::rowText(f, 2).rfind("xfirst", 0) == 0; });
+    EXPECT_EQ(WindowSession::rowText(f, 2).rfind("xfirst", 0), 0u) << c.name << ": " << WindowSession::rowText(f, 2);
+    EXPECT_EQ(s.stop(SIGTERM), 1) << c.name << ": it still ends as it should";
+    if (!c.recorded) continue;
+    const std::string raw = fileText(s.dir() + "/audio.raw");
+    std::vector<int16_t> samples(raw.size() / 2);
+    std::memcpy(samples.data(), raw.data(), samples.size() * 2);
+    const auto first = std::find_if(samples.begin(), samples.end(), [](int16_t v) { return v != 0; });
+    const auto last = std::find_if(samples.rbegin(), samples.rend(), [](int16_t v) { return v != 0; }).base();
+    ASSERT_LT(first, last) << c.name << ": no tone in " << raw.size() << " bytes";
+    int changes = 0;
+    for (auto i = first; i + 1 < last; ++i) changes += (*i > 0) != (*(i + 1) > 0);
+    const double seconds = double(last - first) / 22050, hz = changes / 2.0 / seconds;
+    EXPECT_NEAR(hz, 1765, 30) << c.name;
+    EXPECT_NEAR(seconds, 0.8, 0.15) << c.name;
+    EXPECT_TRUE(std::all_of(last, samples.end(), [](int16_t v) { return v == 0; })) << c.name << ": silence after it";
+  }
+}
+
 // Shift-Ins pastes the clipboard and the middle button the selection: each character typed as it
 // is (scan code 0), a line end as Alt-S and Enter, Cyrillic in code page 866.
 TEST(WindowPaste, ShiftInsAndTheMiddleButtonPasteAsABracketedPasteDoes) {
@@ -348,6 +503,45 @@ TEST(WindowPaste, ShiftInsAndTheMiddleButtonPasteAsABracketedPasteDoes) {
   }
   s.stop(SIGKILL);
 #endif
+}
+
+// What the X server's CLIPBOARD holds, as xclip reads it; empty when nobody owns it.
+std::string xClipboard(const WindowSession& s) {
+  std::string out;
+  FILE* p = popen(("DISPLAY=" + s.display() + " xclip -o -selection clipboard 2>/dev/null").c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+// Ctrl-Ins puts the block on the window system's clipboard, in UTF-8 with the text's real
+// characters, and still shifts it; text another program put there pastes in with Shift-Ins, a
+// dash and guillemets kept in a UTF-8 text.
+TEST(WindowClipboard, CtrlInsPutsTheBlockThereAndShiftInsPastesAnotherProgramsText) {
+  SKIP_WITHOUT_WINDOW();
+  if (std::system("command -v xclip >/dev/null 2>&1") != 0) GTEST_SKIP() << "xclip is not installed";
+  WindowSession s;
+  writeFile(s.dir() + "/text.txt", "«Цитата» — слово…\r\nжук\r\n");
+  s.start({"text.txt"});
+  ASSERT_TRUE(s.x("xdotool keydown 64 key 46 keyup 64"));   // Alt-L
+  ASSERT_TRUE(s.x("xdotool keydown 37 key 118 keyup 37"));  // Ctrl-Ins
+  std::string held;
+  for (int waited = 0; waited < 5000 && (held = xClipboard(s)) != "«Цитата» — слово…\n"; waited += 50) usleep(50000);
+  EXPECT_EQ(held, "«Цитата» — слово…\n");
+  const WindowFrame shifted = s.waitForFrame(
+      [](const WindowFrame& f) { return WindowSession::rowText(f, 2).rfind(" \"Цитата\" - слово.", 0) == 0; });
+  EXPECT_EQ(WindowSession::rowText(shifted, 2).rfind(" \"Цитата\" - слово.", 0), 0u) << WindowSession::rowText(shifted, 2);
+
+  ASSERT_TRUE(s.x("sh -c \"printf 'x — «y» …\\n' | xclip -i -selection clipboard\""));
+  for (int waited = 0; waited < 5000 && xClipboard(s) != "x — «y» …\n"; waited += 50) usleep(50000);
+  ASSERT_TRUE(s.x("xdotool key 116 key 110"));                  // Down, Home
+  ASSERT_TRUE(s.x("xdotool keydown 50 key 118 keyup 50 key 68"));  // Shift-Ins, F2
+  const std::string saved = " «Цитата» — слово…\r\nx — «y» …\r\nжук\r\n";
+  for (int waited = 0; waited < 5000 && fileText(s.dir() + "/text.txt") != saved; waited += 50) usleep(50000);
+  EXPECT_EQ(fileText(s.dir() + "/text.txt"), saved);
+  s.stop(SIGKILL);
 }
 
 bool asksToSave(const WindowFrame& f) {

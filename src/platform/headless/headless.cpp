@@ -9,6 +9,7 @@
 #include "platform/machine.h"
 #include "platform/mouse.h"
 #include "platform/process.h"
+#include "platform/video.h"
 
 namespace headless {
 namespace {
@@ -84,6 +85,13 @@ void HeadlessFrontEnd::pump() {
         pc::mouse::moveTo(pixel(item.col), pixel(item.row), 0);
         pc::mouse::turnWheel(item.kind == Kind::WheelUp ? -1 : 1);
         continue;
+      case Kind::Resize:
+        // Reported as a window reports its new size: the wait it came in ends once.
+        if (kbd::bufferHasKey()) return;
+        next_++;
+        pc::video::requestRoom(item.col, item.row);
+        roomRequested_ = true;
+        return;
       default:  // the mouse
         if (kbd::bufferHasKey()) return;
         next_++;
@@ -217,6 +225,7 @@ void HeadlessFrontEnd::waitInput(std::optional<uint64_t> deadlineMs) {
   pump();
   if (pc::kbd::bufferHasKey()) return;
   if (gesture_.active) return waitDuringGesture(deadlineMs);
+  if (std::exchange(roomRequested_, false)) return;
   if (next_ >= script_.size()) throw pc::MachineHalt{124};
   // pump() has delivered everything but a wait that has time left.
   if (script_[next_].kind != ScriptItem::Kind::Wait || !waitLeft_) return;

@@ -80,6 +80,7 @@ class HeadlessFrontEnd : public pc::FrontEnd {
   size_t typedAheadNext_ = 0;
   int leftOut_ = 0;  // characters of the burst that the editor did not take
   bool pasting_ = false;  // typedAhead_ is a <paste>
+  bool roomRequested_ = false;  // a <resize> was reported since the last wait
   Gesture gesture_;
   uint64_t now_ = 0;
   int beeps_ = 0;

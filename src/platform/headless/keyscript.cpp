@@ -469,6 +469,14 @@ class Parser {
       item.ms = uint32_t(n[0]);
       return addItem(item, where);
     }
+    if (keyword == "resize") {
+      std::vector<long long> n = numbers(2, 1, MAX_CELL);
+      if (n.empty()) return failAt(where, "<resize:C,R> wants the columns and rows the display has room for");
+      item.kind = Kind::Resize;
+      item.col = int(n[0]);
+      item.row = int(n[1]);
+      return addItem(item, where);
+    }
     struct MouseTag {
       const char* name;
       Kind kind;

@@ -8,7 +8,9 @@
 // <raw:CC:SS> (hex pair, prefixes give its flags), <alt:N> (decimal, scan 0), <caps:on|off>,
 // <wait:MS>, <burst>...</burst>, and mouse events at 1-based cells: <click:C,R> <rclick:C,R>
 // <drag:C1,R1,C2,R2> <rdrag:C1,R1,C2,R2> <both:C,R> <hold:C,R,MS>, and one notch of the wheel
-// <wheelup:C,R> <wheeldown:C,R>. <foreign:X> types X, a character code page 866 lacks: as its
+// <wheelup:C,R> <wheeldown:C,R>. <resize:C,R>: the display now has room for C columns and R rows
+// (a window resized by its user), taken by the editor where it next waits for a key with nothing
+// before it. <foreign:X> types X, a character code page 866 lacks: as its
 // stand-in where the editor takes it, else the keyboard refuses it (inside <burst> it is pasted
 // and left out); a literal one is an error, so that a script cannot have one by mistake.
 #pragma once
@@ -23,14 +25,15 @@
 namespace headless {
 
 struct ScriptItem {
-  enum class Kind { Key, Burst, Wait, Caps, Click, RightClick, Drag, RightDrag, Both, Hold, WheelUp, WheelDown, Foreign };
+  enum class Kind { Key, Burst, Wait, Caps, Click, RightClick, Drag, RightDrag, Both, Hold, WheelUp, WheelDown, Foreign,
+                    Resize };
   Kind kind = Kind::Key;
   pc::kbd::Key key;                  // Key
   std::vector<pc::kbd::Key> burst;   // Burst: typed ahead together
   bool pasted = false;               // Burst: pasted text, one key at a time as a terminal's paste
   uint32_t ms = 0;                   // Wait, Hold
   bool capsOn = false;               // Caps
-  int col = 0, row = 0;              // mouse events: the (first) cell, 1-based
+  int col = 0, row = 0;              // mouse events: the (first) cell, 1-based; Resize: the room
   int col2 = 0, row2 = 0;            // Drag, RightDrag: where the button is released
 };
 

@@ -1,9 +1,12 @@
 #include "platform/headless/runner.h"
 
+#include <unistd.h>
+
 #include <cstdio>
-#include <cstdio>
+#include <string>
 #include <utility>
 
+#include "platform/clipboard.h"
 #include "platform/headless/dump.h"
 #include "platform/headless/headless.h"
 #include "platform/machine.h"
@@ -44,6 +47,21 @@ std::optional<std::vector<ScriptItem>> loadScript(const pc::PlatformOptions& opt
   return std::move(parsed.items);
 }
 
+namespace {
+
+// Each text put on the clipboard replaces the file's contents, so that the file holds the last
+// one even when the run is cut short. A run that puts nothing leaves no file.
+void writeClipboardTo(const std::string& path) {
+  unlink(path.c_str());
+  pc::clipboard::setSink([path](const std::string& utf8) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    const bool written = f && std::fwrite(utf8.data(), 1, utf8.size(), f) == utf8.size();
+    if (!(f && std::fclose(f) == 0 && written)) std::fprintf(stderr, "zolten: cannot write the clipboard %s\n", path.c_str());
+  });
+}
+
+}  // namespace
+
 int runHeadless(const pc::PlatformOptions& options, const EditorCalls& editor) {
   std::string error;
   std::optional<std::vector<ScriptItem>> script = loadScript(options, error);
@@ -52,6 +70,8 @@ int runHeadless(const pc::PlatformOptions& options, const EditorCalls& editor) {
     return EXIT_BAD_SCRIPT;
   }
   HeadlessFrontEnd frontEnd(std::move(*script));
+  pc::clipboard::forget();
+  if (options.clipboardFile) writeClipboardTo(*options.clipboardFile);
   pc::boot(pc::machineConfigFor(options), &frontEnd);
   std::optional<int> editorExit;
   int exitCode;
@@ -71,6 +91,7 @@ int runHeadless(const pc::PlatformOptions& options, const EditorCalls& editor) {
     if (!writeDump(*options.dumpFile, frontEnd, extras))
       std::fprintf(stderr, "zolten: cannot write the dump %s\n", options.dumpFile->c_str());
   }
+  pc::clipboard::setSink({});
   pc::shutdown();
   return exitCode;
 }

@@ -11,11 +11,13 @@
 #include <deque>
 
 #include "platform/charset.h"
+#include "platform/clipboard.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse.h"
 #include "platform/process.h"
 #include "platform/rescue.h"
+#include "platform/terminal/term_clipboard.h"
 #include "platform/terminal/term_decoder.h"
 #include "platform/terminal/term_frame.h"
 #include "platform/video.h"
@@ -62,6 +64,12 @@ void spinWhenAsked(const std::string& bytes) {
   for (;;) turns = turns + 1;
 }
 
+// A terminal whose locale is not UTF-8 (KOI8-R, CP1251) is read and written in its own set.
+const pc::Charset& localeCharset() {
+  static const pc::Charset charset = pc::Charset::ofLocale();
+  return charset;
+}
+
 }  // namespace
 
 TerminalFrontEnd::TerminalFrontEnd() : input_(Decoder::Options{}) {}
@@ -77,8 +85,7 @@ bool TerminalFrontEnd::open(const Options& options, std::string& error) {
   decoding.escDelayMs = static_cast<uint64_t>(std::max(0, options.escDelayMs));
   decoding.linuxConsole = linuxConsole_;
   decoding.eraseIsCtrlH = tty_.original().c_cc[VERASE] == 0x08;
-  // A terminal whose locale is not UTF-8 (KOI8-R, CP1251) is read and written in its own set.
-  static const pc::Charset charset = pc::Charset::ofLocale();
+  const pc::Charset& charset = localeCharset();
   if (!charset.utf8()) decoding.eightBit = &charset.characters();
   input_ = TerminalInput(decoding);
 
@@ -105,6 +112,7 @@ bool TerminalFrontEnd::open(const Options& options, std::string& error) {
     return false;
   }
   open_ = true;
+  if (osc52Wanted(linuxConsole_)) pc::clipboard::setSink([this](const std::string& utf8) { putOnClipboard(utf8); });
   // xterm names itself in the environment (which a multiplexer inside it inherits: those
   // answer XTVERSION themselves, or are GNU screen, which must not get the mode).
   versionAllowsModifyOtherKeys_ =
@@ -125,6 +133,7 @@ bool TerminalFrontEnd::open(const Options& options, std::string& error) {
 void TerminalFrontEnd::close() {
   if (!open_) return;
   open_ = false;
+  pc::clipboard::setSink({});
   if (!gone_ && bells_) tty_.write("\a");
   tty_.leave();
 }
@@ -162,6 +171,12 @@ void TerminalFrontEnd::setTitle(const std::string& title) {
   if (!open_ || gone_ || !modes_.windowTitle || *modes_.windowTitle == title) return;
   modes_.windowTitle = title;
   tty_.showTitle(modes_);
+}
+
+void TerminalFrontEnd::putOnClipboard(const std::string& utf8) {
+  if (!open_ || gone_ || utf8.size() > OSC52_MAX_TEXT) return;
+  const pc::Charset& charset = localeCharset();
+  tty_.write(osc52Sequence(charset.utf8() ? utf8 : charset.fromUtf8(utf8)));
 }
 
 std::optional<int> TerminalFrontEnd::dropPaste() {

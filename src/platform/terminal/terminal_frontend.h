@@ -47,6 +47,8 @@ class TerminalFrontEnd : public pc::FrontEnd {
   bool frameDue() override;
   void showFrame() override { present(); }
   void setTitle(const std::string& title) override;
+  // The text the editor put on the clipboard, sent as OSC 52 (see term_clipboard.h).
+  void putOnClipboard(const std::string& utf8);
   void bell() override { bells_++; }
   void toneOn(unsigned hz) override;
   int runProgram(const std::vector<std::string>& argv) override;

@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <utility>
 
+#include "platform/clipboard.h"
 #include "platform/cp866.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -86,6 +88,13 @@ bool WindowFrontEnd::open(const Options& options, std::string& error) {
   // SIGTERM and SIGHUP are taken by a thread of their own, so that a wait in the window system's
   // queue wakes for them; SDL must not turn them into a quit of its own.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Blocked now, so that every thread the libraries start inherits the mask; the thread that
+  // takes them starts after SDL_Init. Before it the process is single-threaded, and the C
+  // library's stdio takes no lock for each character: the X input method reads the locale's
+  // Compose table (half a megabyte) one getc at a time, which with a second thread already
+  // running made SDL_Init take some 18 ms instead of 12 under a virtual X server.
+  sigset_t endSet = endSignals();
+  pthread_sigmask(SIG_BLOCK, &endSet, nullptr);
   // The cells are painted straight into the window's pixels, and only those that changed: a
   // graphics context (a GL driver's threads and tens of megabytes) would buy nothing here.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -95,29 +104,30 @@ bool WindowFrontEnd::open(const Options& options, std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   // An editor waiting for keys is no reason to keep the screen saver away.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  startSignalWatcher();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
   wakeEvent_ = SDL_RegisterEvents(1);
+  startSignalWatcher();
   SDL_Rect usable{0, 0, windowSide(80, CELL_WIDTH, 2), windowSide(25, CELL_HEIGHT, 2)};
   SDL_GetDisplayUsableBounds(0, &usable);
   scale_ = options.scale;
   if (scale_ <= 0)
     scale_ = usable.w >= windowSide(80, CELL_WIDTH, 2) && usable.h >= windowSide(25, CELL_HEIGHT, 2) ? 2 : 1;
   // The largest screen the desktop has room for at this scale: what --largest-mode chooses from.
-  displayCols_ = std::clamp((usable.w / scale_ - 2 * FRAME_PIXELS) / CELL_WIDTH, MIN_COLS, MAX_COLS);
-  displayRows_ = std::clamp((usable.h / scale_ - 2 * FRAME_PIXELS) / CELL_HEIGHT, MIN_ROWS, MAX_ROWS);
-  window_ = SDL_CreateWindow("zolten", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             windowSide(80, CELL_WIDTH, scale_), windowSide(25, CELL_HEIGHT, scale_),
+  fitDisplayToDesktop(usable);
+  ownSize_ = {windowSide(MIN_COLS, CELL_WIDTH, scale_), windowSide(MIN_ROWS, CELL_HEIGHT, scale_)};
+  window_ = SDL_CreateWindow("zolten", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ownSize_.w, ownSize_.h,
                              SDL_WINDOW_RESIZABLE);
   if (!window_ || !SDL_GetWindowSurface(window_)) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     close();
     return false;
   }
-  shownCols_ = 80, shownRows_ = 25;
+  // A window manager keeps the window no smaller than 80 x 25 at 1x.
+  SDL_SetWindowMinimumSize(window_, windowSide(MIN_COLS, CELL_WIDTH, 1), windowSide(MIN_ROWS, CELL_HEIGHT, 1));
+  shownCols_ = MIN_COLS, shownRows_ = MIN_ROWS;
   layout();
   SDL_StartTextInput();
   const SDL_Keymod mods = SDL_GetModState();
@@ -125,10 +135,14 @@ bool WindowFrontEnd::open(const Options& options, std::string& error) {
   if (!options.timesFile.empty()) times_ = std::fopen(options.timesFile.c_str(), "a");
   startMs_ = steadyMs();
   open_ = true;
+  // The block Ctrl-Ins puts on the clipboard becomes the window system's clipboard, which this
+  // window owns from then on (other programs ask it for the text while it is open).
+  pc::clipboard::setSink([](const std::string& utf8) { SDL_SetClipboardText(utf8.c_str()); });
   return true;
 }
 
 void WindowFrontEnd::close() {
+  pc::clipboard::setSink({});
   if (canvas_) SDL_FreeSurface(canvas_);
   if (window_) SDL_DestroyWindow(window_);
   canvas_ = nullptr, surface_ = nullptr, window_ = nullptr;
@@ -138,9 +152,9 @@ void WindowFrontEnd::close() {
   times_ = nullptr;
 }
 
+// The signals are blocked already (open).
 void WindowFrontEnd::startSignalWatcher() {
-  sigset_t set = endSignals();
-  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  const sigset_t set = endSignals();
   std::thread([this, set] {
     int signal = 0;
     while (sigwait(&set, &signal) == 0) {
@@ -201,7 +215,7 @@ void WindowFrontEnd::waitInput(std::optional<uint64_t> deadlineMs) {
   }
   mouseReadSinceWait_ = false;
   idleMouseReads_ = 0;
-  if (deliverKey()) return;
+  if (deliverKey() || std::exchange(roomRequested_, false)) return;
   present();
   for (;;) {
     const uint64_t now = nowMs();
@@ -211,7 +225,8 @@ void WindowFrontEnd::waitInput(std::optional<uint64_t> deadlineMs) {
     const std::optional<uint64_t> wake = nextWakeMs(deadlineMs, now);
     waitEvent(wake ? int(std::min<uint64_t>(*wake - now, 1u << 30)) : -1);
     serviceSignals();
-    if (deliverKey() || !mouse_.empty() || pc::video::currentMode() != modeBefore) return;
+    if (deliverKey() || !mouse_.empty() || pc::video::currentMode() != modeBefore || std::exchange(roomRequested_, false))
+      return;
     if (redrawNeeded_ || blinkPhase() != lastBlink_) present();
   }
 }
@@ -300,7 +315,11 @@ void WindowFrontEnd::handle(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_SIZE_CHANGED: layout(); redrawNeeded_ = repaintAll_ = true; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          if (PixelSize{e.window.data1, e.window.data2} != ownSize_) userResized(e.window.data1, e.window.data2);
+          layout();
+          redrawNeeded_ = repaintAll_ = true;
+          break;
         case SDL_WINDOWEVENT_EXPOSED: redrawNeeded_ = repaintAll_ = true; break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           keyboard_.focusLost();
@@ -370,7 +389,7 @@ void WindowFrontEnd::flushPendingPress() {
 
 void WindowFrontEnd::pasteText(char* utf8) {
   if (!utf8) return;
-  keyboard_.paste(pc::cp866::fromUtf8(utf8));
+  keyboard_.pasteUtf8(utf8);
   SDL_free(utf8);
 }
 
@@ -451,33 +470,80 @@ bool WindowFrontEnd::deliverKey() {
 
 void WindowFrontEnd::fitWindowToScreen(int cols, int rows) {
   shownCols_ = cols, shownRows_ = rows;
-  SDL_SetWindowSize(window_, windowSide(cols, CELL_WIDTH, scale_), windowSide(rows, CELL_HEIGHT, scale_));
+  userRoom_.reset();
+  ownSize_ = {windowSide(cols, CELL_WIDTH, scale_), windowSide(rows, CELL_HEIGHT, scale_)};
+  SDL_SetWindowSize(window_, ownSize_.w, ownSize_.h);
   layout();
   repaintAll_ = true;
 }
 
-// One scale larger or smaller, from 1 to the largest at which the screen still fits the desktop
-// (the window takes the size; layout() then takes the scale that fits what the window got).
-void WindowFrontEnd::stepScale(int step) {
+// The screen the editor set: the window takes its size, unless the user gave the window a size of
+// their own that has room for it (then it stays, and the screen is centred in the frame colour).
+void WindowFrontEnd::showScreenOfSize(int cols, int rows) {
+  if (userRoom_ && cols <= userRoom_->cols && rows <= userRoom_->rows) {
+    shownCols_ = cols, shownRows_ = rows;
+    layout();
+    repaintAll_ = true;
+    return;
+  }
+  fitWindowToScreen(cols, rows);
+}
+
+// The largest screen the desktop has room for at the scale, which the editor's modes must fit.
+void WindowFrontEnd::fitDisplayToDesktop(const SDL_Rect& usable) {
+  displayCols_ = std::clamp((usable.w / scale_ - 2 * FRAME_PIXELS) / CELL_WIDTH, MIN_COLS, MAX_COLS);
+  displayRows_ = std::clamp((usable.h / scale_ - 2 * FRAME_PIXELS) / CELL_HEIGHT, MIN_ROWS, MAX_ROWS);
+  if (open_) pc::video::setDisplayLimit(displayCols_, displayRows_);
+}
+
+SDL_Rect WindowFrontEnd::usableDesktop() const {
   SDL_Rect usable{0, 0, windowSide(shownCols_, CELL_WIDTH, scale_), windowSide(shownRows_, CELL_HEIGHT, scale_)};
-  SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_), &usable);
+  SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &usable);
+  return usable;
+}
+
+// The user gave the window a size (a window manager's resize, maximising, or an X client's): the
+// scale stays while 80 x 25 fits the window at it (else the largest that fits, at least 1), and the
+// cells the window has room for at that scale go to the editor, which chooses its mode from them
+// where it next waits for a key. The window keeps the user's size; the editor's own changes of
+// mode make it the screen's size again (showScreenOfSize), and that size is not taken for the
+// user's (ownSize_).
+void WindowFrontEnd::userResized(int w, int h) {
+  int scale = scale_;
+  while (scale > 1 && (w < windowSide(MIN_COLS, CELL_WIDTH, scale) || h < windowSide(MIN_ROWS, CELL_HEIGHT, scale))) scale--;
+  if (scale != scale_) {
+    scale_ = scale;
+    fitDisplayToDesktop(usableDesktop());
+  }
+  const pc::video::Room room{(w / scale_ - 2 * FRAME_PIXELS) / CELL_WIDTH, (h / scale_ - 2 * FRAME_PIXELS) / CELL_HEIGHT};
+  userRoom_ = room;
+  ownSize_ = {w, h};
+  pc::video::requestRoom(room.cols, room.rows);
+  roomRequested_ = true;
+}
+
+// One scale larger or smaller, from 1 to the largest at which the screen still fits the desktop;
+// the window takes the screen's size at it.
+void WindowFrontEnd::stepScale(int step) {
+  const SDL_Rect usable = usableDesktop();
   int fits = pc::MAX_SCALE;
   while (fits > 1 && (windowSide(shownCols_, CELL_WIDTH, fits) > usable.w || windowSide(shownRows_, CELL_HEIGHT, fits) > usable.h))
     fits--;
   const int scale = std::clamp(scale_ + step, 1, std::max(fits, 1));
   if (scale == scale_) return;
   scale_ = scale;
+  // The screen fits the desktop at the new scale, so the mode the editor has stays offered.
+  fitDisplayToDesktop(usable);
   fitWindowToScreen(shownCols_, shownRows_);
   redrawNeeded_ = true;
 }
 
-// The scale that fits the window as it is now (the user may have resized it), and the screen
-// centred in it.
+// The screen centred in the window as it is now; at its top left while the window is smaller
+// than the screen (until the editor takes the room the user gave it), and cut at its right and
+// bottom then.
 void WindowFrontEnd::layout() {
   int w, h;
   SDL_GetWindowSize(window_, &w, &h);
-  const int fitX = w / (shownCols_ * CELL_WIDTH + 2 * FRAME_PIXELS), fitY = h / (shownRows_ * CELL_HEIGHT + 2 * FRAME_PIXELS);
-  scale_ = std::max(1, std::min(fitX, fitY));
   offsetX_ = std::max(0, (w - shownCols_ * CELL_WIDTH * scale_) / 2);
   offsetY_ = std::max(0, (h - shownRows_ * CELL_HEIGHT * scale_) / 2);
 }
@@ -487,19 +553,19 @@ terminal::ScreenSource WindowFrontEnd::screenSource() const { return terminal::c
 void WindowFrontEnd::present() {
   if (!open_ || gone_) return;
   const terminal::ScreenSource s = screenSource();
-  if (s.cols != shownCols_ || s.rows != shownRows_) fitWindowToScreen(s.cols, s.rows);
+  if (s.cols != shownCols_ || s.rows != shownRows_) showScreenOfSize(s.cols, s.rows);
   SDL_Surface* window = SDL_GetWindowSurface(window_);
   if (!window) return;
   if (window != surface_ || s.cols != paintedCols_ || s.rows != paintedRows_ || s.border != paintedBorder_)
     repaintAll_ = true;
-  SDL_Surface* target = paintTarget(window);
+  SDL_Surface* target = paintTarget(window, s.cols, s.rows);
   if (!target) return;
   const bool blinkChanged = blinkPhase() != lastBlink_;
   lastBlink_ = blinkPhase();
 
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
   if (repaintAll_) {
-    paintFrameColour(target, s.border);
+    paintFrameColour(target, s.border, s.cols, s.rows);
     paintedCells_.assign(size_t(s.cols) * size_t(s.rows), 0);
   }
   const std::vector<SDL_Rect> dirty = paintChangedCells(s, target, blinkChanged);
@@ -511,7 +577,8 @@ void WindowFrontEnd::present() {
   // while the driver's is not.
   SDL_ShowCursor(pc::mouse::installed() && pc::mouse::pointerShown() ? SDL_DISABLE : SDL_ENABLE);
   writeTime("frame");
-  if (!options_.traceFolder.empty()) writeTrace(s, target);
+  // The trace shows the window's own pixels where they are 32-bit.
+  if (!options_.traceFolder.empty()) writeTrace(s, window->format->BytesPerPixel == 4 ? window : target);
   if (bellPending_) speaker_.bell();
   bellPending_ = false;
   lastFrameMs_ = nowMs();
@@ -563,24 +630,37 @@ void WindowFrontEnd::showPixels(SDL_Surface* window, const std::vector<SDL_Rect>
     if (canvas_) SDL_BlitSurface(canvas_, nullptr, window, nullptr);
     SDL_UpdateWindowSurface(window_);
   } else if (!dirty.empty()) {
-    if (canvas_)
-      for (SDL_Rect r : dirty) SDL_BlitSurface(canvas_, &r, window, &r);
-    SDL_UpdateWindowSurfaceRects(window_, dirty.data(), int(dirty.size()));
+    const SDL_Rect whole{0, 0, window->w, window->h};
+    std::vector<SDL_Rect> shown;
+    for (SDL_Rect r : dirty) {
+      SDL_Rect cut;
+      if (!SDL_IntersectRect(&r, &whole, &cut)) continue;
+      if (canvas_) SDL_BlitSurface(canvas_, &cut, window, &cut);
+      shown.push_back(cut);
+    }
+    if (!shown.empty()) SDL_UpdateWindowSurfaceRects(window_, shown.data(), int(shown.size()));
   }
   repaintAll_ = false;
 }
 
-// Where the cells are painted: the window's pixels when they are 32-bit, else a 32-bit canvas of
-// the window's size. A new one takes the palette in its format.
-SDL_Surface* WindowFrontEnd::paintTarget(SDL_Surface* window) {
+// Where the cells are painted: the window's pixels when they are 32-bit and hold the whole screen,
+// else a 32-bit canvas that holds both the window and the screen (copied into the window, cut to
+// it). A new one takes the palette in its format.
+SDL_Surface* WindowFrontEnd::paintTarget(SDL_Surface* window, int cols, int rows) {
   SDL_Surface* target = window;
-  if (window->format->BytesPerPixel != 4) {
-    if (!canvas_ || canvas_->w != window->w || canvas_->h != window->h) {
+  const int w = std::max(window->w, offsetX_ + cols * CELL_WIDTH * scale_);
+  const int h = std::max(window->h, offsetY_ + rows * CELL_HEIGHT * scale_);
+  if (window->format->BytesPerPixel != 4 || w != window->w || h != window->h) {
+    if (!canvas_ || canvas_->w != w || canvas_->h != h) {
       if (canvas_) SDL_FreeSurface(canvas_);
-      canvas_ = SDL_CreateRGBSurfaceWithFormat(0, window->w, window->h, 32, SDL_PIXELFORMAT_RGB888);
+      canvas_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
       repaintAll_ = true;
     }
     target = canvas_;
+  } else if (canvas_) {
+    SDL_FreeSurface(canvas_);
+    canvas_ = nullptr;
+    repaintAll_ = true;
   }
   if (target && repaintAll_)
     for (int i = 0; i < 16; i++) {
@@ -590,9 +670,18 @@ SDL_Surface* WindowFrontEnd::paintTarget(SDL_Surface* window) {
   return target;
 }
 
-void WindowFrontEnd::paintFrameColour(SDL_Surface* target, uint8_t border) {
+// Around the screen only: the cells are painted over everything inside it anyway.
+void WindowFrontEnd::paintFrameColour(SDL_Surface* target, uint8_t border, int cols, int rows) {
   const uint32_t c = vgaColour(border);
-  SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)));
+  const uint32_t colour = SDL_MapRGB(target->format, uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c));
+  const int w = target->w, h = target->h, right = offsetX_ + cols * CELL_WIDTH * scale_,
+            bottom = offsetY_ + rows * CELL_HEIGHT * scale_;
+  const SDL_Rect around[] = {{0, 0, w, offsetY_},
+                             {0, bottom, w, h - bottom},
+                             {0, offsetY_, offsetX_, bottom - offsetY_},
+                             {right, offsetY_, w - right, bottom - offsetY_}};
+  for (const SDL_Rect& r : around)
+    if (r.w > 0 && r.h > 0) SDL_FillRect(target, &r, colour);
 }
 
 void WindowFrontEnd::writeTime(const char* what) {
@@ -617,6 +706,12 @@ void WindowFrontEnd::writeTrace(const terminal::ScreenSource& s, SDL_Surface* ta
 // the program and waits for Enter before it closes, so that its output can be read. The exit code
 // comes back through a file, as the terminal program does not pass it on.
 int WindowFrontEnd::runProgram(const std::vector<std::string>& argv) {
+  const int status = runInTerminalWindow(argv);
+  if (!options_.traceFolder.empty()) traceProgramEnd(options_.traceFolder, status);
+  return status;
+}
+
+int WindowFrontEnd::runInTerminalWindow(const std::vector<std::string>& argv) {
   if (!onPath("x-terminal-emulator")) return -1;
   char statusPath[] = "/tmp/zolten-run-XXXXXX";
   const int fd = mkstemp(statusPath);

@@ -6,6 +6,11 @@
 // sound system. Waiting blocks in the window system's event queue until an event, the editor's
 // deadline or the next blink.
 //
+// The window takes the size of each mode the editor sets. A size the user gives it (a window
+// manager's resize) keeps the scale while 80 x 25 fits at it, and the cells it has room for go to
+// the editor (pc::video::requestRoom), which sets the largest mode that fits where it next waits
+// for a key; the window keeps the user's size, the screen centred in the frame colour.
+//
 // Shift-F12 and Shift-F11 make the scale one larger and one smaller (keys the editor's key map
 // leaves free); they never reach the BIOS buffer. The close button types Alt-X, so that the editor asks what it asks before it ends. SIGTERM and
 // SIGHUP close the window, write the recovery files (pc::runEmergencySave) and end the run with
@@ -27,6 +32,7 @@
 #include <vector>
 
 #include "platform/frontend.h"
+#include "platform/video.h"
 #include "platform/window/window_keyboard.h"
 #include "platform/window/window_screen.h"
 #include "platform/window/window_sound.h"
@@ -101,14 +107,19 @@ class WindowFrontEnd : public pc::FrontEnd {
   void present();
   std::vector<SDL_Rect> paintChangedCells(const terminal::ScreenSource& s, SDL_Surface* target, bool blinkChanged);
   void showPixels(SDL_Surface* window, const std::vector<SDL_Rect>& dirty);
-  SDL_Surface* paintTarget(SDL_Surface* window);
-  void paintFrameColour(SDL_Surface* target, uint8_t border);
+  SDL_Surface* paintTarget(SDL_Surface* window, int cols, int rows);
+  void paintFrameColour(SDL_Surface* target, uint8_t border, int cols, int rows);
   void fitWindowToScreen(int cols, int rows);
+  void showScreenOfSize(int cols, int rows);
+  void fitDisplayToDesktop(const SDL_Rect& usable);
+  SDL_Rect usableDesktop() const;
+  void userResized(int w, int h);
   void stepScale(int step);
   void layout();
   bool blinkPhase() { return (nowMs() / BLINK_MS) % 2 == 0; }
   void writeTrace(const terminal::ScreenSource& s, SDL_Surface* target);
   void writeTime(const char* what);
+  int runInTerminalWindow(const std::vector<std::string>& argv);
 
   Options options_;
   SDL_Window* window_ = nullptr;
@@ -120,6 +131,13 @@ class WindowFrontEnd : public pc::FrontEnd {
   int displayCols_ = 132, displayRows_ = 60;
   int scale_ = 1;
   int shownCols_ = 0, shownRows_ = 0;  // the screen size the window was last fitted to
+  struct PixelSize {
+    int w, h;
+    bool operator==(const PixelSize&) const = default;
+  };
+  PixelSize ownSize_{0, 0};              // the window's size as this front-end last set or took it
+  std::optional<pc::video::Room> userRoom_;  // the cells of a window the user sized, while it keeps that size
+  bool roomRequested_ = false;           // userRoom_ was reported since the editor last had control
   int offsetX_ = 0, offsetY_ = 0;      // where the screen's top left sits in the window
   uint64_t startMs_ = 0;
   uint64_t lastFrameMs_ = 0;

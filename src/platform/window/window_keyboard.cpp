@@ -1,5 +1,7 @@
 #include "platform/window/window_keyboard.h"
 
+#include "platform/cp866.h"
+
 namespace window {
 namespace {
 
@@ -105,26 +107,57 @@ void WindowKeyboard::focusLost() {
   altEntryCode_ = 0;
 }
 
-void WindowKeyboard::paste(std::string_view cp866) {
+size_t WindowKeyboard::startPaste() {
   // The keys of one paste carry its number (never 0, which marks typed keys): the undo history
   // takes the paste back as one step.
   pasteNumber_ = static_cast<uint16_t>(pasteNumber_ == 0xFFFF ? 1 : pasteNumber_ + 1);
-  const size_t first = keys.size();
-  for (size_t i = 0; i < cp866.size(); i++) {
-    const uint8_t ch = static_cast<uint8_t>(cp866[i]);
-    if (ch == '\r' || ch == '\n') {
-      if (ch == '\r' && i + 1 < cp866.size() && cp866[i + 1] == '\n') i++;
-      // A line end splits the line at the cursor (Alt-S) and goes to the start of the new line
-      // (Enter), so that the pasted lines are inserted and do not overwrite the lines below.
-      push(0x00, 0x1F, ALT_L);
-      push(0x0D, 0x1C, 0);
-      continue;
-    }
+  return keys.size();
+}
+
+void WindowKeyboard::endPaste(size_t first) {
+  for (size_t k = first; k < keys.size(); k++) keys[k].paste = pasteNumber_;
+}
+
+bool WindowKeyboard::pasteLineEnd(std::string_view text, size_t& i) {
+  if (text[i] != '\r' && text[i] != '\n') return false;
+  i += text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
+  // A line end splits the line at the cursor (Alt-S) and goes to the start of the new line
+  // (Enter), so that the pasted lines are inserted and do not overwrite the lines below.
+  push(0x00, 0x1F, ALT_L);
+  push(0x0D, 0x1C, 0);
+  return true;
+}
+
+void WindowKeyboard::paste(std::string_view cp866) {
+  const size_t first = startPaste();
+  for (size_t i = 0; i < cp866.size();) {
+    if (pasteLineEnd(cp866, i)) continue;
     // Scan code 0: typed as it is, as the Alt-keypad entry gives it, so that a TAB is typed and
     // not taken for the Tab key.
-    push(ch, 0, 0);
+    push(static_cast<uint8_t>(cp866[i++]), 0, 0);
   }
-  for (size_t k = first; k < keys.size(); k++) keys[k].paste = pasteNumber_;
+  endPaste(first);
+}
+
+void WindowKeyboard::pasteUtf8(std::string_view utf8) {
+  const size_t first = startPaste();
+  int leftOut = 0;
+  for (size_t i = 0; i < utf8.size();) {
+    if (pasteLineEnd(utf8, i)) continue;
+    const char32_t ch = pc::cp866::decodeUtf8(utf8, i);
+    if (const int byte = pc::cp866::fromUnicode(ch); byte >= 0) {
+      push(static_cast<uint8_t>(byte), 0, 0);
+      continue;
+    }
+    // A character 866 lacks goes in as its stand-in where the text's code page has it.
+    pc::kbd::Key key{0, 0, shiftFlags(0), shiftFlags2(0)};
+    if (pc::kbd::foreignKey(ch, key))
+      keys.push_back(key);
+    else
+      leftOut++;
+  }
+  endPaste(first);
+  if (leftOut > 0) pc::kbd::noteLeftOut(leftOut);
 }
 
 void WindowKeyboard::inject(uint8_t ch, uint8_t scan, uint8_t mods) { push(ch, scan, mods); }

@@ -8,6 +8,7 @@
 // from the same key table as the terminal's (pckeys.h through term_keys.h): Alt and Ctrl with a
 // letter act on its key position whatever the layout; the characters typed are the layout's.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string_view>
@@ -42,6 +43,10 @@ class WindowKeyboard {
   // Text put in as a paste: each character typed as it is (scan code 0), line ends splitting the
   // line, as the terminal's bracketed paste does.
   void paste(std::string_view cp866);
+  // The same for UTF-8 text from another program: a character code page 866 lacks goes in as
+  // its stand-in where the editor takes it; the others are left out, and the editor is told how
+  // many once.
+  void pasteUtf8(std::string_view utf8);
   // A key typed by the front-end itself (the close button's Alt-X).
   void inject(uint8_t ch, uint8_t scan, uint8_t mods);
 
@@ -61,6 +66,11 @@ class WindowKeyboard {
   bool feedAltKeypadEntry(const terminal::KeyStroke& k);
   void finishAltKeypadEntry();
   void push(uint8_t ch, uint8_t scan, uint8_t mods);
+  // A paste's keys: its number taken (returns where its keys begin), then given to its keys.
+  size_t startPaste();
+  void endPaste(size_t first);
+  // A line end at text[i] (CR LF, LF or CR) typed as the split and the line start; i passes it.
+  bool pasteLineEnd(std::string_view text, size_t& i);
   uint8_t shiftFlags(uint8_t mods) const;
   uint8_t shiftFlags2(uint8_t mods) const;
 

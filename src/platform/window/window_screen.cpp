@@ -1,5 +1,7 @@
 #include "platform/window/window_screen.h"
 
+#include <cstring>
+
 #include "platform/window/vga_font.h"
 
 namespace window {
@@ -26,21 +28,22 @@ void paintCell(uint16_t cell, const CellLook& look, const uint32_t palette[16], 
   const uint8_t ch = static_cast<uint8_t>(cell & 0xFF), attr = static_cast<uint8_t>(cell >> 8);
   const uint32_t bg = palette[look.brightBackground ? attr >> 4 : (attr >> 4) & 7];
   const uint32_t fg = cellBlinks(cell, look.brightBackground) && !look.blinkShown ? bg : palette[attr & 0x0F];
+  const uint32_t cursorColour = palette[attr & 0x0F];
   const uint8_t* glyph = VGA_FONT[ch];
+  const size_t lineBytes = size_t(CELL_WIDTH) * size_t(scale) * sizeof(uint32_t);
   for (int y = 0; y < CELL_HEIGHT; y++) {
     const bool cursorLine = y >= look.cursor.first && y <= look.cursor.last;
-    const uint8_t bits = cursorLine ? 0xFF : glyph[y];
+    const unsigned bits = cursorLine ? 0xFFu : glyph[y];
+    // Without a branch for each pixel: the foreground where the glyph's bit is set.
+    const uint32_t flip = (cursorLine ? cursorColour : fg) ^ bg;
     uint32_t* line = at + size_t(y) * size_t(scale) * size_t(pitch);
     uint32_t* p = line;
     for (int x = 0; x < CELL_WIDTH; x++) {
-      const uint32_t colour = (bits & (0x80 >> x)) ? (cursorLine ? palette[attr & 0x0F] : fg) : bg;
+      const uint32_t colour = bg ^ (flip & (0u - ((bits >> (CELL_WIDTH - 1 - x)) & 1u)));
       for (int s = 0; s < scale; s++) *p++ = colour;
     }
     // The other lines of a scaled font line are copies of the first.
-    for (int s = 1; s < scale; s++) {
-      uint32_t* copy = line + size_t(s) * size_t(pitch);
-      for (int x = 0; x < CELL_WIDTH * scale; x++) copy[x] = line[x];
-    }
+    for (int s = 1; s < scale; s++) std::memcpy(line + size_t(s) * size_t(pitch), line, lineBytes);
   }
 }
 

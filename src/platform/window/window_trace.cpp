@@ -53,6 +53,13 @@ void traceKey(const std::string& folder, const pc::kbd::Key& key) {
   }
 }
 
+void traceProgramEnd(const std::string& folder, int exitCode) {
+  if (FILE* f = std::fopen((folder + "/programs").c_str(), "a")) {
+    std::fprintf(f, "%d\n", exitCode);
+    std::fclose(f);
+  }
+}
+
 void writeTraceFrame(const std::string& folder, const terminal::ScreenSource& s, const TraceFrame& frame,
                      SDL_Surface* pixels) {
   const std::string base = folder + "/screen";

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,7 @@
 #include "platform/machine.h"
 #include "platform/terminal/terminal_frontend.h"
 #include "platform/video.h"
+#include "support/iconv_text.h"
 #include "support/pty_read.h"
 #include "vt_model.h"
 
@@ -79,6 +81,15 @@ class TerminalOnPty : public ::testing::Test {
       body();
       _exit(127);
     }
+  }
+
+  // The program ended and a fresh folder, for the next case of a table.
+  void restart() {
+    TearDown();
+    pid_ = master_ = -1;
+    output_.clear();
+    seen_ = 0;
+    SetUp();
   }
 
   // Reads what the program writes until the text appears (true) or the time is up.
@@ -224,11 +235,7 @@ TEST_F(TerminalOnPty, TheWindowTitleSaysF1F10AndEscAndTheOldOneComesBack) {
   EXPECT_NE(pop, std::string::npos) << testing::PrintToString(ending);
   EXPECT_GT(pop, ending.find("\x1b[?1049l")) << "popped on the screen the title was pushed from";
 
-  TearDown();
-  pid_ = master_ = -1;
-  output_.clear();
-  seen_ = 0;
-  SetUp();
+  restart();
   startChild([] {
     setenv("TERM", "linux", 1);
     execl(ZOLTEN_BINARY, ZOLTEN_BINARY, "text.txt", static_cast<char*>(nullptr));
@@ -238,6 +245,100 @@ TEST_F(TerminalOnPty, TheWindowTitleSaysF1F10AndEscAndTheOldOneComesBack) {
   EXPECT_EQ(waitExit(), 2);
   EXPECT_EQ(output_.find("\x1b]"), std::string::npos) << "no OSC on the Linux console";
   EXPECT_EQ(output_.find("\x1b[22;0t"), std::string::npos);
+}
+
+// Base64 read back, to see what an OSC 52 string carries.
+std::string unbase64(const std::string& digits) {
+  static const std::string ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  uint32_t bits = 0;
+  int count = 0;
+  for (char c : digits) {
+    if (c == '=') break;
+    const size_t v = ALPHABET.find(c);
+    if (v == std::string::npos) return "<not base64>";
+    bits = bits << 6 | static_cast<uint32_t>(v);
+    if ((count += 6) >= 8) out += static_cast<char>(bits >> (count -= 8) & 0xFF);
+  }
+  return out;
+}
+
+// What the OSC 52 strings in the output put on the clipboard, in order.
+std::vector<std::string> clipboardStrings(const std::string& output) {
+  std::vector<std::string> texts;
+  const std::string start = "\x1b]52;c;";
+  for (size_t at = output.find(start); at != std::string::npos; at = output.find(start, at + 1)) {
+    const size_t from = at + start.size();
+    const size_t end = output.find_first_of("\a\x1b", from);
+    texts.push_back(end == std::string::npos ? "<unended>" : unbase64(output.substr(from, end - from)));
+  }
+  return texts;
+}
+
+// Ctrl-Ins puts the marked block on the clipboard through OSC 52, in UTF-8 with the text's real
+// characters, before it shifts it; not on the Linux console unless asked for, and never when
+// ZOLTEN_OSC52 is 0.
+TEST_F(TerminalOnPty, CtrlInsPutsTheBlockOnTheClipboardThroughOsc52) {
+  struct Case {
+    const char* what;
+    const char* term;
+    const char* osc52;  // ZOLTEN_OSC52, nullptr: unset
+    bool sent;
+  };
+  const Case cases[] = {
+      {"an xterm", "xterm-256color", nullptr, true},
+      {"switched off", "xterm-256color", "0", false},
+      {"the Linux console", "linux", nullptr, false},
+      {"the Linux console when asked for", "linux", "1", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    restart();
+    std::ofstream(dir_ + "/dash.txt", std::ios::binary) << "a — «b» …\r\nжук\r\n";
+    startChild([&c] {
+      setenv("TERM", c.term, 1);
+      setenv("LC_ALL", "C.UTF-8", 1);
+      if (c.osc52) setenv("ZOLTEN_OSC52", c.osc52, 1);
+      else unsetenv("ZOLTEN_OSC52");
+      execl(ZOLTEN_BINARY, ZOLTEN_BINARY, "dash.txt", static_cast<char*>(nullptr));
+    });
+    if (std::string(c.term) != "linux") {
+      ASSERT_TRUE(readUntil(QUERIES));
+      send("\x1b[?62;22c");
+    }
+    ASSERT_TRUE(readUntil("строка=1"));
+    send("\x1bl\x1b[2;5~");  // Alt-L, Ctrl-Ins
+    ASSERT_TRUE(screenRowStartsWith(2, " a - \"b\" .")) << screenRow(2);
+    const std::vector<std::string> first = {"a — «b» …\n"}, both = {"a — «b» …\n", " a — «b» …\n"};
+    EXPECT_EQ(clipboardStrings(output_), c.sent ? first : std::vector<std::string>{})
+        << testing::PrintToString(output_.substr(output_.size() > 400 ? output_.size() - 400 : 0));
+    send("\x1b[2;5~");  // once more: the block as it is now
+    ASSERT_TRUE(screenRowStartsWith(2, "  a - \"b\" .")) << screenRow(2);
+    EXPECT_EQ(clipboardStrings(output_), c.sent ? both : std::vector<std::string>{});
+  }
+}
+
+// Under a locale that is not UTF-8 the clipboard's text goes in the terminal's own set, as the
+// screen does.
+TEST_F(TerminalOnPty, UnderAKoi8LocaleTheClipboardComesInKoi8) {
+  const bool installed = std::setlocale(LC_CTYPE, "ru_RU.KOI8-R") != nullptr;
+  std::setlocale(LC_CTYPE, "C");
+  if (!installed) GTEST_SKIP() << "the ru_RU.KOI8-R locale is not installed";
+  std::ofstream(dir_ + "/box.txt", std::ios::binary) << "жук ≤ ═\r\n";
+  startChild([] {
+    setenv("LC_ALL", "ru_RU.KOI8-R", 1);
+    unsetenv("ZOLTEN_OSC52");
+    execl(ZOLTEN_BINARY, ZOLTEN_BINARY, "box.txt", static_cast<char*>(nullptr));
+  });
+  ASSERT_TRUE(readUntil(QUERIES));
+  send("\x1b[?62;22c");
+  ASSERT_TRUE(readUntil("\xD3\xD4\xD2\xCF\xCB\xC1=1"));  // "строка=1" in KOI8-R
+  mark();
+  send("\x1bl\x1b[2;5~");  // Alt-L, Ctrl-Ins
+  ASSERT_TRUE(readUntil("\x1b]52;c;"));
+  markAfter("\x1b]52;c;");
+  ASSERT_TRUE(readUntil("\a"));
+  EXPECT_EQ(clipboardStrings(output_), std::vector<std::string>{convertText("жук ≤ ═\n", "UTF-8", "KOI8-R")});
 }
 
 // The bytes xterm (metaSendsEscape, which the program sets, and modifyOtherKeys) and kitty send
@@ -255,11 +356,7 @@ TEST_F(TerminalOnPty, CyrillicLettersWithAltAreTheirKeysInXtermAndKitty) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TearDown();
-    pid_ = master_ = -1;
-    output_.clear();
-    seen_ = 0;
-    SetUp();
+    restart();
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(readUntil(QUERIES));
     EXPECT_NE(output_.find("\x1b[?1036h"), std::string::npos) << "Alt as an Esc prefix";

@@ -247,6 +247,26 @@ std::string numberedText(int count, const std::string& first = "") {
 }
 
 // A terminal smaller than the screen shows the part around the cursor, with the notice.
+// tmux with set-clipboard on takes the OSC 52 string Ctrl-Ins sends into a paste buffer of its
+// own: the block as it was before the shift, with its real characters; its paste (bracketed,
+// as tmux pastes for a program that asks so) puts them back.
+TEST_F(TerminalInTmux, CtrlInsPutsTheBlockIntoTmuxsBufferAndItsPasteBringsItBack) {
+  std::ofstream(dir_ + "/tmux.conf") << "set -g status off\nset -g escape-time 0\nset -s set-clipboard on\n";
+  std::ofstream(dir_ + "/dash.txt", std::ios::binary) << "«Цитата» — слово…\r\nжук\r\n";
+  ASSERT_NO_FATAL_FAILURE(startOn("dash.txt", "LC_ALL=C.UTF-8", "строка=1"));
+  keys("M-l");
+  keys("C-IC");
+  ASSERT_TRUE(eventually([&] { return row(3).rfind(" \"Цитата\" - слово.", 0) == 0; })) << screen();
+  ASSERT_TRUE(eventually([&] { return tmux("show-buffer") == "«Цитата» — слово…\n"; })) << tmux("show-buffer");
+  keys("Down");
+  tmux("paste-buffer -p -t e2e");
+  ASSERT_TRUE(eventually([&] { return row(4).rfind("\"Цитата\" - слово.", 0) == 0; })) << screen();
+  keys("F2");
+  ASSERT_TRUE(eventually([&] {
+    return readFile(dir_ + "/dash.txt") == " «Цитата» — слово…\r\n«Цитата» — слово…\r\nжук\r\n";
+  })) << readFile(dir_ + "/dash.txt");
+}
+
 TEST_F(TerminalInTmux, SmallTerminalFollowsTheCursor) {
   const std::string longLine = "start" + std::string(60, '.') + "the end";
   std::ofstream(file_, std::ios::binary) << numberedText(100, longLine);
