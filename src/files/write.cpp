@@ -12,7 +12,6 @@
 #include "screen/prompt.h"
 #include "text/codepage.h"
 #include "text/line_bytes.h"
-#include "text/mappings.h"
 
 namespace zolten {
 
@@ -139,7 +138,7 @@ LineStr outputLine(const LineStr& line, uint8_t mode) {
   s.setLength(len);
   if (mode >= OUT_FILE_BLANKS) replaceColourCodes(s, mode);
   if (ed.file.convertTo1251)
-    for (int p = 1; p <= s.length(); p++) s[p] = to1251(s[p]);
+    for (int p = 1; p <= s.length(); p++) s[p] = in1251(s[p]);
   return s;
 }
 

@@ -1,6 +1,7 @@
 #include "nesting/nesting.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -144,14 +145,38 @@ CodePage decodeTakenLine(TextLine& line, CodePage filePage, std::string& raw) {
   return filePage;
 }
 
-// What a line taken stood for where it holds stand-ins (or, from 1251, signs), as far as the
-// text's code page can hold it; the rest stays as it is edited (the stand-in, or 866's own sign
-// that the text's code page lacks), and the answer is how many of those there were.
+// How many of a line's characters that 866 has the text's code page lacks (№ in KOI8-R, box
+// drawing in 1251), leaving out the columns of remembered characters: their stand-ins are counted
+// by what they stand for.
+int ownSignsLacking(int n, CodePage page, const std::vector<RememberedChar>& marks) {
+  if (page == CodePage::CP866 || page == CodePage::UTF8) return 0;
+  // By code, for 1251 and KOI8-R: a long file taken looks at every character.
+  static const auto lacks = [] {
+    std::array<std::array<bool, 256>, 2> t{};
+    for (int b = 0x80; b < 256; b++) {
+      const char32_t u = pc::cp866::toUnicode(static_cast<uint8_t>(b));
+      t[0][b] = !codePageHas(CodePage::CP1251, u);
+      t[1][b] = !codePageHas(CodePage::KOI8R, u);
+    }
+    return t;
+  }();
+  const std::array<bool, 256>& lacking866 = lacks[page == CodePage::KOI8R ? 1 : 0];
+  int lacking = 0;
+  for (int p = 1; p <= lineLength(n); p++) {
+    if (!lacking866[lineChar(n, p)]) continue;
+    if (std::none_of(marks.begin(), marks.end(), [p](const RememberedChar& m) { return m.pos == p; })) lacking++;
+  }
+  return lacking;
+}
+
+// What a line taken stood for where it holds stand-ins, as far as the text's code page can hold
+// it; the rest stays as it is edited (the stand-in, or 866's own sign that the text's code page
+// lacks), and the answer is how many of those there were.
 int rememberTaken(int n, std::string_view raw, CodePage from) {
-  if (from == CodePage::CP866) return 0;
   const CodePage page = codePageOf(ed);
-  int lost = 0;
-  for (const RememberedChar& m : rememberedIn(raw, from)) {
+  const std::vector<RememberedChar> marks = from == CodePage::CP866 ? std::vector<RememberedChar>{} : rememberedIn(raw, from);
+  int lost = ownSignsLacking(n, page, marks);
+  for (const RememberedChar& m : marks) {
     if (m.pos > lineLength(n)) continue;
     if (!codePageHas(page, m.ch))
       lost++;

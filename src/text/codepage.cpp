@@ -124,7 +124,41 @@ uint8_t toKoi8(uint8_t ch) {
   return table[ch];
 }
 
+// What 1251 writes for a sign or block of 866 that it lacks: the middle dot for the bullet
+// operator (not 1251's •, which a text read in 1251 keeps as itself beside its stand-in ∙), a
+// stroke for a half block, "#" for the shades, the full block and the square, "V" for the root.
+uint8_t lookAlikeIn1251(char32_t ch) {
+  switch (ch) {
+    case 0x2219: return 0xB7;                  // ∙ as ·
+    case 0x221A: return 'V';                   // √
+    case 0x258C: case 0x2590: return '|';      // ▌ ▐
+    case 0x2580: case 0x2584: return '-';      // ▀ ▄
+    default: return '#';                       // ░ ▒ ▓ █ ■
+  }
+}
+
+// Code page 866 to 1251: the letters and the box drawing by to1251; every other character by what
+// it is, at its own code in 1251 (№ is FCh in 866 and B9h in 1251, where FCh is ь), or as a
+// look-alike where 1251 lacks it.
+std::array<uint8_t, 256> build1251Encoding() {
+  std::array<uint8_t, 256> table{};
+  for (unsigned c = 0; c < 256; c++) {
+    const auto ch = static_cast<uint8_t>(c);
+    table[c] = to1251(ch);
+    if (ch < 0x80 || table[c] != ch) continue;
+    const char32_t u = pc::cp866::toUnicode(ch);
+    const int byte = byteIn1251(u);
+    table[c] = byte >= 0 ? static_cast<uint8_t>(byte) : lookAlikeIn1251(u);
+  }
+  return table;
+}
+
+// Built before main, not at its first use: a recovery file is written from a signal handler.
+const std::array<uint8_t, 256> ENCODING_1251 = build1251Encoding();
+
 }  // namespace
+
+uint8_t in1251(uint8_t ch) { return ENCODING_1251[ch]; }
 
 CodePage codePageOf(const EditorState& text) {
   if (text.file.utf8Text) return CodePage::UTF8;
@@ -213,7 +247,7 @@ std::vector<RememberedChar> rememberedIn(std::string_view raw, CodePage page) {
       case CodePage::CP1251:
         i++;
         ch = unicodeOf1251(b);
-        kept = b >= 0x80 && b < 0xC0 && b != 0xA8 && b != 0xB8 && ch != 0;
+        kept = ch != 0 && ch != pc::cp866::toUnicode(shown1251Sign(b));
         break;
       case CodePage::KOI8R:
         i++;
@@ -393,10 +427,17 @@ DecodedLine decodeUtf8LineByCharacter(std::string_view raw) {
   return line;
 }
 
+int charactersKoi8Lacks(std::string_view cp866) {
+  int lacking = 0;
+  for (char c : cp866)
+    if (c != '?' && toKoi8(static_cast<uint8_t>(c)) == '?') lacking++;
+  return lacking;
+}
+
 void encodeCharacter(uint8_t ch, CodePage page, std::string& out) {
   switch (page) {
     case CodePage::CP866: out += static_cast<char>(ch); return;
-    case CodePage::CP1251: out += static_cast<char>(to1251(ch)); return;
+    case CodePage::CP1251: out += static_cast<char>(in1251(ch)); return;
     case CodePage::KOI8R: out += static_cast<char>(toKoi8(ch)); return;
     case CodePage::UTF8: pc::cp866::appendUtf8(out, pc::cp866::toUnicode(ch)); return;
   }
@@ -408,7 +449,7 @@ size_t encodeCharacterInto(uint8_t ch, CodePage page, char* out) {
     return 1;
   }
   if (page == CodePage::CP1251) {
-    out[0] = static_cast<char>(to1251(ch));
+    out[0] = static_cast<char>(in1251(ch));
     return 1;
   }
   if (page == CodePage::KOI8R) {
@@ -424,7 +465,7 @@ void appendEncodedText(std::string& out, std::string_view cp866, CodePage page) 
     case CodePage::CP1251: {
       const size_t at = out.size();
       out.append(cp866);
-      for (size_t i = at; i < out.size(); i++) out[i] = static_cast<char>(to1251(static_cast<uint8_t>(out[i])));
+      for (size_t i = at; i < out.size(); i++) out[i] = static_cast<char>(in1251(static_cast<uint8_t>(out[i])));
       return;
     }
     case CodePage::KOI8R: {

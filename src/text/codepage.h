@@ -26,6 +26,10 @@ char32_t unicodeOfKoi8(uint8_t byte);
 // The byte of ch in code page 1251 or KOI8-R, -1 where it has none.
 int byteIn1251(char32_t ch);
 int byteInKoi8(char32_t ch);
+// The byte a code page 866 character is written as in 1251: the letters as to1251 maps them, every
+// other character at its own code in 1251 (the 866 codes of № ° · and the no-break space are
+// letters there), a look-alike where 1251 lacks it.
+uint8_t in1251(uint8_t ch);
 // Whether a text in the code page can hold ch (a character 866 lacks is then remembered).
 bool codePageHas(CodePage page, char32_t ch);
 // The code page 866 character a byte of KOI8-R is edited as: the character itself where 866 has
@@ -33,8 +37,8 @@ bool codePageHas(CodePage page, char32_t ch);
 uint8_t fromKoi8(uint8_t byte);
 // The same for a 1251 sign (80h-BFh), which the letter mapping of 1251 would show as a letter.
 uint8_t shown1251Sign(uint8_t byte);
-// The characters a line read in the code page holds that 866 lacks (or, in 1251, that its letter
-// mapping would not give back), by column: what the line's stand-ins stand for.
+// The characters a line read in the code page holds that 866 lacks, by column: what the line's
+// stand-ins stand for.
 std::vector<RememberedChar> rememberedIn(std::string_view raw, CodePage page);
 
 
@@ -91,6 +95,8 @@ std::string encodeText(std::string_view cp866, CodePage page);
 void appendEncodedText(std::string& out, std::string_view cp866, CodePage page);
 // The same into out (at least 4 bytes), without allocating; returns the bytes written.
 size_t encodeCharacterInto(uint8_t ch, CodePage page, char* out);
+// How many characters of a code page 866 text KOI8-R lacks (each written as "?").
+int charactersKoi8Lacks(std::string_view cp866);
 // A remembered character into out (at least 4 bytes) without allocating; 0 when the code page
 // lacks it.
 size_t encodeRememberedInto(char32_t ch, CodePage page, char* out);

@@ -61,20 +61,24 @@ char32_t markAt(const std::vector<RememberedChar>* marks, size_t pos) {
   return 0;
 }
 
+// Appends text in the code page; returns how many of its characters the code page lacks and
+// wrote as "?" (only KOI8-R writes any so: 1251 takes look-alikes, UTF-8 has them all).
+int appendCounted(std::string& out, std::string_view text, CodePage page) {
+  appendEncodedText(out, text, page);
+  return page == CodePage::KOI8R ? charactersKoi8Lacks(text) : 0;
+}
+
 // Appends text (columns first + 1 on) in the code page, each remembered character as itself
-// where the code page has it; returns how many went out as their stand-in.
+// where the code page has it; returns how many went out as their stand-in or as "?".
 int appendWithRemembered(std::string& out, std::string_view text, size_t first, const std::vector<RememberedChar>* marks,
                          CodePage page) {
-  if (!marks) {
-    appendEncodedText(out, text, page);
-    return 0;
-  }
+  if (!marks) return appendCounted(out, text, page);
   int lost = 0;
   size_t done = 0;
   for (const RememberedChar& m : *marks) {
     if (m.pos <= first || m.pos > first + text.size()) continue;
     const size_t at = m.pos - first - 1;
-    appendEncodedText(out, text.substr(done, at - done), page);
+    lost += appendCounted(out, text.substr(done, at - done), page);
     char bytes[4];
     const size_t n = encodeRememberedInto(m.ch, page, bytes);
     if (n > 0)
@@ -83,8 +87,7 @@ int appendWithRemembered(std::string& out, std::string_view text, size_t first, 
       encodeCharacter(static_cast<uint8_t>(text[at]), page, out), lost++;
     done = at + 1;
   }
-  appendEncodedText(out, text.substr(done), page);
-  return lost;
+  return lost + appendCounted(out, text.substr(done), page);
 }
 
 // The character the bytes read at column k + 1 stood for, when it was read as a stand-in; 0 for

@@ -118,6 +118,8 @@ TEST(BlockClipboard, EightBitCodePagesGiveUnicode) {
        "«а»\n„в“", {}, NO_BLOCK_MESSAGE},
       {"1251: a sign typed", "CP1251", {"а", PROSE}, "<End><foreign:„>б<foreign:“>" + markLines(1, 1) + "<C-Ins>",
        "а„б“\n", {" а„б“", PROSE}},
+      {"1251: signs 866 has at other codes, typed", "CP1251", {"а", PROSE}, "<End>№5 °\u00A0·" + markLines(1, 1) + "<C-Ins>",
+       "а№5 °\u00A0·\n", {" а№5 °\u00A0·", PROSE}},
       {"KOI8-R: signs 866 lacks as themselves, box drawing and letters", "KOI8-R", {"≤ ≥ © ═ ж Ё", PROSE},
        markLines(1, 2) + "<C-Ins>", "≤ ≥ © ═ ж Ё\n" + PROSE + "\n", {" ≤ ≥ © ═ ж Ё", " " + PROSE}},
       {"KOI8-R: a rectangle", "KOI8-R", {"a≤b", "c©d", PROSE}, markRect(1, 2, 2, 3) + "<C-Ins>", "≤b\n©d", {},
@@ -171,7 +173,7 @@ TEST(BlockClipboard, PastedBackTheCharactersAreKept) {
   };
   const RoundTrip cases[] = {
       {"UTF-8", nullptr, {"«Цитата» — слово…", "“b” ‘c’ №5", PROSE}, {PROSE}},
-      {"1251", "CP1251", {"«Цитата» — слово…", "„b“ – 5 ‰", PROSE}, {PROSE}},
+      {"1251", "CP1251", {"«Цитата» — слово…", "„b“ – №5 ‰", PROSE}, {PROSE}},
   };
   for (const RoundTrip& c : cases) {
     SCOPED_TRACE(c.what);

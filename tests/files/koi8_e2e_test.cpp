@@ -108,6 +108,23 @@ TEST(Koi8, ItsSignsAreKeptAndWhatItLacksIsRefused) {
   EXPECT_EQ(readFile(dir + "/t.txt"), koi8("Эqто строка русского текста ≤ 5 © кот≥\n" + koi8Prose()));
 }
 
+// № and the other signs of 866 that KOI8-R lacks can be typed (they are 866's), but the save can
+// only write them as "?": it says how many.
+TEST(Koi8, TheSaveCountsWhatItWritesAsAQuestionMark) {
+  const std::string dir = makeTempDir();
+  const std::string prose = koi8(koi8Prose());
+  writeFile(dir + "/t.txt", prose);
+  HeadlessRun run = runHeadless("№5 Є? <F2>", {"t.txt"}, dir);
+  ASSERT_EQ(run.state()["koi8Text"].number, 1);
+  EXPECT_EQ(readFile(dir + "/t.txt").substr(0, 80), ("?5 ?? " + prose).substr(0, 80));
+  EXPECT_NE(run.row(2).find("Символов, записанных их заменой: 2"), std::string::npos) << run.row(2);
+
+  writeFile(dir + "/t.txt", prose);
+  HeadlessRun plain = runHeadless("?<F2>", {"t.txt"}, dir);
+  EXPECT_EQ(readFile(dir + "/t.txt").substr(0, 80), ("?" + prose).substr(0, 80));
+  EXPECT_EQ(plain.row(2).find("Символов, записанных их заменой"), std::string::npos) << "a typed ? is written as itself";
+}
+
 // Short texts, the same words in each code page, and what the loader takes each for.
 TEST(Koi8, ShortTextsDecideClearlyOrKeepTheOldRule) {
   const std::string words = "Привет, как дела? Хорошо.\n";

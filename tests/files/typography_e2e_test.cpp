@@ -143,6 +143,67 @@ TEST(Typography, Cp1251TextsTakeTheSignsOf1251) {
   EXPECT_EQ(saved, inCodePage(PROSE, "CP1251"));
 }
 
+// Signs that 866 and 1251 both have, at other codes (№ is FCh in 866, where 1251 has ь, and B9h in
+// 1251): however they come into a 1251 text, they are written at their 1251 codes, never as the
+// letters of 1251 that share their 866 codes.
+TEST(Typography, Cp1251TextsWriteThe866SignsAtTheirOwnCodes) {
+  const std::string signs = "№ ° · \u00A0 ¤ Є є Ї ї Ў ў";
+  const std::string prose = PROSE.substr(0, PROSE.size() - 2);
+  struct Way {
+    const char* what;
+    std::string before;  // UTF-8, written in 1251
+    std::string keys;
+    std::string after;   // UTF-8
+  };
+  const Way ways[] = {
+      {"typed", "x\r\n" + PROSE, "<End>" + signs, "x" + signs + "\r\n" + PROSE},
+      {"pasted", "x\r\n" + PROSE, "<End><paste>" + signs + "</paste>", "x" + signs + "\r\n" + PROSE},
+      {"typed as a replacement", "x y\r\n" + PROSE, "<F6>y<Enter>" + signs + "<Enter>100",
+       "x " + signs + "\r\n" + PROSE},
+      {"read, the line kept", signs + "\r\n" + PROSE, "<Down><End>q", signs + "\r\n" + prose + "q\r\n"},
+      {"read, the line edited", signs + "\r\n" + PROSE, "<End>q", signs + "q\r\n" + PROSE},
+      {"read, copied as a line block", signs + "\r\n" + PROSE, "<A-l><Down><A-k>",
+       signs + "\r\n" + PROSE + signs + "\r\n"},
+      {"taken from a 1251 file", "x\r\n" + PROSE, "<S-F1>s.txt<Enter>", "x\r\nстужу тушуют " + signs + "\r\n" + PROSE},
+      {"read, found by a typed search", "a " + signs + "\r\n" + PROSE, "<F7>№<Enter>x", "a x" + signs + "\r\n" + PROSE},
+      {"read beside a dash, found by a typed search", "a — " + signs + "\r\n" + PROSE, "<F7>№<Enter>x",
+       "a — x" + signs + "\r\n" + PROSE},
+      {"read, found by a typed search for the later ones", "a " + signs + "\r\n" + PROSE, "<F7>· \u00A0 ¤ Є<Enter>x",
+       "a № ° x· \u00A0 ¤ Є є Ї ї Ў ў\r\n" + PROSE},
+  };
+  for (const Way& w : ways) {
+    const std::string dir = makeTempDir();
+    writeFile(dir + "/t.txt", inCodePage(w.before, "CP1251"));
+    // A line of Cyrillic with the signs, rich in р-я, so that taken it is judged 1251 by itself.
+    writeFile(dir + "/s.txt", inCodePage("стужу тушуют " + signs + "\r\n", "CP1251"));
+    HeadlessRun run = runHeadless(w.keys + "<F2>", {"t.txt"}, dir);
+    EXPECT_EQ(run.state()["convertTo1251"].number, 1) << w.what;
+    EXPECT_EQ(readFile(dir + "/t.txt"), inCodePage(w.after, "CP1251")) << w.what;
+    EXPECT_EQ(run.dump["beeps"].number, 0) << w.what;
+    EXPECT_EQ(run.row(2).find("заменой"), std::string::npos) << w.what << ": " << run.row(2);
+  }
+  // Read, they show as themselves.
+  const std::string dir = makeTempDir();
+  writeFile(dir + "/t.txt", inCodePage(signs + "\r\n" + PROSE, "CP1251"));
+  EXPECT_EQ(runHeadless("", {"t.txt"}, dir).lines()[0], signs);
+  // 1251's •, shown as 866's ∙, is written back as •, also in a line edited.
+  writeFile(dir + "/t.txt", "\x95 \x95\r\n" + inCodePage(PROSE, "CP1251"));
+  HeadlessRun bullets = runHeadless("<End>q<F2>", {"t.txt"}, dir);
+  EXPECT_EQ(bullets.state()["convertTo1251"].number, 1);
+  EXPECT_EQ(bullets.lines()[0], "∙ ∙q");
+  EXPECT_EQ(readFile(dir + "/t.txt"), "\x95 \x95q\r\n" + inCodePage(PROSE, "CP1251"));
+  // Taken into a UTF-8 text, a 1251 line gives them as themselves, and • (1251's, which shows as
+  // 866's ∙) as •.
+  writeFile(dir + "/t.txt", "«ж»\r\n");
+  writeFile(dir + "/s.txt", inCodePage("стужу тушуют • " + signs + "\r\n", "CP1251"));
+  runHeadless("<S-F1>s.txt<Enter><F2>", {"t.txt"}, dir);
+  EXPECT_EQ(readFile(dir + "/t.txt"), "«ж»\r\nстужу тушуют • " + signs + "\r\n");
+  // The blocks and signs of 866 that 1251 lacks go out as look-alikes, never as letters.
+  writeFile(dir + "/t.txt", inCodePage("x\r\n" + PROSE, "CP1251"));
+  runHeadless("<End>░▒▓█▄▌▐▀∙√■<F2>", {"t.txt"}, dir);
+  EXPECT_EQ(readFile(dir + "/t.txt"), "x####-||-\xB7V#\r\n" + inCodePage(PROSE, "CP1251"));
+}
+
 TEST(Typography, An866TextRefusesThemAndAPasteSaysHowMany) {
   const std::string dir = makeTempDir();
   writeFile(dir + "/t.txt", "\xA0\xA1\r\n");  // аб in 866: an 866 text whatever the locale

@@ -42,8 +42,11 @@ TEST(TakeFile, ReadsTheFileInItsOwnCodePageAndKeepsWhatTheTextCanHold) {
   const std::string koi8 = PROSE + " ≤ 5 ©\r\n" + PROSE + "\r\n";
   const Take cases[] = {
       {"KOI8-R into UTF-8", UTF8_TEXT, "KOI8-R", koi8, koi8, 0},
-      // ≤ is the stand-in ■ (FEh), which the 1251 letter mapping writes unchanged: ю in 1251.
-      {"KOI8-R into 1251", CP1251_TEXT, "KOI8-R", koi8, PROSE + " ю 5 ©\r\n" + PROSE + "\r\n", 1},
+      // ≤ is the stand-in ■ (FEh), which 1251 lacks: it is written as "#".
+      {"KOI8-R into 1251", CP1251_TEXT, "KOI8-R", koi8, PROSE + " # 5 ©\r\n" + PROSE + "\r\n", 1},
+      // Box drawing and shades, which 866 has and 1251 lacks, go out as look-alikes.
+      {"KOI8-R box drawing into 1251", CP1251_TEXT, "KOI8-R", PROSE + " ═ ░\r\n" + PROSE + "\r\n",
+       PROSE + " - #\r\n" + PROSE + "\r\n", 2},
       {"KOI8-R into 866", CP866_TEXT, "KOI8-R", koi8, PROSE + " ■ 5 C\r\n" + PROSE + "\r\n", 2},
       {"KOI8-R into KOI8-R", KOI8_TEXT, "KOI8-R", koi8, koi8, 0},
       {"UTF-8 into UTF-8", UTF8_TEXT, nullptr, dashes, dashes, 0},

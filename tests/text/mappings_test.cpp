@@ -1,12 +1,15 @@
 #include "text/mappings.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <cstddef>
 #include <string>
 #include <utility>
 
 #include "core/state.h"
+#include "support/iconv_text.h"
+#include "text/codepage.h"
 
 using namespace zolten;
 
@@ -105,6 +108,34 @@ TEST(CodePage1251, LettersSurviveTheWayOutAndBack) {
   const std::string yozh = cp("Ёж");
   EXPECT_EQ(to1251(uint8_t(yozh[0])), 0xA8);
   EXPECT_EQ(to1251(uint8_t(yozh[1])), 0xE6);
+}
+
+// What a 1251 text writes for each character of 866, against the C library's tables: every
+// character 1251 has at its own code there (letters as to1251 maps them, № ° · ¤ the no-break
+// space and Є Ї Ў away from the 1251 letters that share their 866 codes), read back as itself;
+// what 1251 lacks as a look-alike outside the letters, the box drawing as to1251 maps it.
+TEST(CodePage1251, EachCharacterOf866IsWrittenAtItsOwnCodeIn1251) {
+  for (int c = 0x80; c < 256; c++) {
+    const uint8_t ch = static_cast<uint8_t>(c);
+    const std::string utf8 = convertText(std::string(1, char(ch)), "CP866", "UTF-8");
+    iconv_t cd = iconv_open("CP1251", "UTF-8");
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    std::string in = utf8, out(8, '\0');
+    char* src = in.data();
+    char* dst = out.data();
+    size_t left = in.size(), room = out.size();
+    const bool has = iconv(cd, &src, &left, &dst, &room) != static_cast<size_t>(-1);
+    iconv_close(cd);
+    if (has) {
+      EXPECT_EQ(in1251(ch), uint8_t(out[0])) << utf8;
+      EXPECT_EQ(shown1251Sign(in1251(ch)), ch) << utf8;
+    } else if (to1251(ch) != ch) {
+      EXPECT_EQ(in1251(ch), to1251(ch)) << utf8;
+    } else {
+      EXPECT_TRUE(in1251(ch) < 0x80 || in1251(ch) == 0xB7) << utf8 << ": " << int(in1251(ch));
+    }
+  }
+  EXPECT_EQ(in1251(0xFC), 0xB9);  // №, not ь
 }
 
 class ConvertStringTest : public ::testing::Test {

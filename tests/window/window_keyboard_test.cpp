@@ -147,6 +147,46 @@ TEST(WindowKeyboard, ACharacterTheCodePageLacksIsCountedForTheRefusalTone) {
   EXPECT_TRUE(kb.keys.empty());
 }
 
+// A character 866 lacks that the layout typed goes in as its stand-in (scan code 0, the shift
+// flags it was typed with, the character beside it) where the editor takes it, as a typed key
+// (no paste number); one the editor does not take is counted for the refusal tone; with Alt held
+// the key is the Alt key, whatever the layout typed.
+TEST(WindowKeyboard, ACharacterTheCodePageLacksIsTypedAsItsStandInWhereTheEditorTakesIt) {
+  pc::kbd::setForeignStandIn([](char32_t ch) { return ch == U'\u2014' ? int{'-'} : -1; });
+  WindowKeyboard kb;
+  kb.setLocks(false, true, false);
+  kb.press(KEY_A, false, TYPED_FOREIGN, U'\u2014');
+  kb.press(LSHIFT, false, TYPED_NONE);
+  kb.press(KEY_A, true, TYPED_FOREIGN, U'\u2014');
+  kb.release(LSHIFT);
+  kb.press(KEY_A, false, TYPED_FOREIGN, U'\u2603');
+  kb.press(LALT, false, TYPED_NONE);
+  kb.press(KEY_A, false, TYPED_FOREIGN, U'\u2014');
+  kb.release(LALT);
+  EXPECT_EQ(run(kb, {}), (std::vector<std::string>{"2D 00 20 00", "2D 00 22 00", "00 1E 28 02"}));
+  ASSERT_EQ(kb.keys.size(), 3u);
+  EXPECT_EQ(kb.keys[0].foreign, U'\u2014');
+  EXPECT_EQ(kb.keys[1].foreign, U'\u2014');
+  EXPECT_EQ(kb.keys[0].paste, 0);
+  EXPECT_EQ(kb.keys[2].foreign, 0u);
+  EXPECT_EQ(kb.foreignChars, 1);
+  pc::kbd::setForeignStandIn(nullptr);
+}
+
+// Text that no key typed (an input method's): each character with scan code 0 and the shift
+// flags held, one 866 lacks as typed on a key, control characters not at all.
+TEST(WindowKeyboard, TextOfNoKeyIsTypedCharacterByCharacter) {
+  pc::kbd::setForeignStandIn([](char32_t ch) { return ch == U'\u00AB' ? int{'"'} : -1; });
+  WindowKeyboard kb;
+  kb.setLocks(false, false, false);
+  kb.press(LSHIFT, false, TYPED_NONE);
+  kb.typeText("ж«\t☃1");
+  EXPECT_EQ(run(kb, {}), (std::vector<std::string>{"A6 00 02 00", "22 00 02 00", "31 00 02 00"}));
+  EXPECT_EQ(kb.keys[1].foreign, U'\u00AB');
+  EXPECT_EQ(kb.foreignChars, 1);
+  pc::kbd::setForeignStandIn(nullptr);
+}
+
 }  // namespace
 #else
 TEST(WindowKeyboard, Skipped) { GTEST_SKIP() << "this build has no window program (SDL2 or the console font was missing)"; }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "window/window_session.h"
 
@@ -542,6 +543,63 @@ TEST(WindowClipboard, CtrlInsPutsTheBlockThereAndShiftInsPastesAnotherProgramsTe
   for (int waited = 0; waited < 5000 && fileText(s.dir() + "/text.txt") != saved; waited += 50) usleep(50000);
   EXPECT_EQ(fileText(s.dir() + "/text.txt"), saved);
   s.stop(SIGKILL);
+}
+
+// Gives keys that the PC keyboard lacks (F13, F14, F15) these key symbols in the X server's
+// keymap, so that what they type reaches the window as text of no key of the PC's.
+bool mapKeysThePcLacks(const WindowSession& s, const std::vector<std::string>& symbols) {
+  const std::string path = s.dir() + "/keymap.xkb";
+  if (!s.x("xkbcomp " + s.display() + " " + path)) return false;
+  std::string keymap = fileText(path);
+  for (size_t k = 0; k < symbols.size(); k++) {
+    const std::string key = "key <FK" + std::to_string(13 + k) + ">";
+    keymap = std::regex_replace(keymap, std::regex(key + " \\{[^}]*\\}"), key + " { [ " + symbols[k] + " ] }");
+  }
+  writeFile(path, keymap);
+  return s.x("xkbcomp -w 0 " + path + " " + s.display());
+}
+
+// A character 866 lacks typed on the user's layout (the dash key of the Russian typewriter
+// layout, left of Z: — and with Shift –) is typed as the terminal types it: as its stand-in with
+// scan code 0 and the character beside it where the text's code page has it, so that a UTF-8
+// text keeps it; an 866 text refuses it, and nothing reaches the buffer. So is text that no key
+// of the PC keyboard typed (an input method's; here keys the PC lacks), each character with scan
+// code 0, while the text behind a key that types by its own word (Alt-L) is not typed again.
+TEST(WindowTyping, ACharacter866LacksIsKeptWhereTheTextsCodePageHasIt) {
+  SKIP_WITHOUT_WINDOW();
+  const std::string utf8 = "«ж» — да\r\n", cp866 = "\xA0\xA1\r\n";  // аб in 866
+  const char* dashKey = "key 94 keydown 50 key 94 keyup 50 key 38 key 68";  // —, Shift –, ф, F2
+  const char* noPcKey = "key 191 key 192 key 193 keydown 64 key 46 keyup 64 key 68";  // F13-F15, Alt-L, F2
+  const struct {
+    const char* name;
+    bool russianLayout;  // else F13-F15 type — « ж
+    const char* xdotool;
+    std::string text, saved;
+    std::vector<std::string> keys;  // the buffer words, F2 last
+  } cases[] = {
+      {"typed: a UTF-8 text keeps them", true, dashKey, utf8, "—–ф" + utf8,
+       {"2D 00 00 00", "2D 00 02 00", "E4 1E 00 00", "00 3C 00 00"}},
+      {"typed: an 866 text refuses them", true, dashKey, cp866, "\xE4" + cp866, {"E4 1E 00 00", "00 3C 00 00"}},
+      {"no key's: a UTF-8 text keeps them", false, noPcKey, utf8, "—«ж" + utf8,
+       {"2D 00 00 00", "22 00 00 00", "A6 00 00 00", "00 26 08 02", "00 3C 00 00"}},
+      {"no key's: an 866 text refuses them", false, noPcKey, cp866, "\xA6" + cp866,
+       {"A6 00 00 00", "00 26 08 02", "00 3C 00 00"}},
+  };
+  for (const auto& c : cases) {
+    WindowSession s;
+    writeFile(s.dir() + "/text.txt", c.text);
+    s.start({"text.txt"});
+    if (c.russianLayout)
+      ASSERT_TRUE(s.x("setxkbmap 'ru(gost-6431-75-48)'")) << c.name;
+    else
+      ASSERT_TRUE(mapKeysThePcLacks(s, {"emdash", "guillemotleft", "Cyrillic_zhe"})) << c.name;
+    ASSERT_TRUE(s.x(std::string("xdotool ") + c.xdotool)) << c.name;
+    s.waitForKeys(c.keys.size());
+    EXPECT_EQ(s.keys(), c.keys) << c.name;
+    for (int waited = 0; waited < 5000 && fileText(s.dir() + "/text.txt") != c.saved; waited += 50) usleep(50000);
+    EXPECT_EQ(fileText(s.dir() + "/text.txt"), c.saved) << c.name;
+    s.stop(SIGKILL);
+  }
 }
 
 bool asksToSave(const WindowFrame& f) {

@@ -347,6 +347,7 @@ void WindowFrontEnd::onKeyDown(const SDL_KeyboardEvent& e) {
   writeTime("key");
   std::optional<PcKey> key = pcKeyOf(e.keysym.scancode);
   if (!key) return;
+  textOfKeyTaken_ = true;
   const bool repeat = e.repeat != 0;
   // Shift-F12 and Shift-F11: the window's own keys for its scale.
   if ((*key == PcKey{pc::scan::F12, false} || *key == PcKey{pc::scan::F11, false}) && keyboard_.shiftHeld() &&
@@ -370,17 +371,23 @@ void WindowFrontEnd::onKeyDown(const SDL_KeyboardEvent& e) {
 }
 
 void WindowFrontEnd::onText(const char* utf8) {
-  if (!pending_) return;  // text of no key of ours (an input method's): not typed here
+  if (!pending_) {
+    // Text of no key of the PC keyboard (an input method's or a compose sequence's, a key the PC
+    // lacks) is typed as the terminal types what comes in that way.
+    if (!textOfKeyTaken_ && !keyboard_.ctrlHeld() && !keyboard_.altHeld()) keyboard_.typeText(utf8);
+    return;
+  }
   const std::string_view text = utf8;
   size_t i = 0;
   const char32_t ch = text.empty() ? 0 : pc::cp866::decodeUtf8(text, i);
   const int byte = ch ? pc::cp866::fromUnicode(ch) : -1;
   const PendingPress press = *pending_;
   pending_.reset();
-  keyboard_.press(press.key, press.repeat, byte >= 0 ? byte : TYPED_FOREIGN);
+  keyboard_.press(press.key, press.repeat, byte >= 0 ? byte : TYPED_FOREIGN, ch);
 }
 
 void WindowFrontEnd::flushPendingPress() {
+  textOfKeyTaken_ = false;
   if (!pending_) return;
   const PendingPress press = *pending_;
   pending_.reset();

@@ -155,6 +155,10 @@ class WindowFrontEnd : public pc::FrontEnd {
 
   WindowKeyboard keyboard_;
   std::optional<PendingPress> pending_;
+  // A key of the PC keyboard was just pressed: text the window system reports behind it is that
+  // key's (a typing key's character, or none for a keypad digit or a key with Ctrl or Alt, which
+  // type by their own word), not typed again.
+  bool textOfKeyTaken_ = false;
 
   std::deque<MouseReport> mouse_;
   uint16_t buttons_ = 0;          // as the window reported them

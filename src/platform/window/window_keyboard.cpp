@@ -18,7 +18,7 @@ void WindowKeyboard::setLocks(bool caps, bool num, bool scroll) {
   scrollOn_ = scroll;
 }
 
-void WindowKeyboard::press(PcKey key, bool repeat, int typed) {
+void WindowKeyboard::press(PcKey key, bool repeat, int typed, char32_t foreign) {
   if (modifierKey(key, true) || lockKey(key, true, repeat)) return;
   KeyStroke k;
   k.make = key.make;
@@ -27,7 +27,7 @@ void WindowKeyboard::press(PcKey key, bool repeat, int typed) {
   if (feedAltKeypadEntry(k)) return;
   const bool shift = held_ & ANY_SHIFT, ctrl = held_ & ANY_CTRL, alt = held_ & ANY_ALT;
   if (typed == TYPED_FOREIGN && !ctrl && !alt) {
-    foreignChars++;
+    typeForeign(foreign);
     return;
   }
   if (typed >= 0 && !ctrl && !alt) k.text = typed;
@@ -36,6 +36,14 @@ void WindowKeyboard::press(PcKey key, bool repeat, int typed) {
   const bool actsAsIns = k.make == scan::INS && (k.grey || k.numeric == 0);
   if (actsAsIns && !ctrl && !alt && !repeat) insertOn_ = !insertOn_;
   if (std::optional<Pair> pair = biosPair(k)) push(pair->ch, pair->scan, held_);
+}
+
+void WindowKeyboard::typeForeign(char32_t ch) {
+  pc::kbd::Key key{0, 0, shiftFlags(held_), shiftFlags2(held_)};
+  if (ch != 0 && pc::kbd::foreignKey(ch, key))
+    keys.push_back(key);
+  else
+    foreignChars++;
 }
 
 void WindowKeyboard::release(PcKey key) {
@@ -158,6 +166,17 @@ void WindowKeyboard::pasteUtf8(std::string_view utf8) {
   }
   endPaste(first);
   if (leftOut > 0) pc::kbd::noteLeftOut(leftOut);
+}
+
+void WindowKeyboard::typeText(std::string_view utf8) {
+  for (size_t i = 0; i < utf8.size();) {
+    const char32_t ch = pc::cp866::decodeUtf8(utf8, i);
+    if (ch < 0x20 || ch == 0x7F) continue;
+    if (const int byte = pc::cp866::fromUnicode(ch); byte >= 0)
+      push(static_cast<uint8_t>(byte), 0, held_);
+    else
+      typeForeign(ch);
+  }
 }
 
 void WindowKeyboard::inject(uint8_t ch, uint8_t scan, uint8_t mods) { push(ch, scan, mods); }

@@ -35,8 +35,10 @@ class WindowKeyboard {
   // The lock states the window system has (at the start and when the window gets the keyboard
   // back: the user may have changed them in another window).
   void setLocks(bool caps, bool num, bool scroll);
-  // repeat: the key is held and the window system repeats it.
-  void press(PcKey key, bool repeat, int typed);
+  // repeat: the key is held and the window system repeats it. With typed TYPED_FOREIGN, foreign
+  // is the character the layout typed: it goes in as its stand-in where the editor takes it, as
+  // the terminal's typed ones do; one it does not take is counted for the refusal tone.
+  void press(PcKey key, bool repeat, int typed, char32_t foreign = 0);
   void release(PcKey key);
   // Another window has the keyboard: the keys held there are released for this one.
   void focusLost();
@@ -47,6 +49,9 @@ class WindowKeyboard {
   // its stand-in where the editor takes it; the others are left out, and the editor is told how
   // many once.
   void pasteUtf8(std::string_view utf8);
+  // Text typed by no key of the PC keyboard (an input method's): each character as it is (scan
+  // code 0), one code page 866 lacks as a typed one (see press).
+  void typeText(std::string_view utf8);
   // A key typed by the front-end itself (the close button's Alt-X).
   void inject(uint8_t ch, uint8_t scan, uint8_t mods);
 
@@ -58,7 +63,7 @@ class WindowKeyboard {
   uint8_t flags2() const { return shiftFlags2(held_); }
 
   std::deque<pc::kbd::Key> keys;
-  int foreignChars = 0;  // characters code page 866 lacks, typed since the front-end last looked
+  int foreignChars = 0;  // characters code page 866 lacks, typed and refused since the front-end last looked
 
  private:
   bool modifierKey(PcKey key, bool press);
@@ -66,6 +71,7 @@ class WindowKeyboard {
   bool feedAltKeypadEntry(const terminal::KeyStroke& k);
   void finishAltKeypadEntry();
   void push(uint8_t ch, uint8_t scan, uint8_t mods);
+  void typeForeign(char32_t ch);
   // A paste's keys: its number taken (returns where its keys begin), then given to its keys.
   size_t startPaste();
   void endPaste(size_t first);
