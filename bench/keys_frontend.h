@@ -1,5 +1,8 @@
 // A front-end for benchmarks that feeds keys one at a time, as a keyboard would: the timed part
-// starts with the key at startAt and ends when the keys are used up (the run then halts).
+// starts with the key at startAt and ends when the keys are used up (the run then halts). Keys
+// of a paste (Key::paste set) come as a terminal's paste brings them: the editor sees the rest
+// waiting, and one with Key::foreign set arrives as its stand-in (left out where the text's code
+// page lacks it).
 #pragma once
 #include <benchmark/benchmark.h>
 
@@ -25,10 +28,14 @@ class KeysFrontEnd : public pc::FrontEnd {
   void pollInput() override {
     if (keys_.empty() || pc::kbd::bufferHasKey()) return;
     if (delivered_ == startAt_) state_.ResumeTiming();
-    pc::kbd::deliverKey(keys_.front());
+    pc::kbd::Key key = keys_.front();
     keys_.pop_front();
     delivered_++;
+    if (key.foreign != 0 && !pc::kbd::foreignKey(key.foreign, key)) return;
+    pc::kbd::deliverKey(key);
   }
+  bool inputWaiting() override { return !keys_.empty() && keys_.front().paste != 0; }
+  bool frameDue() override { return !inputWaiting(); }
   void waitInput(std::optional<uint64_t> deadlineMs) override {
     if (!keys_.empty()) return pollInput();
     if (deadlineMs) {

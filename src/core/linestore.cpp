@@ -50,7 +50,17 @@ uint32_t* lineTable();
 // too (the remembered characters of a text that holds any).
 void noteSet(int n, const uint8_t* stored) {
   const bool withOrigin = holdsRemembered(ed.depth);
-  noteLineSet(n, stored, withOrigin, withOrigin ? originOf(ed.depth, lineTable()[n]) : nullptr);
+  noteLineSet(n, stored, withOrigin, withOrigin ? lineTable()[n] : 0);
+}
+
+// The remembered characters of the line with storage ref follow its change to text, of which
+// the first `reach` columns are stored.
+void followRemembered(uint32_t ref, const LineStr& text, int reach) {
+  if (followInsertion(ed.depth, ref, text.view(), leftmostEditSinceStore)) return;
+  // Compared without the blanks that pad both, passed many at a time.
+  const uint8_t* stored = pc::heap::pointer(ref);
+  realignRemembered(ed.depth, ref, std::string_view(reinterpret_cast<const char*>(stored + 1), lengthWithoutBlanks(stored)),
+                    text.view().substr(0, std::min<int>(reach, lengthWithoutBlanks(text.data))), leftmostEditSinceStore);
 }
 
 // Marks, blocks and the cursor's line follow count lines inserted at n, as they would follow
@@ -226,14 +236,7 @@ void storeLine(const LineStr& text, int n) {
   bool textBeyond = false;
   for (int p = current + 1; p <= given; p++) textBeyond = textBeyond || text[p] != ' ';
   const int t = textBeyond ? trimmedLength(text) : current;
-  if (holdsRemembered(ed.depth)) {
-    // Compared without the blanks that pad both, passed many at a time.
-    const uint8_t* stored = linePtr(n);
-    realignRemembered(ed.depth, lineTable()[n],
-                      std::string_view(reinterpret_cast<const char*>(stored + 1), lengthWithoutBlanks(stored)),
-                      text.view().substr(0, std::min<int>(std::max(current, t), lengthWithoutBlanks(text.data))),
-                      leftmostEditSinceStore);
-  }
+  if (holdsRemembered(ed.depth)) followRemembered(lineTable()[n], text, std::max(current, t));
   leftmostEditSinceStore = 0;
   if (t > current && static_cast<uint32_t>(t) < pc::heap::largestFreeBlock()) {
     const pc::heap::FarRef old = lineTable()[n];
@@ -505,7 +508,7 @@ void restoreStoredLine(int n, std::string_view stored, bool originKept, std::opt
   if (n == 0 || stored.empty()) return;
   // The inverse keeps the origin whenever this change puts one back.
   const bool withOrigin = originKept || holdsRemembered(ed.depth);
-  noteLineSet(n, linePtr(n), withOrigin, withOrigin ? originOf(ed.depth, lineTable()[n]) : nullptr);
+  noteLineSet(n, linePtr(n), withOrigin, withOrigin ? lineTable()[n] : 0);
   const uint32_t size = static_cast<uint8_t>(stored[0]) + 1u;
   const pc::heap::FarRef old = lineTable()[n];
   if (pc::heap::pointer(old)[0] + 1u != size) {

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <bitset>
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/line_origins.h"
 #include "core/linestr.h"
@@ -56,8 +61,14 @@ int current = 0;
 Turn& turn() { return turns[current]; }
 
 struct Hint {
+  enum class Kind : uint8_t {
+    EDIT,              // the change began at col
+    UNCHANGED_BEFORE,  // and the columns before col are known alike: they are not compared
+    INSERTED,          // it is one character inserted at col, nothing else
+  };
   uint32_t ref = 0;
   int col = 0;
+  Kind kind = Kind::EDIT;
 } hint;
 // For hintUntouchedTail: col is the tail's length, -1 for none.
 Hint tailHint{0, -1};
@@ -77,10 +88,9 @@ void touch(uint8_t c) {
   if (t.taken[c].empty() && t.put[c].empty()) t.touched.push_back(c);
 }
 
-std::vector<RememberedChar>* marksOf(int level, uint32_t ref) {
-  LineOrigin* origin = changeableOriginOf(level, ref);
-  return origin ? origin->remembered.get() : nullptr;
-}
+std::vector<RememberedChar>* marksOf(LineOrigin* origin) { return origin ? origin->remembered.get() : nullptr; }
+
+std::vector<RememberedChar>* marksOf(int level, uint32_t ref) { return marksOf(changeableOriginOf(level, ref)); }
 
 char32_t markAt(const std::vector<RememberedChar>* marks, int pos) {
   if (!marks) return 0;
@@ -92,7 +102,11 @@ char32_t markAt(const std::vector<RememberedChar>* marks, int pos) {
 void setMark(int level, uint32_t ref, int pos, char32_t ch) {
   if (pos < 1 || pos > 255) return;
   LineOrigin& origin = originFor(level, ref);
-  if (!origin.remembered) origin.remembered = std::make_unique<std::vector<RememberedChar>>();
+  if (!origin.remembered) {
+    origin.remembered = std::make_unique<std::vector<RememberedChar>>();
+    // A line rich in typography holds a few: room for them at once.
+    origin.remembered->reserve(4);
+  }
   std::vector<RememberedChar>& marks = *origin.remembered;
   auto at = std::lower_bound(marks.begin(), marks.end(), pos, [](const RememberedChar& m, int p) { return m.pos < p; });
   if (at != marks.end() && at->pos == pos)
@@ -116,10 +130,25 @@ void pairAll() {
   for (uint8_t c : turn().touched) pair(c);
 }
 
-// The length of what a and b begin with alike (at most room), eight characters a step: asked
-// at every character typed into a text with remembered characters.
+#if defined(__SSE2__)
+// Bit i is set where a[i] and b[i] (sixteen of them) are alike.
+unsigned alikeSixteen(const char* a, const char* b) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+  const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
+}
+#endif
+
+// The length of what a and b begin with alike (at most room), sixteen characters a step: asked
+// at every character typed into a text with remembered characters, over the whole line before
+// the cursor.
 size_t commonPrefix(std::string_view a, std::string_view b, size_t room) {
   size_t n = 0;
+#if defined(__SSE2__)
+  for (; n + 16 <= room; n += 16)
+    if (const unsigned alike = alikeSixteen(a.data() + n, b.data() + n); alike != 0xFFFFu)
+      return n + static_cast<size_t>(std::countr_one(alike));
+#endif
   for (; n + 8 <= room; n += 8) {
     uint64_t x, y;
     std::memcpy(&x, a.data() + n, 8);
@@ -132,6 +161,12 @@ size_t commonPrefix(std::string_view a, std::string_view b, size_t room) {
 
 size_t commonSuffix(std::string_view a, std::string_view b, size_t room) {
   size_t n = 0;
+#if defined(__SSE2__)
+  for (; n + 16 <= room; n += 16)
+    if (const unsigned alike = alikeSixteen(a.data() + a.size() - n - 16, b.data() + b.size() - n - 16);
+        alike != 0xFFFFu)
+      return n + static_cast<size_t>(std::countl_one(static_cast<uint16_t>(alike)));
+#endif
   for (; n + 8 <= room; n += 8) {
     uint64_t x, y;
     std::memcpy(&x, a.data() + a.size() - n - 8, 8);
@@ -142,6 +177,22 @@ size_t commonSuffix(std::string_view a, std::string_view b, size_t room) {
   return n;
 }
 
+// Columns (1-based) of one line, without an allocation: a line has at most 255.
+struct Columns {
+  std::array<uint8_t, 255> at;
+  size_t count = 0;
+  bool empty() const { return count == 0; }
+  void push(int col) { at[count++] = static_cast<uint8_t>(col); }
+  const uint8_t* begin() const { return at.data(); }
+  const uint8_t* end() const { return at.data() + count; }
+  // Leaves out the columns from..to.
+  void eraseWithin(int from, int to) {
+    count = static_cast<size_t>(std::remove_if(at.begin(), at.begin() + static_cast<std::ptrdiff_t>(count),
+                                               [&](uint8_t c) { return c >= from && c <= to; }) -
+                                at.begin());
+  }
+};
+
 // Where each column of a line went when it was stored anew: the unchanged beginning stays, the
 // unchanged end moves by the change in length, and in the changed part the stand-ins that the
 // line before and after holds in the same order (the longest such run) are the same ones; the
@@ -150,21 +201,30 @@ struct Moves {
   int prefix = 0, oldEnd = 0, delta = 0;
   // A run of the changed part known to have moved whole (hintMovedRun): its columns before.
   int runFrom = 0, runTo = -1, runDelta = 0;
-  std::vector<std::pair<int, int>> paired;  // in the changed part: column before, column after
+  // In the changed part: column before (pairedFrom), column after (pairedTo).
+  Columns pairedFrom, pairedTo;
   int operator()(int pos) const {
     if (pos <= prefix) return pos;
     if (pos > oldEnd) return pos + delta >= 1 && pos + delta <= 255 ? pos + delta : 0;
     if (pos >= runFrom && pos <= runTo) return pos + runDelta;
-    for (const auto& [from, to] : paired)
-      if (from == pos) return to;
+    for (size_t k = 0; k < pairedFrom.count; k++)
+      if (pairedFrom.at[k] == pos) return pairedTo.at[k];
     return 0;
   }
 };
 
+Moves shiftOnly(int prefix, int oldEnd) {
+  Moves moves;
+  moves.prefix = prefix;
+  moves.oldEnd = oldEnd;
+  return moves;
+}
+
+bool byColumn(const RememberedChar& a, const RememberedChar& b) { return a.pos < b.pos; }
+
 // Both are asked at every character typed into a text with remembered characters: they change
 // what they hold in place.
-void realignMarks(int level, uint32_t ref, const Moves& moves) {
-  LineOrigin* origin = changeableOriginOf(level, ref);
+void realignMarks(LineOrigin* origin, const Moves& moves) {
   if (!origin || !origin->remembered) return;
   std::vector<RememberedChar>& marks = *origin->remembered;
   const size_t before = marks.size();
@@ -174,9 +234,25 @@ void realignMarks(int level, uint32_t ref, const Moves& moves) {
     return pos == 0;
   });
   if (marks.size() != before) origin->rememberedChanged = true;
-  if (!std::is_sorted(marks.begin(), marks.end(), [](const RememberedChar& a, const RememberedChar& b) { return a.pos < b.pos; }))
-    std::sort(marks.begin(), marks.end(), [](const RememberedChar& a, const RememberedChar& b) { return a.pos < b.pos; });
+  if (!std::is_sorted(marks.begin(), marks.end(), byColumn)) std::sort(marks.begin(), marks.end(), byColumn);
   if (marks.empty()) origin->remembered.reset();
+}
+
+// The marks from column col on move right by one (one at the last column falls out): what
+// realignMarks does for one character inserted, without asking where each goes.
+void shiftMarksFrom(LineOrigin* origin, int col) {
+  if (!origin || !origin->remembered || origin->remembered->empty()) return;
+  std::vector<RememberedChar>& marks = *origin->remembered;
+  if (marks.back().pos == 255 && col <= 255) {
+    marks.pop_back();
+    origin->rememberedChanged = true;
+    if (marks.empty()) {
+      origin->remembered.reset();
+      return;
+    }
+  }
+  // They are in column order: those that move are the last ones.
+  for (auto m = marks.rbegin(); m != marks.rend() && m->pos >= col; ++m) m->pos++;
 }
 
 bool holdsPuts(int level, uint32_t ref) {
@@ -202,38 +278,39 @@ void realignPuts(int level, uint32_t ref, const Moves& moves) {
 }
 
 // The columns (1-based) of the stand-ins in text[from, to).
-std::vector<int> standInColumns(int level, std::string_view text, size_t from, size_t to) {
-  std::vector<int> columns;
+void standInColumns(int level, std::string_view text, size_t from, size_t to, Columns& columns) {
   for (size_t k = from; k < to; k++)
-    if (standIns[level].test(static_cast<uint8_t>(text[k]))) columns.push_back(static_cast<int>(k + 1));
-  return columns;
+    if (standIns[level].test(static_cast<uint8_t>(text[k]))) columns.push(static_cast<int>(k + 1));
 }
 
 // Pairs the stand-ins of the changed part before and after by the longest run they have in the
 // same order; returns the unpaired ones of each side through the last two arguments.
-void pairChangedPart(std::string_view before, std::string_view after, const std::vector<int>& was,
-                     const std::vector<int>& now, Moves& moves, std::vector<int>& gone, std::vector<int>& come) {
-  const size_t a = was.size(), b = now.size();
-  // longest[i][j]: the longest common run of was[i..] and now[j..].
-  static std::vector<uint8_t> longest;
-  longest.assign((a + 1) * (b + 1), 0);
-  auto at = [&](size_t i, size_t j) -> uint8_t& { return longest[i * (b + 1) + j]; };
-  auto same = [&](size_t i, size_t j) { return before[static_cast<size_t>(was[i] - 1)] == after[static_cast<size_t>(now[j] - 1)]; };
-  for (size_t i = a; i-- > 0;)
-    for (size_t j = b; j-- > 0;)
-      at(i, j) = same(i, j) ? static_cast<uint8_t>(at(i + 1, j + 1) + 1) : std::max(at(i + 1, j), at(i, j + 1));
+void pairChangedPart(std::string_view before, std::string_view after, const Columns& was, const Columns& now,
+                     Moves& moves, Columns& gone, Columns& come) {
+  const size_t a = was.count, b = now.count;
   size_t i = 0, j = 0;
-  while (i < a && j < b) {
-    if (same(i, j) && at(i, j) == at(i + 1, j + 1) + 1) {
-      moves.paired.emplace_back(was[i++], now[j++]);
-    } else if (at(i + 1, j) >= at(i, j + 1)) {
-      gone.push_back(was[i++]);
-    } else {
-      come.push_back(now[j++]);
+  if (a > 0 && b > 0) {
+    // longest[i][j]: the longest common run of was[i..] and now[j..].
+    static std::vector<uint8_t> longest;
+    longest.assign((a + 1) * (b + 1), 0);
+    auto at = [&](size_t x, size_t y) -> uint8_t& { return longest[x * (b + 1) + y]; };
+    auto same = [&](size_t x, size_t y) { return before[was.at[x] - 1u] == after[now.at[y] - 1u]; };
+    for (size_t x = a; x-- > 0;)
+      for (size_t y = b; y-- > 0;)
+        at(x, y) = same(x, y) ? static_cast<uint8_t>(at(x + 1, y + 1) + 1) : std::max(at(x + 1, y), at(x, y + 1));
+    while (i < a && j < b) {
+      if (same(i, j) && at(i, j) == at(i + 1, j + 1) + 1) {
+        moves.pairedFrom.push(was.at[i++]);
+        moves.pairedTo.push(now.at[j++]);
+      } else if (at(i + 1, j) >= at(i, j + 1)) {
+        gone.push(was.at[i++]);
+      } else {
+        come.push(now.at[j++]);
+      }
     }
   }
-  for (; i < a; i++) gone.push_back(was[i]);
-  for (; j < b; j++) come.push_back(now[j]);
+  for (; i < a; i++) gone.push(was.at[i]);
+  for (; j < b; j++) come.push(now.at[j]);
 }
 
 void takeOut(int level, std::string_view text, int from, int to, const std::vector<RememberedChar>* marks) {
@@ -271,7 +348,36 @@ void clearRemembered(int level) {
   if (validLevel(level)) standIns[level].reset();
 }
 
-void hintEditColumn(uint32_t ref, int col) { hint = {ref, col}; }
+void hintEditColumn(uint32_t ref, int col) { hint = {ref, col, Hint::Kind::EDIT}; }
+
+void hintUnchangedBefore(uint32_t ref, int col) { hint = {ref, col, Hint::Kind::UNCHANGED_BEFORE}; }
+
+void hintInsertedAt(uint32_t ref, int col) { hint = {ref, col, Hint::Kind::INSERTED}; }
+
+bool followInsertion(int level, uint32_t ref, std::string_view after, int editColumn) {
+  if (hint.kind != Hint::Kind::INSERTED || hint.ref != ref || !holdsRemembered(level)) return false;
+  const int col = hint.col;
+  // Where a blank stands for a character (a no-break space), which of the blanks around the
+  // text's end are its own is for the whole comparison to decide; so is an edit elsewhere.
+  if (col < 1 || col > static_cast<int>(after.size()) || editColumn != col || standIns[level].test(' ') ||
+      tailHint.ref == ref || runHint.ref != 0)
+    return false;
+  hint = {};
+  // Everything from the column on moves right by one; the character typed is put in there.
+  shiftMarksFrom(changeableOriginOf(level, ref), col);
+  if (!turn().touched.empty()) {
+    Moves moves = shiftOnly(col - 1, col - 1);
+    moves.delta = 1;
+    realignPuts(level, ref, moves);
+  }
+  const auto c = static_cast<uint8_t>(after[static_cast<size_t>(col - 1)]);
+  if (standIns[level].test(c)) {
+    touch(c);
+    turn().put[c].items.push_back({level, ref, col});
+    pairAll();
+  }
+  return true;
+}
 
 void hintUntouchedTail(uint32_t ref, int tail) { tailHint = {ref, tail}; }
 
@@ -284,12 +390,16 @@ void realignRemembered(int level, uint32_t ref, std::string_view before, std::st
   // A moved run is told for the store that follows at once, whatever it finds.
   const RunHint run = std::exchange(runHint, RunHint{});
   const size_t room = std::min(before.size(), after.size());
-  size_t prefix = commonPrefix(before, after, room);
+  bool known = false;
   if (hint.ref == ref && hint.col > 0) {
+    known = hint.kind != Hint::Kind::EDIT && (editColumn == 0 || editColumn >= hint.col);
     editColumn = editColumn > 0 ? std::min(editColumn, hint.col) : hint.col;
     hint = {};
   }
-  if (editColumn > 0) prefix = std::min(prefix, static_cast<size_t>(editColumn - 1));
+  // The columns before the edit are compared unless the command knows them alike: a string
+  // edit's column says where it began, not that nothing else changed before it.
+  const size_t prefixRoom = editColumn > 0 ? std::min(room, static_cast<size_t>(editColumn - 1)) : room;
+  const size_t prefix = known ? prefixRoom : commonPrefix(before, after, prefixRoom);
   size_t suffixRoom = room - prefix;
   if (tailHint.ref == ref && tailHint.col >= 0) {
     suffixRoom = std::min(suffixRoom, static_cast<size_t>(tailHint.col));
@@ -297,16 +407,16 @@ void realignRemembered(int level, uint32_t ref, std::string_view before, std::st
   }
   const size_t suffix = commonSuffix(before, after, suffixRoom);
   if (prefix == before.size() && prefix == after.size()) return;
-  Moves moves;
-  moves.prefix = static_cast<int>(prefix);
-  moves.oldEnd = static_cast<int>(before.size() - suffix);
+  Moves moves = shiftOnly(static_cast<int>(prefix), static_cast<int>(before.size() - suffix));
   moves.delta = static_cast<int>(after.size()) - static_cast<int>(before.size());
-  std::vector<int> was = standInColumns(level, before, prefix, before.size() - suffix);
-  std::vector<int> now = standInColumns(level, after, prefix, after.size() - suffix);
+  Columns was, now;
+  standInColumns(level, before, prefix, before.size() - suffix, was);
+  standInColumns(level, after, prefix, after.size() - suffix, now);
   // Nothing remembered can stand where no stand-in does: a change at the line's end without
   // stand-ins (typing a letter there, the way a paste types) moves nothing.
   if (was.empty() && now.empty() && suffix == 0) return;
-  const std::vector<RememberedChar>* marks = marksOf(level, ref);
+  LineOrigin* origin = changeableOriginOf(level, ref);
+  const std::vector<RememberedChar>* marks = marksOf(origin);
   if (was.empty() && now.empty() && !marks && !holdsPuts(level, ref)) return;
   if (run.ref == ref) {
     // Within the changed part, and only as far as the characters are still the same.
@@ -316,32 +426,33 @@ void realignRemembered(int level, uint32_t ref, std::string_view before, std::st
       if (c + run.delta < 1 || before[static_cast<size_t>(c - 1)] != after[static_cast<size_t>(c + run.delta - 1)]) to = c - 1;
     if (from <= to) {
       moves.runFrom = from, moves.runTo = to, moves.runDelta = run.delta;
-      std::erase_if(was, [&](int c) { return c >= from && c <= to; });
-      std::erase_if(now, [&](int c) { return c >= from + run.delta && c <= to + run.delta; });
+      was.eraseWithin(from, to);
+      now.eraseWithin(from + run.delta, to + run.delta);
     }
   }
-  std::vector<int> gone, come;
+  Columns gone, come;
   pairChangedPart(before, after, was, now, moves, gone, come);
   for (int pos : gone) {
     const auto c = static_cast<uint8_t>(before[static_cast<size_t>(pos - 1)]);
     touch(c);
     turn().taken[c].items.push_back(markAt(marks, pos));
   }
-  realignMarks(level, ref, moves);
+  realignMarks(origin, moves);
   realignPuts(level, ref, moves);
   for (int pos : come) {
     const auto c = static_cast<uint8_t>(after[static_cast<size_t>(pos - 1)]);
     touch(c);
     turn().put[c].items.push_back({level, ref, pos});
   }
-  pairAll();
+  // Only what was just taken out or put in can pair: the rest was paired when it came.
+  if (!gone.empty() || !come.empty()) pairAll();
 }
 
 void takeOutLine(int level, uint32_t ref, std::string_view text) {
   if (!holdsRemembered(level)) return;
   text = trimmed(text);
   takeOut(level, text, 0, static_cast<int>(text.size()), marksOf(level, ref));
-  realignPuts(level, ref, Moves{0, 255, 0, {}});  // every place put in it goes
+  realignPuts(level, ref, shiftOnly(0, 255));  // every place put in it goes
   pairAll();
 }
 
@@ -376,7 +487,7 @@ void rememberAt(int level, uint32_t ref, int pos, char32_t ch, uint8_t shown) {
 
 void forgetAt(int level, uint32_t ref, int pos) {
   if (!holdsRemembered(level)) return;
-  realignMarks(level, ref, Moves{pos - 1, pos, 0, {}});
+  realignMarks(changeableOriginOf(level, ref), shiftOnly(pos - 1, pos));
 }
 
 namespace {

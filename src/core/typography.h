@@ -38,6 +38,17 @@ void copyRemembered(int level, uint32_t from, uint32_t to);
 void offerCopied(int level, uint32_t ref, std::string_view text, int from, int to);
 // The next change stored for the line with storage ref begins at column col.
 void hintEditColumn(uint32_t ref, int col);
+// The same, where the command knows the columns before col alike before and after (it changed
+// the line only from there on since it read it): they are not compared.
+void hintUnchangedBefore(uint32_t ref, int col);
+// The next change stored for the line with storage ref is one character inserted at column col
+// into the line as it was stored, and nothing else (a character typed): its remembered
+// characters follow without the line being compared.
+void hintInsertedAt(uint32_t ref, int col);
+// The line store's side: the change of the line with storage ref to after (editColumn: the
+// leftmost column a string edit touched) is the insertion hinted, and its remembered characters
+// have followed it; false when it is not (realignRemembered is asked then).
+bool followInsertion(int level, uint32_t ref, std::string_view after, int editColumn);
 // The next change stored for the line with storage ref leaves no more than its last tail
 // characters (trailing blanks not counted) as they were: a change that cut the line's end, so
 // that an alike character before the cut is not taken for the one cut off.

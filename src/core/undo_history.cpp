@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/line_origins.h"
 #include "core/linestr.h"
 #include "core/message.h"
 #include "core/state.h"
@@ -170,14 +171,14 @@ StepView currentView() {
 void setUndoBudget(size_t bytes) { budget = bytes; }
 size_t undoBudget() { return budget; }
 
-void noteLineSet(int n, const uint8_t* stored, bool withOrigin, const LineOrigin* origin) {
+void noteLineSet(int n, const uint8_t* stored, bool withOrigin, uint32_t ref) {
   UndoStep* step = recordingStep();
   if (!step) return;
   // Consecutive changes of one line need only its bytes before the first.
   if (!step->changes.empty() && step->changes.back().kind == LineChange::Kind::SET && step->changes.back().line == n)
     return;
   LineChange change{LineChange::Kind::SET, static_cast<int16_t>(n), storedBytes(stored), std::nullopt, withOrigin};
-  if (withOrigin && origin) change.origin = cloneOrigin(*origin);
+  if (const LineOrigin* origin = withOrigin ? originOf(ed.depth, ref) : nullptr) change.origin = cloneOrigin(*origin);
   add(*step, std::move(change));
 }
 

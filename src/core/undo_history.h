@@ -58,9 +58,9 @@ size_t undoBudget();
 // A change is recorded when a step is open at the current level (or an undo collects its
 // inverse); a change made with none open cannot be taken back, and the level's history, which
 // no longer matches the text, is cleared.
-// withOrigin: the line's origin (origin, null when it has none) is kept too, for a text whose
-// remembered characters an edit changes.
-void noteLineSet(int n, const uint8_t* stored, bool withOrigin = false, const LineOrigin* origin = nullptr);
+// withOrigin: the line's origin (of its storage ref, none when it has none) is kept too, for a
+// text whose remembered characters an edit changes; it is looked for only when it is kept.
+void noteLineSet(int n, const uint8_t* stored, bool withOrigin = false, uint32_t ref = 0);
 void noteLineInserted(int n);
 // Whether the deleted line's origin is wanted: then the store hands it over with
 // noteLineDeleted instead of dropping it.

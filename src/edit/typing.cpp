@@ -182,6 +182,14 @@ bool typeCharAt(uint8_t c, const Margins& m) {
   insertAt(s, ed.curCol, c);
   const int n = std::max<int>(trimmedLength(s), ed.curCol);
   if (n <= m.right) {
+    // The line was read above and changed only at the cursor: it need not be compared again
+    // for every character typed.
+    if (holdsRemembered(ed.depth)) {
+      if (ed.insertMode == 0)
+        hintUnchangedBefore(lineRef(ed.curLine), ed.curCol);
+      else
+        hintInsertedAt(lineRef(ed.curLine), ed.curCol);
+    }
     storeLine(s, ed.curLine);
     redrawCurrentLine();
     advanceCursor(m);

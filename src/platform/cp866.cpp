@@ -1,5 +1,6 @@
 #include "platform/cp866.h"
 
+#include <algorithm>
 #include <array>
 
 namespace pc::cp866 {
@@ -26,6 +27,19 @@ constexpr std::array<char16_t, 128> HIGH_HALF = {
     0x2116, 0x00A4, 0x25A0, 0x00A0,
 };
 
+// B0h-FFh by their character, for the way back: a character 866 lacks (a dash or guillemets
+// pasted into a UTF-8 text) is looked for among them, and found missing, several times.
+struct ByCharacter {
+  char16_t ch;
+  uint8_t byte;
+};
+constexpr std::array<ByCharacter, 80> BY_CHARACTER = [] {
+  std::array<ByCharacter, 80> entries{};
+  for (size_t i = 0; i < entries.size(); i++) entries[i] = {HIGH_HALF[0x30 + i], static_cast<uint8_t>(0xB0 + i)};
+  std::sort(entries.begin(), entries.end(), [](ByCharacter a, ByCharacter b) { return a.ch < b.ch; });
+  return entries;
+}();
+
 // The PC's glyphs for the control codes 00h-1Fh (00h is a blank cell).
 constexpr std::array<char16_t, 32> CONTROL_GLYPHS = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
@@ -49,9 +63,10 @@ int fromUnicode(char32_t ch) {
   if (ch < 0x80) return static_cast<int>(ch);
   if (ch >= 0x0410 && ch <= 0x043F) return static_cast<int>(ch - 0x0410 + 0x80);
   if (ch >= 0x0440 && ch <= 0x044F) return static_cast<int>(ch - 0x0440 + 0xE0);
-  for (int i = 0x30; i < 0x80; i++)
-    if (HIGH_HALF[i] == ch) return 0x80 + i;
-  return -1;
+  if (ch > 0xFFFF) return -1;
+  const auto at = std::lower_bound(BY_CHARACTER.begin(), BY_CHARACTER.end(), ch,
+                                   [](ByCharacter e, char32_t c) { return e.ch < c; });
+  return at != BY_CHARACTER.end() && at->ch == ch ? at->byte : -1;
 }
 
 void appendUtf8(std::string& out, char32_t ch) {

@@ -23,7 +23,9 @@ TEST(PlatformCp866, TextBytesAndUnicodeMapBothWays) {
     EXPECT_EQ(cp866::fromUnicode(c.unicode), c.byte) << int(c.byte);
   }
   for (int b = 0; b < 256; b++) EXPECT_EQ(cp866::fromUnicode(cp866::toUnicode(uint8_t(b))), b);
-  EXPECT_EQ(cp866::fromUnicode(U'€'), -1);
+  // Absent: typography, characters beside the ends of the table, and beyond sixteen bits.
+  for (char32_t absent : {U'€', U'—', U'«', U'»', U'…', U'\u0080', U'\u009F', U'\u25A1', U'\uFFFF', U'\U0001F600'})
+    EXPECT_EQ(cp866::fromUnicode(absent), -1) << std::hex << static_cast<uint32_t>(absent);
 }
 
 TEST(PlatformCp866, ScreenCellsShowControlGlyphs) {
