@@ -7,30 +7,18 @@
 
 namespace zolten {
 
+OriginLookup lastOriginLookup;
+
 namespace {
 
 std::unordered_map<uint32_t, LineOrigin> origins[MAX_FILE_DEPTH + 1];
 
 bool validLevel(int level) { return level >= 0 && level <= MAX_FILE_DEPTH; }
 
-// The line looked for last, found or not: the line store asks for the line being typed on
-// several times a character. An origin stays where it is while others come and go, so only a
-// change of that line's own entry makes the answer stale.
-struct LastLookup {
-  int level = -1;
-  uint32_t line = 0;
-  LineOrigin* origin = nullptr;
-} last;
+OriginLookup& last = lastOriginLookup;
 
 void forgetLookup(int level, uint32_t line) {
   if (last.level == level && last.line == line) last.level = -1;
-}
-
-LineOrigin* lookUp(int level, uint32_t line) {
-  if (last.level == level && last.line == line) return last.origin;
-  auto it = origins[level].find(line);
-  last = {level, line, it == origins[level].end() ? nullptr : &it->second};
-  return last.origin;
 }
 
 }  // namespace
@@ -56,14 +44,17 @@ void setOrigin(int level, uint32_t line, LineOrigin origin) {
   origins[level][line] = std::move(origin);
 }
 
-const LineOrigin* originOf(int level, uint32_t line) { return validLevel(level) ? lookUp(level, line) : nullptr; }
-
-LineOrigin* changeableOriginOf(int level, uint32_t line) { return validLevel(level) ? lookUp(level, line) : nullptr; }
+LineOrigin* lookUpOrigin(int level, uint32_t line) {
+  if (!validLevel(level)) return nullptr;
+  auto it = origins[level].find(line);
+  last = {level, line, it == origins[level].end() ? nullptr : &it->second};
+  return last.origin;
+}
 
 LineOrigin& originFor(int level, uint32_t line) {
   static LineOrigin none;
   if (!validLevel(level)) return none = LineOrigin{};
-  if (LineOrigin* known = lookUp(level, line)) return *known;
+  if (LineOrigin* known = changeableOriginOf(level, line)) return *known;
   auto [it, made] = origins[level].try_emplace(line);
   if (made) it->second.read = false;
   last = {level, line, &it->second};

@@ -48,8 +48,23 @@ uint64_t lineTextHash(const char* text, size_t length);
 // reference.
 void clearOrigins(int level);
 void setOrigin(int level, uint32_t line, LineOrigin origin);
-const LineOrigin* originOf(int level, uint32_t line);
-LineOrigin* changeableOriginOf(int level, uint32_t line);
+// The line looked for last, found or not (origin null): the line store asks for the line being
+// typed on several times a character, so that answer is given inline. An origin stays where it
+// is while others come and go; only a change of that line's own entry makes it stale, and the
+// functions here forget it then.
+struct OriginLookup {
+  int level = -1;
+  uint32_t line = 0;
+  LineOrigin* origin = nullptr;
+};
+extern OriginLookup lastOriginLookup;
+// The table's answer, remembered as the last lookup.
+LineOrigin* lookUpOrigin(int level, uint32_t line);
+inline LineOrigin* changeableOriginOf(int level, uint32_t line) {
+  if (lastOriginLookup.level == level && lastOriginLookup.line == line) return lastOriginLookup.origin;
+  return lookUpOrigin(level, line);
+}
+inline const LineOrigin* originOf(int level, uint32_t line) { return changeableOriginOf(level, line); }
 // The line's origin, made (not read from the file) when it has none.
 LineOrigin& originFor(int level, uint32_t line);
 // The line's storage moved (it grew): its origin goes with it.

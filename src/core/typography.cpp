@@ -19,12 +19,20 @@
 
 namespace zolten {
 
+uint32_t levelsHoldingRemembered = 0;
+
 namespace {
 
 bool validLevel(int level) { return level >= 0 && level <= MAX_FILE_DEPTH; }
 
 // The stand-ins each level has remembered characters for; only those are paired.
 std::bitset<256> standIns[MAX_FILE_DEPTH + 1];
+static_assert(MAX_FILE_DEPTH < 32, "a level's bit in levelsHoldingRemembered");
+
+void holdStandIn(int level, uint8_t shown) {
+  standIns[level].set(shown);
+  levelsHoldingRemembered |= 1u << level;
+}
 
 // A place a command put a stand-in, waiting for what it stood for.
 struct Put {
@@ -338,14 +346,14 @@ void reopenLastTurn() {
   current ^= 1;
 }
 
-bool holdsRemembered(int level) { return validLevel(level) && standIns[level].any(); }
-
 void rememberStandIn(int level, uint8_t shown) {
-  if (validLevel(level)) standIns[level].set(shown);
+  if (validLevel(level)) holdStandIn(level, shown);
 }
 
 void clearRemembered(int level) {
-  if (validLevel(level)) standIns[level].reset();
+  if (!validLevel(level)) return;
+  standIns[level].reset();
+  levelsHoldingRemembered &= ~(1u << level);
 }
 
 void hintEditColumn(uint32_t ref, int col) { hint = {ref, col, Hint::Kind::EDIT}; }
@@ -481,7 +489,7 @@ char32_t rememberedAt(int level, uint32_t ref, int pos) { return markAt(marksOf(
 
 void rememberAt(int level, uint32_t ref, int pos, char32_t ch, uint8_t shown) {
   if (!validLevel(level)) return;
-  standIns[level].set(shown);
+  holdStandIn(level, shown);
   setMark(level, ref, pos, ch);
 }
 

@@ -64,8 +64,14 @@ char32_t rememberedAt(int level, uint32_t ref, int pos);
 // shown: the stand-in stored at pos.
 void rememberAt(int level, uint32_t ref, int pos, char32_t ch, uint8_t shown);
 void forgetAt(int level, uint32_t ref, int pos);
-// Whether the level ever held a remembered character (nothing else needs a look then).
-bool holdsRemembered(int level);
+// Bit n is set while level n holds stand-ins with remembered characters (kept by the functions
+// here; read through holdsRemembered).
+extern uint32_t levelsHoldingRemembered;
+// Whether the level ever held a remembered character (nothing else needs a look then). Asked
+// several times for every character typed: inline, one bit.
+inline bool holdsRemembered(int level) {
+  return level >= 0 && level < 32 && ((levelsHoldingRemembered >> level) & 1u) != 0;
+}
 // A text read with remembered characters: their stand-ins are paired from now on.
 void rememberStandIn(int level, uint8_t shown);
 void clearRemembered(int level);
