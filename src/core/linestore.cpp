@@ -48,10 +48,12 @@ uint32_t* lineTable();
 
 // Before line n changes: the undo history keeps it, and its origin where an edit changes that
 // too (the remembered characters of a text that holds any).
-void noteSet(int n, const uint8_t* stored) {
+void noteSet(int n, const uint8_t* stored, uint32_t ref) {
   const bool withOrigin = holdsRemembered(ed.depth);
-  noteLineSet(n, stored, withOrigin, withOrigin ? lineTable()[n] : 0);
+  noteLineSet(n, stored, withOrigin, withOrigin ? ref : 0);
 }
+
+void noteSet(int n, const uint8_t* stored) { noteSet(n, stored, lineTable()[n]); }
 
 // The remembered characters of the line with storage ref follow its change to text, of which
 // the first `reach` columns are stored.
@@ -228,20 +230,22 @@ void storeLine(const LineStr& text, int n) {
     std::memcpy(scratchLine, text.data, text.length() + 1u);
     return;
   }
-  noteSet(n, linePtr(n));
-  int current = lineLength(n);
+  // The line's storage, looked up once: asked for every character typed.
+  pc::heap::FarRef ref = lineTable()[n];
+  noteSet(n, pc::heap::pointer(ref), ref);
+  int current = pc::heap::pointer(ref)[0];
   const int given = text.length();
   // Only text beyond the block makes it grow: with blanks alone there (a typed character pushes
   // one out of a padded line) the text's end need not be looked for.
   bool textBeyond = false;
   for (int p = current + 1; p <= given; p++) textBeyond = textBeyond || text[p] != ' ';
   const int t = textBeyond ? trimmedLength(text) : current;
-  if (holdsRemembered(ed.depth)) followRemembered(lineTable()[n], text, std::max(current, t));
+  if (holdsRemembered(ed.depth)) followRemembered(ref, text, std::max(current, t));
   leftmostEditSinceStore = 0;
   if (t > current && static_cast<uint32_t>(t) < pc::heap::largestFreeBlock()) {
-    const pc::heap::FarRef old = lineTable()[n];
+    const pc::heap::FarRef old = ref;
     pc::heap::release(old, current + 1u);
-    pc::heap::FarRef ref = allocateOrFail(t + 1u);
+    ref = allocateOrFail(t + 1u);
     lineTable()[n] = ref;
     moveOrigin(ed.depth, old, ref);
     moveRemembered(ed.depth, old, ref);
@@ -249,7 +253,7 @@ void storeLine(const LineStr& text, int n) {
   }
   // Shorter text is padded with blanks up to the line's length (a line never shrinks); what does
   // not fit in the block is cut off silently.
-  uint8_t* stored = pc::heap::pointer(lineTable()[n]);
+  uint8_t* stored = pc::heap::pointer(ref);
   const int kept = std::min(given, current);
   std::memcpy(stored + 1, text.data + 1, static_cast<size_t>(kept));
   std::memset(stored + 1 + kept, ' ', static_cast<size_t>(current - kept));
