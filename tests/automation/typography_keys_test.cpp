@@ -8,18 +8,11 @@
 
 #include "support/json.h"
 #include "support/run_editor.h"
+#include "support/utf8_line_case.h"
 
 namespace {
 
-// Behind the line of each case, a line that makes the text UTF-8 whatever the case's line holds.
-const std::string UTF8_TAIL = "ж\r\n";
-
-struct Case {
-  const char* what;
-  std::string before;  // the first line, UTF-8
-  std::string keys;
-  std::string after;   // the first line as saved
-};
+using Case = Utf8LineCase;
 
 TEST(TypographyKeys, MacrosAndTheKeystrokeBufferReplayTheCharacters) {
   const Case cases[] = {

@@ -30,6 +30,14 @@ std::string times(const std::string& key, int n) {
 
 int stateInt(const HeadlessRun& run, const char* name) { return run.state()[name].asInt(); }
 
+// The place in the table of modes, the mode and the screen's size a run ended with.
+void expectMode(const HeadlessRun& run, int index, int mode, int cols, int rows) {
+  EXPECT_EQ(stateInt(run, "videoModeIndex"), index);
+  EXPECT_EQ(stateInt(run, "videoMode"), mode);
+  EXPECT_EQ(run.dump["cols"].asInt(), cols);
+  EXPECT_EQ(run.dump["rows"].asInt(), rows);
+}
+
 struct EffectCase {
   const char* keys;
   std::function<void(const HeadlessRun&)> expect;
@@ -115,10 +123,7 @@ TEST(VideoModesEndToEnd, SteppingThroughTheModes) {
     SCOPED_TRACE(std::string(c.keys) + " on " + c.screen);
     const HeadlessRun run = runOn(TEXT, std::string(c.keys) + "<wait:2100>", {"--screen", c.screen});
     ASSERT_FALSE(run.dump.isNull()) << run.stderrText;
-    EXPECT_EQ(stateInt(run, "videoModeIndex"), c.index);
-    EXPECT_EQ(stateInt(run, "videoMode"), c.mode);
-    EXPECT_EQ(run.dump["cols"].asInt(), c.cols);
-    EXPECT_EQ(run.dump["rows"].asInt(), c.rows);
+    expectMode(run, c.index, c.mode, c.cols, c.rows);
     EXPECT_EQ(stateInt(run, "pageStep"), c.rows - 3);
   }
 }
@@ -148,10 +153,7 @@ TEST(VideoModesEndToEnd, TheRoomOfAResizedWindowSelectsTheLargestModeThatFits) {
     SCOPED_TRACE(c.name);
     const HeadlessRun run = runOn(TEXT, std::string(c.keys) + "<wait:2100>", {"--screen", c.screen});
     ASSERT_FALSE(run.dump.isNull()) << run.stderrText;
-    EXPECT_EQ(stateInt(run, "videoModeIndex"), c.index);
-    EXPECT_EQ(stateInt(run, "videoMode"), c.mode);
-    EXPECT_EQ(run.dump["cols"].asInt(), c.cols);
-    EXPECT_EQ(run.dump["rows"].asInt(), c.rows);
+    expectMode(run, c.index, c.mode, c.cols, c.rows);
     if (std::string(c.name).find("menu: not yet") != std::string::npos) continue;
     EXPECT_EQ(stateInt(run, "pageStep"), c.rows - 3);
     // The screen is drawn whole in the new mode, its status line on row 1, no report of the mode.

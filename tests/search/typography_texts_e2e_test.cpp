@@ -10,25 +10,11 @@
 
 #include "support/json.h"
 #include "support/run_editor.h"
+#include "support/utf8_line_case.h"
 
 namespace {
 
-// Behind the line of each case, a line that makes the text UTF-8 whatever the case's line holds.
-const std::string UTF8_TAIL = "ж\r\n";
-
-struct Case {
-  const char* what;
-  std::string before;  // the first line, UTF-8
-  std::string keys;
-  std::string after;   // the first line as saved
-};
-
-std::string editAndSave(const Case& c, const std::string& dir, const std::vector<std::string>& env = {}) {
-  writeFile(dir + "/t.txt", c.before + "\r\n" + UTF8_TAIL);
-  writeFile(dir + "/n.txt", "b\r\n");
-  runHeadless(c.keys + "<F2>", {"t.txt"}, dir, env);
-  return readFile(dir + "/t.txt");
-}
+using Case = Utf8LineCase;
 
 TEST(TypographyTexts, ReplacementsAndSearchesKeepTheirCharacters) {
   const Case cases[] = {
