@@ -17,8 +17,9 @@ bool validLevel(int level) { return level >= 0 && level <= MAX_FILE_DEPTH; }
 
 OriginLookup& last = lastOriginLookup;
 
+// Forgotten whole: no level a caller passes, valid or not, matches it then.
 void forgetLookup(int level, uint32_t line) {
-  if (last.level == level && last.line == line) last.level = -1;
+  if (last.level == level && last.line == line) last = {};
 }
 
 }  // namespace
@@ -35,7 +36,7 @@ uint64_t lineTextHash(const char* text, size_t length) {
 void clearOrigins(int level) {
   if (!validLevel(level)) return;
   origins[level].clear();
-  if (last.level == level) last.level = -1;
+  if (last.level == level) last = {};
 }
 
 void setOrigin(int level, uint32_t line, LineOrigin origin) {
