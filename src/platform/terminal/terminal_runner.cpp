@@ -1,10 +1,8 @@
 #include "platform/terminal/terminal_runner.h"
 
-#include <cstdio>
 #include <optional>
-#include <string>
 
-#include "platform/machine.h"
+#include "platform/run_on_display.h"
 #include "platform/terminal/terminal_frontend.h"
 
 namespace terminal {
@@ -15,16 +13,7 @@ int runInTerminal(const pc::PlatformOptions& options, const std::function<int()>
   terminalOptions.brightBackground = options.brightBackground;
   terminalOptions.mouse = !options.noMouse;
   TerminalFrontEnd frontEnd;
-  std::string error;
-  if (!frontEnd.open(terminalOptions, error)) {
-    std::fprintf(stderr, "zolten: %s\n", error.c_str());
-    return 1;
-  }
-  pc::boot(pc::machineConfigFor(options, frontEnd.displayCols(), frontEnd.displayRows()), &frontEnd);
-  const int exitCode = pc::runUntilHalt(runEditor);
-  frontEnd.close();
-  pc::shutdown();
-  return exitCode;
+  return pc::runOnDisplay(frontEnd, terminalOptions, options, runEditor);
 }
 
 }  // namespace terminal

@@ -1,10 +1,8 @@
 #include "platform/window/window_runner.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <string>
 
-#include "platform/machine.h"
+#include "platform/run_on_display.h"
 #include "platform/window/window_frontend.h"
 
 namespace window {
@@ -17,16 +15,7 @@ int runInWindow(const pc::PlatformOptions& options, const std::function<int()>& 
   if (const char* trace = std::getenv("ZOLTEN_WINDOW_TRACE")) windowOptions.traceFolder = trace;
   if (const char* times = std::getenv("ZOLTEN_WINDOW_TIMES")) windowOptions.timesFile = times;
   WindowFrontEnd frontEnd;
-  std::string error;
-  if (!frontEnd.open(windowOptions, error)) {
-    std::fprintf(stderr, "zolten: %s\n", error.c_str());
-    return 1;
-  }
-  pc::boot(pc::machineConfigFor(options, frontEnd.displayCols(), frontEnd.displayRows()), &frontEnd);
-  const int exitCode = pc::runUntilHalt(runEditor);
-  frontEnd.close();
-  pc::shutdown();
-  return exitCode;
+  return pc::runOnDisplay(frontEnd, windowOptions, options, runEditor);
 }
 
 }  // namespace window
