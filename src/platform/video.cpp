@@ -35,12 +35,6 @@ int limitCols = 80, limitRows = 25;
 uint8_t borderColor = 0;
 std::optional<Room> requestedRoom;
 
-const Mode* findMode(uint8_t number) {
-  for (const Mode& m : MODES)
-    if (m.number == number) return &m;
-  return nullptr;
-}
-
 int strideFor(int cols) { return cols == 80 || cols == 100 ? cols : 132; }
 
 uint32_t pageBytesFor(const Mode& m) {
@@ -83,6 +77,12 @@ void scrollWindow(int lines, bool up, int top0, int left0, int bottom0, int righ
 }
 
 }  // namespace
+
+const Mode* findMode(uint8_t number) {
+  for (const Mode& m : MODES)
+    if (m.number == number) return &m;
+  return nullptr;
+}
 
 std::span<const Mode> knownModes() { return MODES; }
 

@@ -17,6 +17,7 @@ struct Mode {
 };
 
 std::span<const Mode> knownModes();   // every text mode the adapter knows
+const Mode* findMode(uint8_t number);  // the known mode of that number, null for none
 bool modeOffered(uint8_t mode);       // known and fits the display
 // INT 10h 00h. Only an offered mode is set (a mode that is not offered changes nothing);
 // the screen is cleared, page 0 shown, geometry written to the BIOS data area.

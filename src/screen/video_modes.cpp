@@ -52,12 +52,6 @@ void stepVideoMode(int step) {
   enterStage(LAYOUT_STAGE);
 }
 
-const pc::video::Mode* knownMode(uint8_t number) {
-  for (const pc::video::Mode& m : pc::video::knownModes())
-    if (m.number == number) return &m;
-  return nullptr;
-}
-
 }  // namespace
 
 void changeVideoMode(int step) {
@@ -86,7 +80,7 @@ int largestVideoModeIndexWithin(int cols, int rows) {
   int best = 1, bestCells = 80 * 25;
   for (int index = FIRST_CYCLED_INDEX; index <= VIDEO_MODE_COUNT; index++) {
     const uint8_t mode = VideoModeTable[index];
-    const pc::video::Mode* m = knownMode(mode);
+    const pc::video::Mode* m = pc::video::findMode(mode);
     if (!m || !pc::video::modeOffered(mode) || m->cols > cols || m->rows > rows) continue;
     if (m->cols * m->rows > bestCells) {
       best = index;
@@ -100,7 +94,7 @@ bool takeRequestedRoom() {
   const std::optional<pc::video::Room> room = pc::video::takeRequestedRoom();
   if (!room) return false;
   const int index = largestVideoModeIndexWithin(room->cols, room->rows);
-  const pc::video::Mode* m = knownMode(VideoModeTable[index]);
+  const pc::video::Mode* m = pc::video::findMode(VideoModeTable[index]);
   if (!m || (m->cols == screenCols() && m->rows == screenRows())) return false;
   pc::video::setMode(m->number);
   ed.videoModeIndex = static_cast<int8_t>(index);
