@@ -26,12 +26,7 @@ constexpr size_t MARK_BYTES = 5;
 struct Marks {
   std::vector<SharedSearchMark> marks;
   std::string text;  // the record's text they were set for: its length byte and characters
-  bool operator==(const Marks& o) const {
-    if (text != o.text || marks.size() != o.marks.size()) return false;
-    for (size_t i = 0; i < marks.size(); i++)
-      if (marks[i].pos != o.marks[i].pos || marks[i].ch != o.marks[i].ch) return false;
-    return true;
-  }
+  bool operator==(const Marks&) const = default;
 };
 Marks current, loaded;
 

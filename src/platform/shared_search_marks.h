@@ -13,6 +13,7 @@ namespace pc {
 struct SharedSearchMark {
   uint8_t pos;  // 1-based, in the record's text
   char32_t ch;
+  bool operator==(const SharedSearchMark&) const = default;
 };
 
 // For the text the record holds now (positions beyond it are dropped).
